@@ -1,0 +1,13 @@
+# Warnings and sanitizers shared by every target of the project.
+add_library(quellaro_warnings INTERFACE)
+target_compile_options(quellaro_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+
+if(QUELLARO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# quellaro_target(NAME): applies the project's warnings to NAME.
+function(quellaro_target name)
+  target_link_libraries(${name} PRIVATE quellaro_warnings)
+endfunction()
