@@ -1,0 +1,40 @@
+#pragma once
+// The player record `appdata` ("appdata.bin") and the install record `appinfo` ("appinfo.bin"),
+// typed. Fields the game doesn't know are kept in `extra` and written back on every save.
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+struct PlayerRecord {
+    double coins = 800;
+    double rubys = 0;
+    int level = 1;
+    std::string hasRated = "f4 false 1";
+    double playing_level = 1;
+    int world = 1;
+    std::variant<std::string, double> bonus = std::string("Collect");  // "Collect" or server time (s)
+    double bonusReceiveAmount = 400;
+    int maxBetLevel = 3;
+    double rubysWorth = 7;
+    double prevPos_world = 1;
+    double prevPos_slot = 0;
+    bool has_seen_tutorial = false;
+    bool has_seen_tutorial_facebook = true;
+    std::string facebook_activated = "no";
+    std::optional<std::variant<double, std::string>> playing_slot;  // city index or "Las Vegas"
+    nlohmann::json extra = nlohmann::json::object();                // unknown fields, kept
+};
+
+struct InstallRecord {
+    std::optional<nlohmann::json> appInfo;              // the app-info record as last adopted
+    std::map<std::string, bool> invitedFacebookFriends;  // friend id -> true
+    double last_alert = 0;
+    nlohmann::json extra = nlohmann::json::object();
+};
+
+}  // namespace game
