@@ -3,11 +3,13 @@
 // Lives for the whole process; nothing resets it (tests use resetGlobals()).
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/appinfo/app_info.h"
 #include "game/core/records/player_record.h"
 
 namespace game {
@@ -48,6 +50,11 @@ struct Globals {
     bool gamecenter = false;
     std::string fbCommand;
     std::optional<double> networkTimeout;  // seconds
+
+    // The app-info record in use (typed), set with `worlds`, `las_vegas` and `bonusCollectTime`.
+    std::optional<appinfo::AppInfo> appInfo;
+    // The game's one random generator (seeded from --seed or std::random_device at start-up).
+    std::mt19937_64 rng{std::random_device{}()};
 };
 
 Globals& globals();

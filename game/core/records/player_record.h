@@ -37,4 +37,20 @@ struct InstallRecord {
     nlohmann::json extra = nlohmann::json::object();
 };
 
+// Field defaults as JSON, as a new install writes them: the fifteen player fields (all but
+// `playing_slot`) and the install record's `invitedFacebookFriends` and `last_alert`.
+[[nodiscard]] const nlohmann::json& playerDefaults();
+[[nodiscard]] const nlohmann::json& installDefaults();
+
+// Typed records from a decoded file. Numbers may be decimal text; a value that can't be read
+// as its type is logged (naming the field) and the default is used. Unknown fields go to
+// `extra` and are written back by the *ToJson functions.
+[[nodiscard]] PlayerRecord playerFromJson(const nlohmann::json& j);
+[[nodiscard]] nlohmann::json playerToJson(const PlayerRecord& r);
+[[nodiscard]] InstallRecord installFromJson(const nlohmann::json& j);
+[[nodiscard]] nlohmann::json installToJson(const InstallRecord& r);
+
+// A whole number as a JSON integer (so files read "800", not "800.0"); other values as double.
+[[nodiscard]] nlohmann::json jsonNumber(double v);
+
 }  // namespace game

@@ -1,0 +1,108 @@
+#include "game/core/settings/settings.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace game::settings {
+
+std::string Settings::appScriptFile() const {
+    return serverBaseUrl + "/slots/slotscript_" + std::to_string(appVersion) + ".php";
+}
+
+std::string Settings::analyticsKey(const std::string& os) const {
+    auto it = analyticsKeys.find(os);
+    return it == analyticsKeys.end() ? "" : it->second;
+}
+
+namespace {
+
+void readText(const nlohmann::json& j, const char* key, std::string& out, const std::string& where) {
+    if (!j.contains(key)) return;
+    if (j[key].is_string()) out = j[key].get<std::string>();
+    else qe::log::warn(where + ": setting \"" + key + "\" is not text; built-in value kept");
+}
+
+void readMap(const nlohmann::json& j, const char* key, std::map<std::string, std::string>& out,
+             const std::string& where) {
+    if (!j.contains(key)) return;
+    if (!j[key].is_object()) {
+        qe::log::warn(where + ": setting \"" + key + "\" is not an object; built-in value kept");
+        return;
+    }
+    for (auto& [k, v] : j[key].items()) {
+        if (v.is_string()) out[k] = v.get<std::string>();
+        else qe::log::warn(where + ": setting \"" + key + "." + k + "\" is not text; skipped");
+    }
+}
+
+// The server address must be an http(s) address; anything else would send requests elsewhere.
+bool plausibleUrl(const std::string& url) {
+    return (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && url.size() > 8;
+}
+
+std::string trimSlash(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+}  // namespace
+
+Settings loadSettings(const std::filesystem::path& file) {
+    Settings s;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return s;  // no file: the built-in values
+    std::stringstream buf;
+    buf << in.rdbuf();
+    const std::string where = file.string();
+    nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        qe::log::warn(where + ": settings file is not a JSON object; built-in settings used");
+        return s;
+    }
+    std::string url = s.serverBaseUrl;
+    readText(j, "serverBaseUrl", url, where);
+    if (plausibleUrl(url)) s.serverBaseUrl = trimSlash(url);
+    else qe::log::warn(where + ": setting \"serverBaseUrl\" is not an http(s) address; built-in value kept");
+    readText(j, "facebookID", s.facebookID, where);
+    readText(j, "appleAppID", s.appleAppID, where);
+    readText(j, "packageId", s.packageId, where);
+    if (j.contains("appVersion")) {
+        if (j["appVersion"].is_number_integer()) s.appVersion = j["appVersion"].get<int>();
+        else qe::log::warn(where + ": setting \"appVersion\" is not a whole number; built-in value kept");
+    }
+    readMap(j, "analyticsKeys", s.analyticsKeys, where);
+    readMap(j, "storePageUrl", s.storePageUrl, where);
+    readMap(j, "otherAppsUrl", s.otherAppsUrl, where);
+    return s;
+}
+
+Settings settingsFromArgs(const std::vector<std::string>& args, const std::filesystem::path& defaultFile) {
+    std::filesystem::path file = defaultFile;
+    std::optional<std::string> server;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--settings") file = args[i + 1];
+        else if (args[i] == "--server") server = args[i + 1];
+    }
+    Settings s = loadSettings(file);
+    if (server) {
+        if (plausibleUrl(*server)) s.serverBaseUrl = trimSlash(*server);
+        else qe::log::warn("--server " + *server + ": not an http(s) address; ignored");
+    }
+    return s;
+}
+
+namespace {
+Settings& store() {
+    static Settings s;
+    return s;
+}
+}  // namespace
+
+const Settings& current() { return store(); }
+void setCurrent(Settings s) { store() = std::move(s); }
+
+}  // namespace game::settings

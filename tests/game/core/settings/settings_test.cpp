@@ -1,0 +1,64 @@
+#include "game/core/settings/settings.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/game/core/temp_dir.h"
+
+namespace game::settings {
+namespace {
+
+TEST(Settings, BuiltInValues) {
+    Settings s;
+    EXPECT_EQ(s.appVersion, 102);
+    EXPECT_EQ(s.packageId, "com.tovimark.brindova");
+    EXPECT_EQ(s.facebookID.size(), 16u);
+    EXPECT_EQ(s.appleAppID.size(), 9u);
+    EXPECT_EQ(s.analyticsKey("Android").size(), 20u);
+    EXPECT_EQ(s.analyticsKey("iPhone OS").size(), 20u);
+    EXPECT_EQ(s.analyticsKey("Linux"), "");
+    EXPECT_EQ(s.appScriptFile(), s.serverBaseUrl + "/slots/slotscript_102.php");
+    for (const char* store : {"apple", "google", "amazon"}) {
+        EXPECT_FALSE(s.storePageUrl[store].empty()) << store;
+        EXPECT_FALSE(s.otherAppsUrl[store].empty()) << store;
+    }
+}
+
+TEST(Settings, ShippedFileMatchesBuiltIns) {
+    Settings shipped = loadSettings(QUELLARO_SOURCE_DIR "/game/core/settings/settings.json");
+    Settings builtIn;
+    EXPECT_EQ(shipped.serverBaseUrl, builtIn.serverBaseUrl);
+    EXPECT_EQ(shipped.facebookID, builtIn.facebookID);
+    EXPECT_EQ(shipped.appleAppID, builtIn.appleAppID);
+    EXPECT_EQ(shipped.appVersion, builtIn.appVersion);
+    EXPECT_EQ(shipped.analyticsKeys, builtIn.analyticsKeys);
+    EXPECT_EQ(shipped.storePageUrl, builtIn.storePageUrl);
+    EXPECT_EQ(shipped.otherAppsUrl, builtIn.otherAppsUrl);
+}
+
+TEST(Settings, FileAndCommandLineOverrides) {
+    test::TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    std::ofstream(file) << R"({"serverBaseUrl":"https://example.test/","appVersion":"x",
+                               "facebookID":7,"storePageUrl":{"google":"https://g.test"}})";
+    Settings s = loadSettings(file);
+    EXPECT_EQ(s.serverBaseUrl, "https://example.test");  // trailing "/" dropped
+    EXPECT_EQ(s.appVersion, 102);                        // wrong type: built-in kept
+    EXPECT_EQ(s.facebookID, Settings{}.facebookID);
+    EXPECT_EQ(s.storePageUrl["google"], "https://g.test");
+    EXPECT_FALSE(s.storePageUrl["apple"].empty());
+
+    Settings fromArgs = settingsFromArgs({"quellaro", "--server", "http://127.0.0.1:9999"}, file);
+    EXPECT_EQ(fromArgs.serverBaseUrl, "http://127.0.0.1:9999");
+    EXPECT_EQ(fromArgs.storePageUrl["google"], "https://g.test");
+    Settings bad = settingsFromArgs({"quellaro", "--server", "file:///etc/passwd"}, file);
+    EXPECT_EQ(bad.serverBaseUrl, "https://example.test");
+
+    std::ofstream(file) << "{ not json";
+    EXPECT_EQ(loadSettings(file).serverBaseUrl, Settings{}.serverBaseUrl);
+    EXPECT_EQ(loadSettings(dir.path() / "missing.json").appVersion, 102);
+}
+
+}  // namespace
+}  // namespace game::settings
