@@ -1,0 +1,99 @@
+#pragma once
+// Drawing on an SDL_Renderer: cached textures, transformed quads, filled and stroked
+// rectangles, clip rectangles and render targets. Two backends derive from it: the window
+// (accelerated) and the headless software renderer.
+//
+// Coordinates: display objects hand in transforms that map their local points straight to
+// output pixels; `view()` is the logical-points -> pixels transform of the stage.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/color.h"
+#include "engine/render/surface.h"
+#include "engine/render/texture.h"
+#include "engine/render/transform.h"
+
+struct SDL_Renderer;
+
+namespace qe {
+
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    [[nodiscard]] SDL_Renderer* sdl() const { return renderer_; }
+    // Logical points -> output pixels (letterboxed, bleed included).
+    [[nodiscard]] const Transform& view() const { return view_; }
+    // Output pixels covered by the visible logical area (480 + 2 px by 320 points).
+    [[nodiscard]] PixelRect visibleArea() const { return visible_; }
+    [[nodiscard]] int outputWidth() const { return outW_; }
+    [[nodiscard]] int outputHeight() const { return outH_; }
+    // Pixels per point at which pictures and texts are prepared (1 or 2).
+    [[nodiscard]] int contentScale() const { return contentScale_; }
+
+    // Texture of a picture file, cached by path. nullptr when the file can't be decoded.
+    std::shared_ptr<Texture> texture(const std::string& path);
+    // A new texture holding a copy of the surface (not cached).
+    std::shared_ptr<Texture> createTexture(SDL_Surface* surface);
+    // A texture that can be drawn into (setTarget) and read back.
+    std::shared_ptr<Texture> createTarget(int w, int h);
+    void setTarget(const Texture* target);  // nullptr: the output
+    [[nodiscard]] const Texture* target() const { return target_; }
+    // An output-sized target texture for the `depth`-th nested off-screen pass, kept for reuse.
+    const Texture* scratchTarget(int depth);
+    // Makes the pixels of `r` in the current target fully transparent.
+    void clearToTransparent(const PixelRect& r);
+    // Current clip rectangle in pixels (the whole output when none).
+    [[nodiscard]] PixelRect clip() const { return clips_.empty() ? PixelRect{0, 0, outW_, outH_} : clips_.back(); }
+
+    // Draws the texture's `src` pixels (nullptr: all) onto the local rectangle `dst` under `t`.
+    void drawTexture(const Texture& texture, const PixelRect* src, const RectF& dst, const Transform& t,
+                     Color tint = {});
+    void fillRect(const RectF& r, const Transform& t, const Fill& fill);
+    // A frame of `width` points centred on the rectangle's edge.
+    void strokeRect(const RectF& r, const Transform& t, float width, Color color);
+
+    // Clip rectangles in output pixels; each push intersects with the current one.
+    void pushClip(const PixelRect& r);
+    void popClip();
+
+    // Starts a frame: the whole output black, the visible area in `background`.
+    void beginFrame(Color background);
+    // Ends a frame (the window presents it).
+    virtual void endFrame() {}
+    // Copies output pixels (or of the current target) into a new RGBA32 surface.
+    [[nodiscard]] SurfacePtr readPixels(const PixelRect& r) const;
+    [[nodiscard]] SurfacePtr readFrame() const { return readPixels({0, 0, outW_, outH_}); }
+
+    // Re-reads the output size (after a window resize) and recomputes the view.
+    void updateView();
+
+protected:
+    // `bleedPoints` is the visible width beyond 480 points on each side (px).
+    // A canvas maps point (0, 0) to pixel (0, 0) at the content scale, without letterboxing.
+    Renderer(SDL_Renderer* renderer, int contentScale, float bleedPoints, bool canvas = false);
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+    int contentScale_;
+    float bleed_;
+    bool canvas_;
+    int outW_ = 0, outH_ = 0;
+    Transform view_;
+    PixelRect visible_;
+    std::vector<PixelRect> clips_;
+    const Texture* target_ = nullptr;
+    std::vector<std::shared_ptr<Texture>> scratch_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;
+};
+
+}  // namespace qe

@@ -1,0 +1,30 @@
+#pragma once
+// Decoded pictures in memory, shared by path, and PNG output.
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+
+namespace qe {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using SharedSurface = std::shared_ptr<SDL_Surface>;
+
+// A new RGBA32 surface (w x h pixels), cleared to transparent. nullptr on failure.
+SurfacePtr makeSurface(int w, int h);
+
+// Decodes a picture file into RGBA32 once per path and keeps it for later calls.
+// nullptr (and one log line naming the file) when the file is missing or undecodable;
+// the failure is remembered so the line is not repeated every frame.
+SharedSurface loadSurface(const std::string& path);
+
+// Forgets every cached picture (tests that rewrite a file under the same name).
+void clearSurfaceCache();
+
+// Writes the surface as a PNG. False (and one log line) on failure.
+bool savePng(SDL_Surface* surface, const std::string& path);
+
+}  // namespace qe
