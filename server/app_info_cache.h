@@ -1,0 +1,46 @@
+#pragma once
+// The app-info record held in memory, swapped whole when its file changes.
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace server {
+
+class AppInfoCache {
+ public:
+  explicit AppInfoCache(std::filesystem::path file);
+  ~AppInfoCache();
+  AppInfoCache(const AppInfoCache&) = delete;
+  AppInfoCache& operator=(const AppInfoCache&) = delete;
+
+  // Re-reads the file when its modification time or size differs from the last look.
+  // A file that isn't valid JSON is logged and the previous record stays in service.
+  // Returns true when a new record was adopted.
+  bool reloadIfChanged();
+
+  // The record's text exactly as in the file; null while no valid record has been read.
+  [[nodiscard]] std::shared_ptr<const std::string> current() const;
+
+  // Checks the file every intervalMs on a thread of its own until stopWatching().
+  void startWatching(int intervalMs);
+  void stopWatching();
+
+ private:
+  std::filesystem::path file_;
+  std::atomic<std::shared_ptr<const std::string>> record_;
+  std::filesystem::file_time_type seenTime_{};
+  std::uintmax_t seenSize_ = 0;
+  bool seenAny_ = false;
+  bool reportedMissing_ = false;
+
+  std::mutex watchMutex_;
+  std::condition_variable watchWake_;
+  bool stopping_ = false;
+  std::thread watcher_;
+};
+
+}  // namespace server
