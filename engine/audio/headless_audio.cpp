@@ -1,0 +1,122 @@
+// Audio that plays nothing: sounds keep their real durations and end on the virtual clock.
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/sound_file.h"
+#include "engine/core/log.h"
+
+namespace qe {
+namespace {
+
+class HeadlessAudio final : public Audio {
+public:
+    explicit HeadlessAudio(const Clock& clock) : clock_(clock) {}
+
+    SoundId load(const std::string& path) override {
+        if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
+        durations_.push_back(soundFileDurationMs(path).value_or(0));
+        const auto id = static_cast<SoundId>(durations_.size());
+        byPath_[path] = id;
+        return id;
+    }
+
+    int play(SoundId sound, PlayOptions options) override {
+        const double length = durationMs(sound);
+        if (length <= 0) {
+            finished_.push_back({std::move(options.onComplete), true});
+            return kNoChannel;
+        }
+        int ch = options.channel < kAudioChannels ? options.channel : -1;
+        if (ch >= 0) {
+            stop(ch);
+        } else {
+            for (int i = 0; i < kAudioChannels && ch < 0; ++i)
+                if (!channels_[i].busy) ch = i;
+            if (ch < 0) {
+                log::info("audio: no free channel, sound not played");
+                return kNoChannel;
+            }
+        }
+        Channel& c = channels_[ch];
+        c.busy = true;
+        c.pitch = 1;
+        c.endMs = options.loops < 0 ? std::numeric_limits<double>::infinity()
+                                    : clock_.nowMs() + length * (options.loops + 1);
+        c.onComplete = std::move(options.onComplete);
+        return ch;
+    }
+
+    void stop(int channel) override {
+        if (!isPlaying(channel)) return;
+        Channel& c = channels_[channel];
+        c.busy = false;
+        finished_.push_back({std::move(c.onComplete), false});
+        c.onComplete = nullptr;
+    }
+
+    void stopAll() override {
+        for (int i = 0; i < kAudioChannels; ++i) stop(i);
+    }
+
+    void setMasterVolume(float volume) override { volume_ = std::clamp(volume, 0.0f, 1.0f); }
+    float masterVolume() const override { return volume_; }
+
+    void setPitch(int channel, float rate) override {
+        if (isPlaying(channel)) channels_[channel].pitch = std::clamp(rate, 0.0f, 1.0f);
+    }
+
+    double durationMs(SoundId sound) const override {
+        return sound >= 1 && sound <= static_cast<SoundId>(durations_.size()) ? durations_[sound - 1] : 0;
+    }
+
+    bool isPlaying(int channel) const override {
+        return channel >= 0 && channel < kAudioChannels && channels_[channel].busy;
+    }
+
+    void update(double nowMs) override {
+        // Sounds that reached their end, earliest first.
+        std::vector<std::pair<double, int>> ended;
+        for (int i = 0; i < kAudioChannels; ++i)
+            if (channels_[i].busy && channels_[i].endMs <= nowMs) ended.emplace_back(channels_[i].endMs, i);
+        std::sort(ended.begin(), ended.end());
+        for (const auto& e : ended) {
+            Channel& c = channels_[e.second];
+            c.busy = false;
+            finished_.push_back({std::move(c.onComplete), true});
+            c.onComplete = nullptr;
+        }
+        // Completions may play or stop sounds; what they cause reports at the next update.
+        auto ready = std::move(finished_);
+        finished_.clear();
+        for (auto& f : ready)
+            if (f.onComplete) f.onComplete(f.playedToEnd);
+    }
+
+private:
+    struct Channel {
+        bool busy = false;
+        double endMs = 0;
+        float pitch = 1;
+        std::function<void(bool)> onComplete;
+    };
+    struct Finished {
+        std::function<void(bool)> onComplete;
+        bool playedToEnd;
+    };
+
+    const Clock& clock_;
+    std::map<std::string, SoundId> byPath_;
+    std::vector<double> durations_;
+    Channel channels_[kAudioChannels];
+    std::vector<Finished> finished_;
+    float volume_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Audio> makeHeadlessAudio(const Clock& clock) { return std::make_unique<HeadlessAudio>(clock); }
+
+}  // namespace qe
