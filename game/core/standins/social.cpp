@@ -1,0 +1,69 @@
+#include "game/core/standins/social.h"
+
+#include "engine/core/log.h"
+
+namespace game::standins {
+
+void Social::login(const std::string& appId, const std::vector<std::string>& permissions, Listener listener) {
+    ++loginsAsked_;
+    auto finish = [this, listener](bool ok) {
+        if (ok) loggedIn_ = true;
+        if (listener) listener(SocialEvent{"session", "login", !ok, ""});
+    };
+    if (scriptedLogin_) {
+        const bool ok = *scriptedLogin_;
+        scriptedLogin_.reset();
+        finish(ok);
+        return;
+    }
+    if (!ask_) {
+        finish(false);
+        return;
+    }
+    std::string perms;
+    for (auto& p : permissions) perms += (perms.empty() ? "" : ", ") + p;
+    ask_("Facebook (stand-in)", "Log in to app " + appId + " with the permission " + perms + "?",
+         {"Cancel", "Log in"}, [finish](int index) { finish(index == 2); });
+}
+
+void Social::publishInstall(const std::string& appId) {
+    ++installsPublished_;
+    qe::log::info("social stand-in: install published for app " + appId);
+}
+
+void Social::showDialog(const std::string& action, Listener listener) {
+    auto finish = [listener](std::optional<std::string> response) {
+        if (!listener) return;
+        if (response) listener(SocialEvent{"dialog", "completed", false, *response});
+        else listener(SocialEvent{"dialog", "cancelled", false, ""});
+    };
+    if (scripted_) {
+        scripted_ = false;
+        auto r = std::move(scriptedDialog_);
+        scriptedDialog_.reset();
+        finish(std::move(r));
+        return;
+    }
+    if (!ask_) {
+        finish(std::nullopt);
+        return;
+    }
+    const int request = ++requests_;
+    ask_("Facebook (stand-in)", "Send an invite (" + action + ") to a friend?", {"Cancel", "Invite"},
+         [finish, request](int index) {
+             if (index == 2)
+                 finish("fbconnect://success?request=" + std::to_string(request) + "&to=friend" +
+                        std::to_string(request));
+             else
+                 finish(std::nullopt);
+         });
+}
+
+void GameNetwork::showLeaderboards() { qe::log::info("game network stand-in: signed out, no leaderboards"); }
+
+void GameNetwork::postScore(const std::string& leaderboard, double value) {
+    qe::log::info("game network stand-in: signed out, score " + std::to_string(value) + " for " + leaderboard +
+                  " not posted");
+}
+
+}  // namespace game::standins
