@@ -9,6 +9,8 @@
 #include "engine/display/capture.h"
 #include "engine/display/group.h"
 #include "engine/display/rect.h"
+#include "game/core/anim/timers.h"
+#include "game/core/app_access.h"
 
 namespace game::generateMaskFile {
 namespace {
@@ -46,6 +48,7 @@ struct Job {
     qe::Handle<qe::Group> group;
     qe::Rect* black = nullptr;
     std::function<void(bool)> onComplete;
+    MaskServices services;
     int attempts = 0;
 };
 
@@ -55,7 +58,7 @@ void finish(const std::shared_ptr<Job>& job, bool made) {
 }
 
 void attempt(const std::shared_ptr<Job>& job) {
-    g_services.performWithDelay(kAttemptDelayMs, [job] {
+    job->services.performWithDelay(kAttemptDelayMs, [job] {
         qe::Group* group = job->group.get();
         if (!group) {
             qe::log::warn("mask: the drawing of " + job->file.string() + " was removed before it was saved");
@@ -64,7 +67,7 @@ void attempt(const std::shared_ptr<Job>& job) {
         }
         ++job->attempts;
         int w = 0, h = 0;
-        const bool saved = qe::saveObjectPng(*group, job->file.string(), g_services.contentScale) &&
+        const bool saved = qe::saveObjectPng(*group, job->file.string(), job->services.contentScale) &&
                            pngSize(job->file, w, h);
         if (!saved) {
             if (job->attempts < kMaxAttempts) {
@@ -92,28 +95,45 @@ void attempt(const std::shared_ptr<Job>& job) {
 void setMaskServices(MaskServices services) { g_services = std::move(services); }
 const MaskServices& maskServices() { return g_services; }
 
+namespace {
+// Services not set explicitly come from the app: its stage, temporary folder and tracked timers.
+MaskServices effectiveServices() {
+    MaskServices s = g_services;
+    const AppServices& a = app();
+    if (!s.stage) s.stage = a.stage;
+    if (s.temporaryFolder.empty()) s.temporaryFolder = a.tempDir;
+    if (!s.performWithDelay && a.timers)
+        s.performWithDelay = [](double ms, std::function<void()> fn) {
+            timers::performWithDelay(ms, [fn = std::move(fn)](const qe::TimerEvent&) { fn(); });
+        };
+    return s;
+}
+}  // namespace
+
 std::string maskFileName(double width, double height) {
     return "mask-" + number(width) + "x" + number(height) + ".png";
 }
 
 void genMaskFile(double width, double height, std::function<void(bool made)> onComplete) {
-    const std::filesystem::path file = g_services.temporaryFolder / maskFileName(width, height);
+    const MaskServices services = effectiveServices();
+    const std::filesystem::path file = services.temporaryFolder / maskFileName(width, height);
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
         if (onComplete) onComplete(false);
         return;
     }
-    if (!g_services.stage || !g_services.performWithDelay || !(width > 0) || !(height > 0) ||
+    if (!services.stage || !services.performWithDelay || !(width > 0) || !(height > 0) ||
         !std::isfinite(width) || !std::isfinite(height)) {
         qe::log::warn("mask: cannot draw " + file.string() + " (no stage, timer or valid size)");
         if (onComplete) onComplete(false);
         return;
     }
-    const double scale = g_services.contentScale > 0 ? g_services.contentScale : 1;
+    const double scale = services.contentScale > 0 ? services.contentScale : 1;
     const double sx = 1 / scale;  // content units per device pixel
     auto job = std::make_shared<Job>();
     job->file = file;
     job->onComplete = std::move(onComplete);
+    job->services = services;
 
     auto group = std::make_unique<qe::Group>();
     const auto blackW = static_cast<float>((std::ceil(width / sx / 4) * 4 + 4) * sx);
@@ -123,7 +143,7 @@ void genMaskFile(double width, double height, std::function<void(bool made)> onC
                                            qe::Color{255, 255, 255, 255});
     job->black->x = white->x = kCentreX;
     job->black->y = white->y = kCentreY;
-    auto* placed = static_cast<qe::Group*>(g_services.stage->insertAt(0, std::move(group)));
+    auto* placed = static_cast<qe::Group*>(services.stage->insertAt(0, std::move(group)));
     job->group = placed->groupHandle();
     attempt(job);
 }

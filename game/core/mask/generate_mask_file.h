@@ -12,7 +12,8 @@ class Group;
 
 namespace game::generateMaskFile {
 
-// What drawing the mask needs from the app (set at start-up; tests set their own).
+// What drawing the mask needs. Members left empty are taken from `game::app()` (stage,
+// temporary folder, tracked timers); the content scale must be set when it isn't 1.
 struct MaskServices {
     qe::Group* stage = nullptr;              // the drawing group goes behind everything on it
     std::filesystem::path temporaryFolder;   // where the file is kept

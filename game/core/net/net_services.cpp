@@ -1,6 +1,7 @@
 #include "game/core/net/net_services.h"
 
 #include "engine/core/log.h"
+#include "game/core/app_access.h"
 
 namespace game::creator {
 namespace {
@@ -16,6 +17,10 @@ void setNetworkAlert(NetworkAlert alert) { g_alert = std::move(alert); }
 void showNetworkAlert(const std::string& header, const std::string& text, const std::vector<std::string>& buttons) {
     if (g_alert) {
         g_alert(header, text, buttons);
+        return;
+    }
+    if (app().alert) {
+        app().alert(header, text, buttons, nullptr);
         return;
     }
     qe::log::warn("alert: " + header + ": " + text);

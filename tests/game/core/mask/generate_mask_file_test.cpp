@@ -7,6 +7,8 @@
 #include "engine/display/group.h"
 #include "engine/render/surface.h"
 #include "engine/time/timer_system.h"
+#include "game/core/anim/timers.h"
+#include "game/core/app_access.h"
 #include "tests/game/core/temp_dir.h"
 
 namespace game::generateMaskFile {
@@ -105,6 +107,7 @@ TEST_F(MaskTest, SecondCallReusesTheFileWithoutDrawing) {
 }
 
 TEST_F(MaskTest, UnusableInputCompletesWithoutAFile) {
+    setApp({});
     use(1);
     std::optional<bool> made;
     genMaskFile(0, 100, [&](bool m) { made = m; });
@@ -125,6 +128,23 @@ TEST_F(MaskTest, AFolderThatCantTakeTheFileStopsAfterTenAttempts) {
     runUntil(made);
     EXPECT_EQ(made, std::optional<bool>(false));
     EXPECT_EQ(stage.numChildren(), 0);
+}
+
+TEST_F(MaskTest, TakesStageFolderAndTimersFromTheAppWhenNotSet) {
+    AppServices services;
+    services.clock = &clock;
+    services.stage = &stage;
+    services.timers = &timers;
+    services.tempDir = dir.path().string();
+    setApp(services);
+    setMaskServices({});
+    std::optional<bool> made;
+    genMaskFile(120, 80, [&](bool m) { made = m; });
+    runUntil(made);
+    EXPECT_EQ(made, std::optional<bool>(true));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "mask-120x80.png"));
+    timers::cancelAll();
+    setApp({});
 }
 
 }  // namespace
