@@ -1,33 +1,43 @@
 #include "game/slot_rules/line_evaluator.h"
 
+#include <algorithm>
 #include <map>
 
 namespace game::slot_rules {
 
 LineEvaluator::LineEvaluator(const SlotDefinition& d) {
-    symbols_ = static_cast<int>(d.pics.size());
+    // Positions fit a byte: the checker allows at most kMaxSymbols symbols.
+    symbols_ = std::min(static_cast<int>(d.pics.size()), 254);
     const size_t n = static_cast<size_t>(symbols_) + 1;
+    std::vector<unsigned char> blocks(n, 1);  // position 0, an empty or unknown cell, matches nothing
+    std::vector<int> nameId(n, -1);
     wild_.assign(n, 0);
-    blocks_.assign(n, 0);
     isBonus_.assign(n, 0);
     isScatter_.assign(n, 0);
-    nameId_.assign(n, -1);
     pay_.assign(n, {-1.0, -1.0, -1.0});
     keys_.resize(n);
-    blocks_[0] = 1;  // an empty or unknown cell matches nothing
     std::map<std::string, int> names;
     for (size_t p = 1; p < n; ++p) {
         const Symbol& s = d.pics[p - 1];
         wild_[p] = s.kind == SymbolKind::Wild;
-        blocks_[p] = s.neverMatches();
+        blocks[p] = s.neverMatches();
         isBonus_[p] = s.kind == SymbolKind::Bonus;
         isScatter_[p] = s.kind == SymbolKind::Scatter;
-        nameId_[p] = names.emplace(s.filename, static_cast<int>(names.size())).first->second;
+        nameId[p] = names.emplace(s.filename, static_cast<int>(names.size())).first->second;
         for (int count = 3; count <= 5; ++count) {
             std::string key = payKey(s.index, count);
             const auto it = d.pays.find(key);
             if (it != d.pays.end()) pay_[p][static_cast<size_t>(count - 3)] = it->second;
             keys_[p][static_cast<size_t>(count - 3)] = std::move(key);
+        }
+    }
+    stride_ = n;
+    match_.assign(n * n, 0);
+    take_.assign(n * n, 0);
+    for (size_t a = 0; a < n; ++a) {
+        for (size_t b = 0; b < n; ++b) {
+            match_[a * n + b] = !blocks[a] && !blocks[b] && (wild_[a] || wild_[b] || nameId[a] == nameId[b]);
+            take_[a * n + b] = static_cast<unsigned char>(wild_[b] && !blocks[a] ? a : b);
         }
     }
     for (const Payline& line : d.lines) {
@@ -57,43 +67,38 @@ void LineEvaluator::evaluate(const Window& window, double bet, Evaluation& out) 
     out.featureWon = FeatureWon::None;
     out.featureAmount = 0;
 
-    const auto sanitize = [this](int pos) { return pos >= 1 && pos <= symbols_ ? pos : 0; };
+    // The window once, with anything outside pics as 0.
+    unsigned char cell[kColumns * kMaxRows];
+    for (size_t i = 0; i < window.cells.size(); ++i) {
+        const int pos = window.cells[i];
+        cell[i] = static_cast<unsigned char>(pos >= 1 && pos <= symbols_ ? pos : 0);
+    }
+    const unsigned char* match = match_.data();
+    const unsigned char* take = take_.data();
     const unsigned char* wild = wild_.data();
-    const unsigned char* blocks = blocks_.data();
-    const int* name = nameId_.data();
-    const auto match = [&](int a, int b) {
-        return !blocks[a] && !blocks[b] && (wild[a] || wild[b] || name[a] == name[b]);
-    };
+    const size_t n = stride_;
 
     for (size_t l = 0; l < lineCells_.size(); ++l) {
         const auto& cells = lineCells_[l];
-        int s[5];
-        for (size_t c = 0; c < 5; ++c) s[c] = sanitize(window.cells[cells[c]]);
-        // Wilds take their neighbour's symbol, left to right, each step seeing the earlier ones.
-        if (wild[s[0]] && !blocks[s[1]]) s[0] = s[1];
-        for (int c = 1; c < 5; ++c) {
-            if (wild[s[c]] && !blocks[s[c - 1]]) s[c] = s[c - 1];
-        }
-        if (!(match(s[0], s[1]) && match(s[1], s[2]))) continue;
-        int count = 3;
-        if (match(s[2], s[3])) {
-            count = 4;
-            if (match(s[3], s[4])) count = 5;
-        }
-        int symbol = s[0];
-        for (int c = 0; c < count; ++c) {
-            if (!wild[s[c]]) {
-                symbol = s[c];
-                break;
-            }
-        }
+        size_t s[5];
+        for (size_t c = 0; c < 5; ++c) s[c] = cell[cells[c]];
+        // Wilds take their neighbour's symbol: the first from its right, the others from their
+        // left, each step seeing the earlier ones.
+        s[0] = take[s[1] * n + s[0]];
+        for (size_t c = 1; c < 5; ++c) s[c] = take[s[c - 1] * n + s[c]];
+        if (!(match[s[0] * n + s[1]] & match[s[1] * n + s[2]])) continue;
+        const int m3 = match[s[2] * n + s[3]];
+        const int count = 3 + m3 + (m3 & match[s[3] * n + s[4]]);
+        // Leading wilds (a run of wilds only stays wild) are followed by the run's symbol.
+        size_t symbol = s[0];
+        for (int c = 1; c < count && wild[symbol]; ++c) symbol = s[c];
         const double value = pay_[static_cast<size_t>(symbol)][static_cast<size_t>(count - 3)];
         if (value < 0) continue;  // no pay key: the line can't be paid
 
         LineWin win;
         win.line = static_cast<int>(l);
         win.count = count;
-        win.symbol = symbol;
+        win.symbol = static_cast<int>(symbol);
         win.value = value;
         win.pay = value * bet;
         for (int c = 0; c < count; ++c) win.hasWonLines[static_cast<size_t>(c)] = lines_[l][static_cast<size_t>(c)];
@@ -112,7 +117,7 @@ void LineEvaluator::evaluate(const Window& window, double bet, Evaluation& out) 
     const int rows = window.rows < 0 ? 0 : (window.rows > kMaxRows ? kMaxRows : window.rows);
     for (int c = 1; c <= kColumns; ++c) {
         for (int r = 1; r <= rows; ++r) {
-            const int pos = sanitize(window.at(c, r));
+            const int pos = cell[(c - 1) * kMaxRows + (r - 1)];
             if (isBonus_[static_cast<size_t>(pos)]) out.bonusCells.push_back({c, r});
             if (isScatter_[static_cast<size_t>(pos)]) out.scatterCells.push_back({c, r});
         }

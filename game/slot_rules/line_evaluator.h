@@ -77,8 +77,12 @@ public:
 private:
     int symbols_ = 0;
     // Per position (0 stands for anything outside pics, which never matches).
-    std::vector<unsigned char> wild_, blocks_;
-    std::vector<int> nameId_;
+    std::vector<unsigned char> wild_;
+    // Pair tables over positions a, b (index a * stride_ + b): whether a and b match, and what
+    // a wild at b becomes next to a on its left (b itself when it is no wild or a never matches).
+    size_t stride_ = 0;
+    std::vector<unsigned char> match_;
+    std::vector<unsigned char> take_;
     std::vector<std::array<double, 3>> pay_;  // runs of 3, 4, 5; negative: no key in `pays`
     std::vector<std::array<std::string, 3>> keys_;
     std::vector<std::array<unsigned short, 5>> lineCells_;  // window cell of each column
