@@ -162,7 +162,14 @@ bool buildAssets(const fs::path& assetsDir, std::uint64_t seed) {
                 ok = false;
         });
     }
+    // espeak-ng carries state from one utterance to the next, so the voices are spoken one after
+    // another in list order by a single job: the same seed then gives the same bytes.
+    jobs.emplace_back([&] {
+        for (const char* s : kSounds)
+            if (!voiceWords(s).empty() && !writeSound(makeSound(s, seed), assetsDir / "sfx" / s)) ok = false;
+    });
     for (const char* s : kSounds) {
+        if (!voiceWords(s).empty()) continue;
         jobs.emplace_back([&, s] {
             if (!writeSound(makeSound(s, seed), assetsDir / "sfx" / s)) ok = false;
         });

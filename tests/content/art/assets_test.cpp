@@ -1,0 +1,223 @@
+// Runs the real builder into a temporary folder and checks what the game will load from it.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/art/asset_list.h"
+#include "content/common/image_io.h"
+#include "content/common/picture.h"
+
+namespace fs = std::filesystem;
+using content::common::readFileBytes;
+
+namespace {
+
+fs::path makeTempDir(const char* tag) {
+    std::string tmpl = (fs::temp_directory_path() / (std::string("quellaro-content-") + tag + "-XXXXXX")).string();
+    if (!mkdtemp(tmpl.data())) return {};
+    return tmpl;
+}
+
+// Runs the builder without a shell; returns its exit status.
+int runBuilder(const std::vector<std::string>& args) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        std::string bin = QUELLARO_CONTENT_BIN;
+        argv.push_back(bin.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Size {
+    int w = -1, h = -1;
+};
+
+Size pngSize(const fs::path& file) {
+    const auto b = readFileBytes(file);
+    if (b.size() < 24 || b[1] != 'P' || b[2] != 'N' || b[3] != 'G') return {};
+    auto be = [&](std::size_t o) { return (b[o] << 24) | (b[o + 1] << 16) | (b[o + 2] << 8) | b[o + 3]; };
+    return {be(16), be(20)};
+}
+
+Size jpegSize(const fs::path& file) {
+    const auto b = readFileBytes(file);
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return {};
+    for (std::size_t i = 2; i + 9 < b.size();) {
+        if (b[i] != 0xFF) return {};
+        const int marker = b[i + 1];
+        const std::size_t len = (b[i + 2] << 8) | b[i + 3];
+        if (marker >= 0xC0 && marker <= 0xC3) return {(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]};
+        i += 2 + len;
+    }
+    return {};
+}
+
+Size pictureSize(const fs::path& file) {
+    return file.extension() == ".jpg" ? jpegSize(file) : pngSize(file);
+}
+
+class BuiltAssets : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = makeTempDir("assets");
+        ASSERT_FALSE(root_.empty());
+        status_ = runBuilder({"--out", (root_ / "a").string(), "--seed", "7", "--only", "assets",
+                              "--contact-sheet", (root_ / "sheet.png").string()});
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    static fs::path assets() { return root_ / "a" / "assets"; }
+    static inline fs::path root_;
+    static inline int status_ = -1;
+};
+
+TEST_F(BuiltAssets, ProgramSucceedsAndWritesNoServerFolderWithOnlyAssets) {
+    EXPECT_EQ(status_, 0);
+    EXPECT_FALSE(fs::exists(root_ / "a" / "server"));
+}
+
+TEST_F(BuiltAssets, EveryListedPictureHasItsSizeAndAnExactlyDoubleTwin) {
+    for (const auto& p : content::art::kPictures) {
+        SCOPED_TRACE(p.path);
+        const Size one = pictureSize(assets() / p.path);
+        const Size two = pictureSize(assets() / content::common::twinName(p.path));
+        EXPECT_EQ(one.w, static_cast<int>(std::lround(p.width)));
+        EXPECT_EQ(one.h, static_cast<int>(std::lround(p.height)));
+        EXPECT_EQ(two.w, 2 * one.w);
+        EXPECT_EQ(two.h, 2 * one.h);
+    }
+}
+
+TEST_F(BuiltAssets, JpegNamesHoldRealJpegData) {
+    int jpegs = 0;
+    for (const auto& p : content::art::kPictures) {
+        if (fs::path(p.path).extension() != ".jpg") continue;
+        ++jpegs;
+        const auto b = readFileBytes(assets() / p.path);
+        ASSERT_GT(b.size(), 3u) << p.path;
+        EXPECT_TRUE(b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) << p.path;
+    }
+    EXPECT_GE(jpegs, 6);
+}
+
+TEST_F(BuiltAssets, PaylinePicturesCoverEveryCombinationOfThreeRows) {
+    const auto names = content::art::paylineNames(3);
+    ASSERT_EQ(names.size(), 243u);
+    for (const auto& n : names) {
+        SCOPED_TRACE(n);
+        const Size one = pngSize(assets() / n), two = pngSize(assets() / content::common::twinName(n));
+        EXPECT_EQ(one.w, 403);
+        EXPECT_EQ(one.h, 231);
+        EXPECT_EQ(two.w, 806);
+        EXPECT_EQ(two.h, 462);
+    }
+}
+
+TEST_F(BuiltAssets, PaylineIsDrawnThroughItsRowsAndClearElsewhere) {
+    // 13213: column 1 top row, column 2 bottom row; row centres at 38.5, 115.5, 192.5 points.
+    cairo_surface_t* s = content::common::readImage(readFileBytes(assets() / "lines/13213.png"), "line");
+    ASSERT_NE(s, nullptr);
+    cairo_surface_flush(s);
+    auto alphaAt = [&](int x, int y) {
+        const auto* px = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+        return static_cast<int>(px[x] >> 24);
+    };
+    EXPECT_GT(alphaAt(40, 38), 200);   // column 1, row 1
+    EXPECT_GT(alphaAt(121, 192), 200); // column 2, row 3
+    EXPECT_LT(alphaAt(40, 192), 10);   // column 1, row 3: nothing there
+    EXPECT_EQ(alphaAt(200, 5), 0);
+    cairo_surface_destroy(s);
+}
+
+TEST_F(BuiltAssets, EverySoundDecodesAndIsNotSilent) {
+    for (const char* name : content::art::kSounds) {
+        SCOPED_TRACE(name);
+        SF_INFO info{};
+        SNDFILE* f = sf_open((assets() / "sfx" / name).c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+        std::vector<float> buf(static_cast<std::size_t>(info.frames * info.channels));
+        const auto got = sf_readf_float(f, buf.data(), info.frames);
+        sf_close(f);
+        EXPECT_GT(got, 400);  // more than ~10 ms
+        float peak = 0;
+        for (float v : buf) peak = std::max(peak, std::abs(v));
+        EXPECT_GT(peak, 0.05f);
+        const bool mp3 = fs::path(name).extension() == ".mp3";
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, mp3 ? SF_FORMAT_MPEG : SF_FORMAT_WAV);
+    }
+}
+
+TEST_F(BuiltAssets, VoicesLastLongEnoughToSpeakTheirWords) {
+    for (const char* name : {"voices/congratulations.mp3", "voices/thisIsCrazy.mp3", "voices/wow.mp3"}) {
+        SF_INFO info{};
+        SNDFILE* f = sf_open((assets() / "sfx" / name).c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr) << name;
+        sf_close(f);
+        EXPECT_GT(static_cast<double>(info.frames) / info.samplerate, 0.3) << name;
+        EXPECT_LT(static_cast<double>(info.frames) / info.samplerate, 4.0) << name;
+    }
+}
+
+TEST_F(BuiltAssets, FontsAndManifestListEveryFile) {
+    for (const char* f : content::art::kFonts) EXPECT_GT(fs::file_size(assets() / "fonts" / f), 10000u) << f;
+    EXPECT_TRUE(fs::exists(assets() / "fonts" / "README"));
+    std::ifstream in(assets() / "manifest.json");
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(j.is_discarded());
+    std::set<std::string> listed;
+    for (const auto& f : j["files"]) listed.insert(f.get<std::string>());
+    std::set<std::string> onDisk;
+    for (const auto& e : fs::recursive_directory_iterator(assets()))
+        if (e.is_regular_file() && e.path().filename() != "manifest.json") onDisk.insert(fs::relative(e.path(), assets()).generic_string());
+    EXPECT_EQ(listed, onDisk);
+    EXPECT_TRUE(listed.count("sfx/voices/ohYes.mp3"));
+    EXPECT_TRUE(listed.count("gambleAssets/oneOutOfFour/bg@2x.jpg"));
+}
+
+TEST_F(BuiltAssets, ContactSheetIsAPicture) {
+    const Size s = pngSize(root_ / "sheet.png");
+    EXPECT_GT(s.w, 1000);
+    EXPECT_GT(s.h, 1000);
+}
+
+TEST_F(BuiltAssets, SameSeedGivesSameBytes) {
+    const fs::path again = root_ / "b";
+    ASSERT_EQ(runBuilder({"--out", again.string(), "--seed", "7", "--only", "assets"}), 0);
+    for (const char* f : {"spinbutton@2x.png", "broken_glass.png", "lines/31213.png", "bonus/pickone/bg.jpg",
+                          "sfx/button.wav", "sfx/earthquake.mp3", "sfx/music/bonus1.mp3", "sfx/voices/wow.mp3", "manifest.json"}) {
+        const auto a = readFileBytes(assets() / f), b = readFileBytes(again / "assets" / f);
+        EXPECT_FALSE(a.empty()) << f;
+        EXPECT_TRUE(a == b) << f;
+    }
+}
+
+TEST(Builder, RefusesBadArgumentsWithoutWriting) {
+    const fs::path dir = makeTempDir("args");
+    EXPECT_EQ(runBuilder({}), 2);
+    EXPECT_EQ(runBuilder({"--out", (dir / "x").string(), "--seed", "twelve"}), 2);
+    EXPECT_EQ(runBuilder({"--out", (dir / "x").string(), "--only", "everything"}), 2);
+    EXPECT_EQ(runBuilder({"--bogus"}), 2);
+    EXPECT_FALSE(fs::exists(dir / "x"));
+    fs::remove_all(dir);
+}
+
+}  // namespace
