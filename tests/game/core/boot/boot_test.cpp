@@ -1,0 +1,353 @@
+// Start-up against the real game server on loopback, with real downloads and unpacking.
+#include "game/core/boot/boot.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "engine/core/main_queue.h"
+#include "engine/io/zip.h"
+#include "engine/net/http.h"
+#include "engine/time/clock.h"
+#include "engine/time/timer_system.h"
+#include "game/core/globals.h"
+#include "game/core/loading/loading_flow.h"
+#include "game/core/net/net_services.h"
+#include "game/core/records/save_files.h"
+#include "game/core/settings/settings.h"
+#include "tests/game/core/boot/server_process.h"
+#include "tests/game/core/temp_dir.h"
+
+#ifdef QUELLARO_SERVER_BIN
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+void writeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+    fs::create_directories(file.parent_path());
+    int err = 0;
+    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, data] : entries) {
+        if (name.back() == '/') {
+            zip_dir_add(z, name.c_str(), ZIP_FL_ENC_UTF_8);
+            continue;
+        }
+        char* copy = static_cast<char*>(std::malloc(data.size() + 1));
+        std::memcpy(copy, data.data(), data.size());
+        zip_source_t* src = zip_source_buffer(z, copy, data.size(), 1);
+        zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+json cityEntry(const std::string& world, const std::string& city, int required) {
+    return {{"city", city},
+            {"slot_path", "worlds/" + world + "/slots/" + city + "/"},
+            {"activated", true},
+            {"levelInfo", {{"required", required}, {"amount", 1}}},
+            {"machineOptions", {{"columnsAmount", 5}, {"rowsAmount", 3}, {"picsSize", 60}, {"spaceX", 2}, {"spaceY", 4}}}};
+}
+
+json appInfo(int version, const std::string& firstWorld = "Europe") {
+    json sign = {{"filename", "next.png"}, {"fileWidth", 50}, {"fileHeight", 50}};
+    json vegas = cityEntry("x", "Las Vegas", 12);
+    vegas["slot_path"] = "slots/Las Vegas/";
+    return {{"version", version},
+            {"worlds", {{{"world", firstWorld}, {"levels", {cityEntry(firstWorld, "Paris", 1)}}, {"next_world", sign}}}},
+            {"Las Vegas", vegas},
+            {"bonusCollectTime", 3600},
+            {"inAppCoins", {1, 2, 3, 4, 5, 6}},
+            {"inAppDiscounts", {0, 0, 0, 0, 0, 0}},
+            {"rubies_required", {10, 20, 30}},
+            {"alert", {{"id", version}}},
+            {"isAlert", true}};
+}
+
+class Boot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetGlobals();
+        globals().rng.seed(5);
+        content = dir.path() / "content";
+        docs = dir.path() / "docs";
+        temp = dir.path() / "temp";
+        fs::create_directories(docs);
+        fs::create_directories(temp);
+        fs::create_directories(content);
+        writeContent(appInfo(1));
+        writeZip(content / "worlds/Europe.zip", {{"frame.png", "F"},
+                                                  {"slots/", ""},
+                                                  {"slots/Paris/", ""},
+                                                  {"slots/Paris/slot_image.png", "P"},
+                                                  {".DS_Store", "junk"},
+                                                  {"__MACOSX/", ""},
+                                                  {"__MACOSX/._frame.png", "junk"}});
+        writeZip(content / "slots/Paris.zip", {{"background.jpg", "B"}, {"pics/", ""}, {"pics/cherry.png", "C"}});
+        http = qe::makeCurlHttp(queue);
+        unzipper = std::make_unique<qe::Unzipper>(queue);
+        creator::setNetworkHttp(http.get());
+        creator::setNetworkAlert([this](const std::string& h, const std::string&, const std::vector<std::string>&) {
+            netAlerts.push_back(h);
+        });
+        services.documents = docs;
+        services.temporary = temp;
+        services.analytics = &analytics;
+        services.push = &push;
+        services.social = &social;
+        services.alert = [this](const std::string& title, const std::string&, const std::vector<std::string>& buttons,
+                                boot::AlertAnswer answer) {
+            alerts.push_back(title);
+            alertButtons = buttons;
+            lastAnswer = std::move(answer);
+        };
+        services.gotoScene = [this](const std::string& scene, const json& params) {
+            scenes.push_back(scene + ":" + params.value("whatToLoad", ""));
+        };
+        services.preloadImage = [this](const std::string&) { ++preloaded; };
+    }
+    void TearDown() override {
+        creator::setNetworkHttp(nullptr);
+        creator::setNetworkAlert(nullptr);
+        records::setRandom(nullptr);
+    }
+
+    void writeContent(const json& info) { std::ofstream(content / "app_info.json") << info.dump(); }
+
+    void useServer(const std::string& url) {
+        settings::Settings s;
+        s.serverBaseUrl = url;
+        settings::setCurrent(s);
+    }
+
+    // Waits for I/O by draining the queue the workers post to (bounded in wall time).
+    template <class Done>
+    void pumpUntil(Done done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < limit) {
+            if (queue.drain() == 0) std::this_thread::yield();
+        }
+        ASSERT_TRUE(done()) << "timed out waiting for I/O";
+    }
+
+    void startGame() {
+        resetGlobals();
+        globals().rng.seed(5);
+        scenes.clear();
+        alerts.clear();
+        netAlerts.clear();
+        boot::start(services);
+        pumpUntil([this] { return !scenes.empty() || !alerts.empty(); });
+    }
+
+    test::TempDir dir;
+    fs::path content, docs, temp;
+    qe::MainQueue queue;
+    std::unique_ptr<qe::Http> http;
+    std::unique_ptr<qe::Unzipper> unzipper;
+    standins::Analytics analytics;
+    standins::Push push;
+    standins::Social social;
+    boot::Services services;
+    std::vector<std::string> scenes, alerts, alertButtons, netAlerts;
+    boot::AlertAnswer lastAnswer;
+    int preloaded = 0;
+};
+
+TEST_F(Boot, FirstStartCreatesRecordsCachesAppInfoAndLoadsTheWorld) {
+    test::ServerProcess server(content, dir.path() / "db.sqlite");
+    ASSERT_GT(server.port(), 0);
+    useServer(server.url());
+    startGame();
+    ASSERT_EQ(scenes, std::vector<std::string>{"loading:start"});
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(preloaded, 30);
+    auto player = creator::readAppData("appdata");
+    auto install = creator::readAppData("appinfo");
+    ASSERT_TRUE(player && install);
+    EXPECT_EQ(*player, playerDefaults());
+    EXPECT_EQ((*install)["appInfo"]["version"], 1);
+    EXPECT_EQ((*install)["invitedFacebookFriends"], json::object());
+    EXPECT_TRUE(globals().isAlert);
+    EXPECT_EQ(globals().nextLevel.nextRubies, 200);
+    EXPECT_EQ(globals().worlds.size(), 1u);
+    EXPECT_EQ(globals().bonusCollectTime, 3600);
+
+    // The loading scene: the world package, then Europe's first city, then "start" after 200 ms.
+    qe::Clock clock;
+    qe::TimerSystem timers(clock);
+    std::vector<double> bar;
+    loading::LoadingHooks hooks;
+    hooks.gotoScene = services.gotoScene;
+    hooks.progress = [&](double f) { bar.push_back(f); };
+    loading::LoadingFlow flow(*http, *unzipper, timers, temp, hooks);
+    scenes.clear();
+    flow.show("start");
+    pumpUntil([&] { return !flow.queue().busy(); });
+    EXPECT_TRUE(scenes.empty());
+    clock.advance(199);
+    timers.update(clock.nowMs());
+    EXPECT_TRUE(scenes.empty());
+    clock.advance(1);
+    timers.update(clock.nowMs());
+    EXPECT_EQ(scenes, std::vector<std::string>{"start:"});
+    ASSERT_FALSE(bar.empty());
+    EXPECT_DOUBLE_EQ(bar.back(), 1.0);
+    EXPECT_NE(std::find(bar.begin(), bar.end(), 0.5), bar.end());  // half when the world is in
+    EXPECT_TRUE(fs::exists(temp / "worlds/Europe/Europe.zip"));
+    EXPECT_TRUE(fs::exists(temp / "worlds/Europe/frame.png"));
+    EXPECT_TRUE(fs::exists(temp / "worlds/Europe/slots/Paris/slot_image.png"));
+    EXPECT_TRUE(fs::exists(temp / "worlds/Europe/slots/Paris/Paris.zip"));
+    EXPECT_TRUE(fs::exists(temp / "worlds/Europe/slots/Paris/pics/cherry.png"));
+    EXPECT_FALSE(fs::exists(temp / "worlds/Europe/.DS_Store"));
+    EXPECT_FALSE(fs::exists(temp / "worlds/Europe/__MACOSX"));
+    EXPECT_FALSE(fs::exists(temp / "frame.png"));
+    EXPECT_FALSE(fs::exists(temp / "__MACOSX"));
+
+    // The push token went to the server; the next start with the server stopped uses the cache.
+    EXPECT_EQ(push.token().size(), 64u);
+    server.stop();
+    startGame();
+    EXPECT_EQ(scenes, std::vector<std::string>{"loading:start"});
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_FALSE(globals().isAlert);  // never taken from the cache
+    EXPECT_EQ(globals().worlds.size(), 1u);
+}
+
+TEST_F(Boot, FirstStartWithoutServerStaysOnSplashBehindOops) {
+    test::ServerProcess server(content, dir.path() / "db.sqlite");
+    const std::string url = server.url();
+    server.stop();  // a port nobody listens on any more
+    useServer(url);
+    bool splashRemoved = false;
+    services.removeSplash = [&] { splashRemoved = true; };
+    startGame();
+    EXPECT_EQ(alerts, std::vector<std::string>{"Oops!"});
+    EXPECT_EQ(alertButtons, std::vector<std::string>{"Ok"});
+    EXPECT_TRUE(scenes.empty());
+    // Run on: nothing retries and the splash stays.
+    for (int i = 0; i < 100; ++i) queue.drain();
+    EXPECT_TRUE(scenes.empty());
+    EXPECT_FALSE(splashRemoved);
+    EXPECT_FALSE(globals().nextLevel.update);
+}
+
+TEST_F(Boot, NewerVersionIsAdoptedAndEqualVersionOnlyTakesTheAlert) {
+    test::ServerProcess server(content, dir.path() / "db.sqlite");
+    useServer(server.url());
+    startGame();
+    ASSERT_EQ(scenes.size(), 1u);
+    // A stale package marker that an adopted update must delete.
+    fs::create_directories(temp / "worlds/Europe/slots/Paris");
+    std::ofstream(temp / "worlds/Europe/Europe.zip") << "old";
+    json same = appInfo(1, "Asia");
+    same["alert"]["id"] = 77;
+    same["isAlert"] = false;
+    writeContent(same);
+    server.stop();
+    test::ServerProcess second(content, dir.path() / "db.sqlite");
+    useServer(second.url());
+    startGame();
+    EXPECT_EQ(globals().appInfo->worlds[0].world, "Europe");  // cached worlds stay
+    EXPECT_EQ(globals().appInfo->alert.id, 77);
+    EXPECT_FALSE(globals().isAlert);
+
+    json newer = appInfo(2);
+    newer["version"] = "2";  // text number
+    newer["worlds"][0]["updateWorld"] = true;
+    writeContent(newer);
+    second.stop();
+    test::ServerProcess third(content, dir.path() / "db.sqlite");
+    useServer(third.url());
+    startGame();
+    EXPECT_EQ(globals().appInfo->version, 2);
+    EXPECT_FALSE(fs::exists(temp / "worlds/Europe/Europe.zip"));
+    EXPECT_EQ((*creator::readAppData("appinfo"))["appInfo"]["version"], "2");
+}
+
+TEST_F(Boot, FailedDownloadShowsRetryAndLeavesNothingInstalled) {
+    fs::remove(content / "worlds/Europe.zip");
+    test::ServerProcess server(content, dir.path() / "db.sqlite");
+    useServer(server.url());
+    startGame();
+    qe::Clock clock;
+    qe::TimerSystem timers(clock);
+    loading::LoadingHooks hooks;
+    hooks.gotoScene = services.gotoScene;
+    hooks.alert = services.alert;
+    loading::LoadingFlow flow(*http, *unzipper, timers, temp, hooks);
+    scenes.clear();
+    alerts.clear();
+    flow.show("start");
+    pumpUntil([&] { return !alerts.empty(); });
+    EXPECT_EQ(alerts, std::vector<std::string>{"Oops!"});
+    EXPECT_EQ(alertButtons, std::vector<std::string>{"Retry"});
+    EXPECT_FALSE(fs::exists(temp / "worlds/Europe/Europe.zip"));
+    EXPECT_FALSE(fs::exists(temp / "worlds/Europe/Europe.zip.download"));
+
+    // A broken archive: the same.
+    std::ofstream(content / "worlds/Europe.zip") << "PK this is not a zip";
+    alerts.clear();
+    lastAnswer(1);
+    pumpUntil([&] { return !alerts.empty(); });
+    EXPECT_FALSE(fs::exists(temp / "worlds/Europe/Europe.zip"));
+    EXPECT_FALSE(fs::exists(temp / "worlds/Europe/Europe.zip.download"));
+
+    // The package arrives: Retry installs it and the game moves on.
+    writeZip(content / "worlds/Europe.zip", {{"frame.png", "F"}});
+    alerts.clear();
+    lastAnswer(1);
+    pumpUntil([&] { return !flow.queue().busy(); });
+    clock.advance(200);
+    timers.update(clock.nowMs());
+    EXPECT_EQ(scenes, std::vector<std::string>{"start:"});
+    EXPECT_TRUE(fs::exists(temp / "worlds/Europe/Europe.zip"));
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(Boot, InviteRewardPaysOncePerFriendAndBrokenPlayerFileIsReported) {
+    test::ServerProcess server(content, dir.path() / "db.sqlite");
+    useServer(server.url());
+    startGame();
+    std::vector<json> events;
+    services.dispatchEvent = [&](const std::string& name, const json& f) { events.push_back({{name, f}}); };
+    auto invite = [&](const std::string& command, const std::string& response) {
+        globals().fbCommand = command;
+        boot::socialHandler(standins::SocialEvent{"dialog", "completed", false, response}, {});
+    };
+    invite("inviteFriends", "fbconnect://success?request=1&to=42");
+    EXPECT_EQ(globals().appdata.coins, 1300);
+    invite("inviteFriends", "fbconnect://success?request=2&to=42");
+    EXPECT_EQ(globals().appdata.coins, 1300);
+    invite("somethingElse", "fbconnect://success?request=3&to=43");
+    EXPECT_EQ(globals().appdata.coins, 1300);
+    EXPECT_TRUE(globals().fbCommand.empty());
+    invite("inviteFriends", "no equals sign here");
+    EXPECT_EQ(globals().appdata.coins, 1300);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["coinsAmountUpdate"]["str"], 1300);
+    EXPECT_EQ((*creator::readAppData("appdata"))["coins"], 1300);
+    EXPECT_TRUE((*creator::readAppData("appinfo"))["invitedFacebookFriends"]["42"]);
+
+    // maxBetLevel 30 in the file becomes 22 in globals only.
+    globals().appdata.maxBetLevel = 30;
+    creator::updateAppData(globals().appdata);
+    startGame();
+    EXPECT_EQ(globals().maxBetLevel, 22);
+    EXPECT_EQ((*creator::readAppData("appdata"))["maxBetLevel"], 30);
+
+    // A player file that no longer decodes: the player is told, the last good copy is used.
+    std::ofstream(docs / "appdata.bin") << "garbage!";
+    startGame();
+    EXPECT_NE(std::find(alerts.begin(), alerts.end(), "Saved game"), alerts.end());
+    EXPECT_EQ(globals().appdata.coins, 1300);
+}
+
+}  // namespace
+}  // namespace game
+#endif  // QUELLARO_SERVER_BIN
