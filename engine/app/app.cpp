@@ -1,0 +1,234 @@
+#include "engine/app/app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/display/dispatch_guard.h"
+#include "engine/display/resources.h"
+#include "engine/render/software_renderer.h"
+#include "engine/render/window_renderer.h"
+
+namespace qe {
+namespace {
+
+constexpr float kWindowBleed = 44;            // 568-point wide window: full-screen art fits
+constexpr double kLongestWallStepMs = 250;    // a stalled frame doesn't fast-forward the game
+constexpr double kStandStillLimitMs = 60000;  // --fast gives up waiting on I/O after this
+
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)) {
+    if (options_.fast && !options_.headless) log::warn("app: --fast only applies with --headless; ignored");
+    if (options_.headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    sdlVideo_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!sdlVideo_) log::error(std::string("app: SDL video did not start: ") + SDL_GetError());
+
+    resources().contentScale = options_.scale;
+    if (!options_.assetsDir.empty()) resources().assetsDir = options_.assetsDir;
+
+    if (options_.headless) {
+        renderer_ = SoftwareRenderer::create(options_.scale);
+        px_ = 0;
+    } else if (sdlVideo_) {
+        renderer_ = WindowRenderer::create("Quellaro", options_.scale, kWindowBleed, 2);
+        px_ = kWindowBleed;
+    }
+
+    stage_ = std::make_unique<Group>();
+    sceneLayer_ = stage_->emplace<Group>();
+    overlay_ = stage_->emplace<Group>();
+    input_ = std::make_unique<Input>(*stage_);
+    scenes_ = std::make_unique<SceneManager>(*sceneLayer_, clock_);
+    dialogs_ = std::make_unique<Dialogs>(*overlay_, *input_);
+    timers_ = std::make_unique<TimerSystem>(clock_);
+    tweens_ = std::make_unique<TweenSystem>(clock_);
+    if (!options_.headless) audio_ = makeSdlAudio();
+    if (!audio_) audio_ = makeHeadlessAudio(clock_);
+    http_ = makeCurlHttp(queue_);
+    if (!options_.documentsDir.empty()) files_.setDocuments(options_.documentsDir);
+    if (!options_.tempDir.empty()) files_.setTemporary(options_.tempDir);
+    files_.makeFolders();
+    unzipper_ = std::make_unique<Unzipper>(queue_);
+
+    std::sort(options_.taps.begin(), options_.taps.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
+    std::sort(options_.keys.begin(), options_.keys.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
+    std::sort(options_.screenshots.begin(), options_.screenshots.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
+}
+
+App::~App() {
+    // Workers first (they post into the queue), then the tree and its users, then the renderer.
+    unzipper_.reset();
+    http_.reset();
+    audio_.reset();
+    dialogs_.reset();
+    scenes_.reset();
+    tweens_.reset();
+    timers_.reset();
+    input_.reset();
+    stage_.reset();
+    renderer_.reset();
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void App::setHttp(std::unique_ptr<Http> http) {
+    if (http) http_ = std::move(http);
+}
+
+void App::addInFlightSource(std::function<int()> count) { inFlightSources_.push_back(std::move(count)); }
+
+int App::inFlight() const {
+    int n = http_ ? http_->inFlight() : 0;
+    if (unzipper_) n += unzipper_->inFlight();
+    for (auto& f : inFlightSources_) n += f ? f() : 0;
+    return n;
+}
+
+int App::addFrameListener(std::function<void(const FrameEvent&)> listener) {
+    frameListeners_.push_back({nextFrameListener_, std::move(listener)});
+    return nextFrameListener_++;
+}
+
+void App::removeFrameListener(int id) {
+    for (auto& l : frameListeners_)
+        if (l.id == id) l.fn = nullptr;  // swept after the step: removal during dispatch is safe
+}
+
+void App::advance(double ms) {
+    if (!(ms > 0)) return;
+    requestedMs_ += ms;
+    const long target = static_cast<long>(std::floor(requestedMs_ / kStepMs + 1e-9));
+    while (steps_ < target && !quit_) step();
+}
+
+void App::runScripted(double nowMs) {
+    while (nextTap_ < options_.taps.size() && options_.taps[nextTap_].ms <= nowMs + 1e-9) {
+        const auto& t = options_.taps[nextTap_++];
+        input_->queueTap(t.x, t.y);
+    }
+    while (nextKey_ < options_.keys.size() && options_.keys[nextKey_].ms <= nowMs + 1e-9) {
+        const auto& k = options_.keys[nextKey_++];
+        input_->queueKey(k.name, KeyPhase::Down);
+        input_->queueKey(k.name, KeyPhase::Up);
+    }
+}
+
+void App::step() {
+    ++steps_;
+    const double now = static_cast<double>(steps_) * 1000.0 / 60.0;
+    clock_.advance(now - clock_.nowMs());
+    DispatchGuard guard;  // whatever is removed during the step goes at its end
+
+    queue_.drain();
+    runScripted(now);
+    input_->deliver(now);
+
+    const FrameEvent frame{now, steps_};
+    for (size_t i = 0; i < frameListeners_.size(); ++i) {
+        auto fn = frameListeners_[i].fn;  // a copy: the listener may remove itself
+        if (fn) fn(frame);
+    }
+    std::erase_if(frameListeners_, [](const FrameListener& l) { return !l.fn; });
+
+    timers_->update(now);
+    tweens_->update(now);
+    stage_->animate(now);
+    scenes_->update(now);
+    dialogs_->update(now);
+    audio_->update(now);
+    if (stage_->child(stage_->numChildren() - 1) != overlay_) stage_->toFront(overlay_);
+
+    while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].ms <= now + 1e-9) {
+        const auto& s = options_.screenshots[nextShot_++];
+        if (saveFrame(s.file)) log::info("app: frame at " + std::to_string(static_cast<long>(now)) + " ms saved as \"" + s.file + "\"");
+    }
+}
+
+void App::drawFrame() {
+    if (!renderer_) return;
+    renderer_->beginFrame({0, 0, 0, 255});
+    stage_->draw(*renderer_, renderer_->view());
+    renderer_->endFrame();
+}
+
+bool App::saveFrame(const std::string& path) {
+    if (!renderer_) return false;
+    drawFrame();
+    SurfacePtr frame = renderer_->readFrame();
+    return frame && savePng(frame.get(), path);
+}
+
+bool App::pollEvents() {
+    if (!sdlVideo_) return true;
+    SDL_Event ev;
+    auto* window = dynamic_cast<WindowRenderer*>(renderer_.get());
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT) return false;
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            renderer_->updateView();
+            continue;
+        }
+        if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat && window) {
+            window->toggleFullscreen();
+            continue;
+        }
+        if (options_.headless) continue;  // scripted input only
+        int ww = renderer_->outputWidth(), wh = renderer_->outputHeight();
+        if (window) SDL_GetWindowSize(window->window(), &ww, &wh);
+        float sx = ww > 0 ? static_cast<float>(renderer_->outputWidth()) / ww : 1;
+        float sy = wh > 0 ? static_cast<float>(renderer_->outputHeight()) / wh : 1;
+        Transform toStage = renderer_->view().inverse() * Transform::scale(sx, sy);
+        input_->handleSdlEvent(ev, toStage, static_cast<float>(ww), static_cast<float>(wh));
+    }
+    return true;
+}
+
+int App::run() {
+    if (!ok()) return 1;
+    using WallClock = std::chrono::steady_clock;
+    auto last = WallClock::now();
+    const bool fast = options_.headless && options_.fast;
+    double stillMs = 0;
+    bool warnedStill = false;
+    while (!quit_) {
+        if (!pollEvents()) break;
+        if (options_.runMs >= 0 && clock_.nowMs() >= options_.runMs - 1e-9) break;
+        if (fast) {
+            // Requests, downloads and unzips take no virtual time: wait for their results.
+            if (inFlight() > 0 && queue_.empty() && stillMs < kStandStillLimitMs) {
+                auto t0 = WallClock::now();
+                queue_.waitForTask(std::min(100.0, kStandStillLimitMs - stillMs));
+                stillMs += std::chrono::duration<double, std::milli>(WallClock::now() - t0).count();
+                if (stillMs >= kStandStillLimitMs && !warnedStill) {
+                    log::warn("app: work in flight gave no answer for 60 s of wall time; time moves on");
+                    warnedStill = true;
+                }
+                continue;
+            }
+            if (inFlight() == 0) stillMs = 0;
+            advance(kStepMs);
+            continue;
+        }
+        auto now = WallClock::now();
+        double delta = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        delta = std::min(delta, kLongestWallStepMs);
+        if (options_.runMs >= 0) delta = std::min(delta, options_.runMs - requestedMs_);
+        advance(delta);
+        if (!options_.headless) {
+            drawFrame();  // presenting waits for the display's refresh
+        } else {
+            SDL_Delay(static_cast<Uint32>(kStepMs / 2));
+        }
+    }
+    return 0;
+}
+
+}  // namespace qe
