@@ -1,0 +1,50 @@
+#pragma once
+// `sounds`: every sound effect of the game loaded once by key, the background theme of the
+// current world or machine, and a flag per sound telling whether it is playing.
+//
+// With sound off (`isOn` false, master volume 0) only endless loops (loops -1) start, silently,
+// so that they are heard when sound comes back on; everything else is skipped.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/audio/audio.h"
+
+namespace game::sounds {
+
+struct Entry {
+    qe::SoundId sound = 0;
+    bool isPlaying = false;
+    int handle = qe::kNoChannel;  // the channel while it plays
+};
+
+struct PlayOptions {
+    int loops = 0;    // -1 repeats until stopped
+    int channel = -1;
+    std::function<void()> onComplete;  // only when the sound played to its end
+};
+
+// true at every start; not stored.
+[[nodiscard]] bool isOn();
+// The sound switch: also sets the master volume (1 or 0).
+void setOn(bool on);
+
+// Loads every effect of the key table from "sfx/" in the assets folder (once).
+void load();
+// Key -> file below "sfx/" for every effect.
+[[nodiscard]] const std::map<std::string, std::string>& effectFiles();
+[[nodiscard]] std::map<std::string, Entry>& sounds();
+
+// Nothing when sound is off (unless loops is -1) or the key is unknown; else the channel
+// (kNoChannel for a silent sound).
+std::optional<int> playSound(const std::string& key, PlayOptions options = {});
+// The theme of the current scene ("start": the world's, "slot": the machine's), loaded from the
+// temporary folder the first time its key is seen.
+std::optional<int> playBackgroundTheme(PlayOptions options = {});
+void stopSound(std::optional<int> channel);
+void stopAllSounds();
+
+void reset();  // tests: forget every entry, sound on
+
+}  // namespace game::sounds

@@ -1,0 +1,73 @@
+#include "game/core/ui/shake.h"
+
+#include <map>
+#include <vector>
+
+#include "game/core/anim/transitions.h"
+
+namespace game::creator {
+namespace {
+
+constexpr int kCycles = 17;
+constexpr double kCycleMs = 150;
+constexpr double kStepMs = 30;
+
+struct Shaking {
+    qe::Handle<qe::DisplayObject> object;
+    float x0 = 0, y0 = 0;
+    std::vector<transitions::TransitionRef> tweens;
+};
+
+std::map<const qe::DisplayObject*, Shaking>& shaking() {
+    static std::map<const qe::DisplayObject*, Shaking> running;
+    return running;
+}
+
+// Forgets shakes whose object is gone (its address may be reused).
+void prune() {
+    std::erase_if(shaking(), [](const auto& kv) { return !kv.second.object.valid(); });
+}
+
+}  // namespace
+
+bool isShaking(const qe::DisplayObject* object) {
+    prune();
+    return shaking().count(object) != 0;
+}
+
+void shake(qe::DisplayObject* object, std::function<void()> onComplete) {
+    if (!object) return;
+    prune();
+    if (auto it = shaking().find(object); it != shaking().end()) {
+        for (auto& t : it->second.tweens) transitions::cancel(t);
+        object->x = it->second.x0;
+        object->y = it->second.y0;
+        shaking().erase(it);
+    }
+    Shaking s;
+    s.object = object->handle();
+    s.x0 = object->x;
+    s.y0 = object->y;
+    const float x0 = s.x0, y0 = s.y0;
+    const float dx[5] = {2, 2, -2, 2, 0};
+    const float dy[5] = {2, -2, 2, 3, 0};
+    for (int i = 1; i <= kCycles; ++i) {
+        for (int k = 0; k < 5; ++k) {
+            qe::TweenParams p;
+            p.x = x0 + dx[k];
+            p.y = y0 + dy[k];
+            p.delayMs = kCycleMs * (i - 1) + kStepMs * k;
+            p.durationMs = kStepMs;
+            if (i == kCycles && k == 4) {
+                p.onComplete = [done = std::move(onComplete)](qe::DisplayObject* o) {
+                    shaking().erase(o);
+                    if (done) done();
+                };
+            }
+            s.tweens.push_back(transitions::to(object, std::move(p)));
+        }
+    }
+    shaking()[object] = std::move(s);
+}
+
+}  // namespace game::creator
