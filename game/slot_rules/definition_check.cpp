@@ -90,8 +90,8 @@ private:
             sound = false;
         }
         if (m.columnsAmount != kColumns) fail("machineOptions.columnsAmount", "must be 5");
-        if (!(m.picsSize > 0 && m.picsSize <= 320)) {
-            fail("machineOptions.picsSize", numberText(m.picsSize) + " must be above 0 and at most 320");
+        if (!(m.picsSize >= 1 && m.picsSize <= 320)) {
+            fail("machineOptions.picsSize", numberText(m.picsSize) + " must be between 1 and 320");
             sound = false;
         }
         range(m.spaceX, 0, 320, "machineOptions.spaceX");
@@ -135,7 +135,8 @@ private:
 
         const double step = m.rowStep();
         const auto whole = [](double x) { return std::fabs(x - std::round(x)) < 1e-9; };
-        if (!(m.spinSpeed > 0) || !whole(step / m.spinSpeed)) {
+        // A whole number of frames per row, at least one.
+        if (!(m.spinSpeed > 0 && m.spinSpeed <= step) || !whole(step / m.spinSpeed)) {
             fail("machineOptions.spinSpeed", numberText(m.spinSpeed) +
                                                  " does not divide picsSize + spaceY = " + numberText(step));
         }

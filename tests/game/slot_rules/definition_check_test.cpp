@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/slot_rules/line_evaluator.h"
+#include "game/slot_rules/symbol_draw.h"
 #include "tests/game/slot_rules/fixture.h"
 
 namespace game::slot_rules {
@@ -77,7 +79,9 @@ TEST(DefinitionCheck, EachBrokenConstraintIsNamed) {
         {"limits upside down", with(j, "/machineOptions/topYLimit", 200),
          "Paris: machineOptions.topYLimit 200 lies below bottomYLimit 160"},
         {"negative cell size", with(j, "/machineOptions/picsSize", -76),
-         "Paris: machineOptions.picsSize -76 must be above 0"},
+         "Paris: machineOptions.picsSize -76 must be between 1 and 320"},
+        {"spin speed beyond a row", with(j, "/machineOptions/spinSpeed", "1e51"),
+         "Paris: machineOptions.spinSpeed 1e+51 does not divide picsSize + spaceY = 80"},
         {"negative gap", with(j, "/machineOptions/spaceX", -1), "Paris: machineOptions.spaceX -1 must be between 0"},
         {"negative delay", with(j, "/machineOptions/stopDelay", -10),
          "Paris: machineOptions.stopDelay -10 must be between 0"},
@@ -138,6 +142,55 @@ TEST(DefinitionCheck, AValidMovingWildsMachinePasses) {
     EXPECT_TRUE(errors.empty()) << joined(errors);
     const auto bonusGame = with(parisJson(), "/modes/bonus", json{{"type", "pariswheel"}});
     EXPECT_TRUE(checkDefinition(bonusGame).empty()) << joined(checkDefinition(bonusGame));
+}
+
+// Every field of the fixture replaced in turn by hostile values: each entry is either refused
+// with messages or, when accepted, can be drawn from and evaluated without harm.
+TEST(DefinitionCheck, HostileValuesInEveryFieldNeverCrash) {
+    const json base = parisJson();
+    std::vector<std::string> pointers;
+    const json flat = base.flatten();
+    for (const auto& [pointer, value] : flat.items()) pointers.push_back(pointer);
+    const json hostile[] = {nullptr, "x", "", -1, 0, 1e300, -1e300, "1e51", "nan", json::array(),
+                            json::object(), true, 4.5, 1000000000};
+    int refused = 0, accepted = 0;
+    for (const auto& pointer : pointers) {
+        for (const json& value : hostile) {
+            const json entry = with(base, pointer, value);
+            const DefinitionResult r = loadDefinition(entry);
+            if (!r.ok()) {
+                ++refused;
+                EXPECT_FALSE(r.errors.empty()) << pointer;
+                const std::string name = pointer == "/city" ? "(unnamed machine): " : "Paris: ";
+                for (const auto& e : r.errors) EXPECT_EQ(e.rfind(name, 0), 0u) << e;
+                continue;
+            }
+            ++accepted;
+            Rng rng(1);
+            const LineEvaluator ev(*r.definition);
+            std::vector<int> column;
+            Window w;
+            w.rows = r.definition->machineOptions.rowsAmount;
+            for (int i = 0; i < 5 * w.rows; ++i) {
+                column.push_back(chooseCellSymbol(*r.definition, column, {.mode = "bonus"}, rng));
+                w.set(i / w.rows + 1, i % w.rows + 1, column.back());
+            }
+            (void)ev.evaluate(w, 10);
+        }
+    }
+    EXPECT_GT(refused, 1000);
+    EXPECT_GT(accepted, 10);  // e.g. decorative fields that take any number
+}
+
+TEST(DefinitionCheck, HugeListsAreRefused) {
+    json j = parisJson();
+    for (int i = 0; i < kMaxSymbols; ++i) j["pics"].push_back(j["pics"][0]);
+    EXPECT_FALSE(checkDefinition(j).empty());
+    json lines = parisJson();
+    for (int i = 0; i < kMaxLines; ++i) lines["lines"].push_back(json::array({1, 1, 1, 1, 1}));
+    const auto errors = checkDefinition(lines);
+    ASSERT_EQ(errors.size(), 1u) << joined(errors);
+    EXPECT_EQ(errors[0], "Paris: lines has 105 paylines, must have 1 to 100");
 }
 
 TEST(DefinitionCheck, FileNamesStayInsideThePackage) {
