@@ -19,6 +19,7 @@ thread_local std::string tCommand;
 
 constexpr std::string_view kScriptPath = "/slots/slotscript_102.php";
 constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr int kListenBacklog = 1024;
 
 // The request target up to its query, still percent-encoded.
 std::string_view rawPath(const httplib::Request& req) {
@@ -76,9 +77,10 @@ HttpServer::HttpServer(const ContentFolder& content, const ScriptHandler& script
   http_->set_tcp_nodelay(true);
   // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which would let a second
   // instance silently share a port that is already taken.
-  http_->set_socket_options([](socket_t sock) {
+  http_->set_socket_options([this](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listenSocket_ = sock;
   });
 
   http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
@@ -169,8 +171,13 @@ void HttpServer::addRoutes() {
 }
 
 int HttpServer::bind(const std::string& host, int port) {
-  if (port == 0) return http_->bind_to_any_port(host);
-  return http_->bind_to_port(host, port) ? port : -1;
+  const int bound = port == 0 ? http_->bind_to_any_port(host)
+                              : (http_->bind_to_port(host, port) ? port : -1);
+  // The library listens with a backlog of 5; when many clients connect at once the
+  // handshakes beyond it stall for retransmission time-outs (hundreds of ms). Listening
+  // again on the bound socket raises the backlog.
+  if (bound > 0 && listenSocket_ >= 0) ::listen(listenSocket_, kListenBacklog);
+  return bound;
 }
 
 bool HttpServer::run() { return http_->listen_after_bind(); }

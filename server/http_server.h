@@ -35,6 +35,7 @@ class HttpServer {
   const ContentFolder& content_;
   const ScriptHandler& script_;
   std::unique_ptr<httplib::Server> http_;
+  int listenSocket_ = -1;
 };
 
 }  // namespace server

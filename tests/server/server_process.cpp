@@ -113,13 +113,14 @@ std::optional<int> ServerProcess::stop(int sig) {
 std::string ServerProcess::log() const { return readFile(logFile_); }
 
 void ServerTest::SetUp() {
+  using namespace std::string_literals;
   tmp_ = std::make_unique<TempDir>();
   content_ = tmp_->path() / "content";
   db_ = tmp_->path() / "data" / "nested" / "tokens.sqlite";
   appInfoText_ = R"({"version": 3, "worlds": [{"world": "Europe"}], "bonusCollectTime": "14400"})";
   writeFile(content_ / "app_info.json", appInfoText_);
-  writeFile(content_ / "worlds" / "Europe.zip", std::string("PK\x03\x04 europe package", 22));
-  writeFile(content_ / "slots" / "Las Vegas.zip", std::string("PK\x03\x04 vegas\0bytes", 19));
+  writeFile(content_ / "worlds" / "Europe.zip", "PK\x03\x04 europe package"s);
+  writeFile(content_ / "slots" / "Las Vegas.zip", "PK\x03\x04 vegas\0bytes"s);
   writeFile(content_ / "slots" / "Paris.zip", "PK paris");
   writeFile(content_ / "alert" / "news.png", "\x89PNG announcement");
   writeFile(content_ / "Icon.png", "\x89PNG icon");
