@@ -191,7 +191,8 @@ private:
                     fail(path + ".spriteLengthX", std::to_string(s.spriteLengthX) + " must be between 1 and 100");
                 if (s.spriteLengthY < 1 || s.spriteLengthY > 100)
                     fail(path + ".spriteLengthY", std::to_string(s.spriteLengthY) + " must be between 1 and 100");
-                if (s.numFrames < 1 || s.numFrames > std::max(s.spriteLengthX, 1) * std::max(s.spriteLengthY, 1))
+                const long long sheet = static_cast<long long>(std::max(s.spriteLengthX, 1)) * std::max(s.spriteLengthY, 1);
+                if (s.numFrames < 1 || s.numFrames > sheet)
                     fail(path + ".numFrames", std::to_string(s.numFrames) + " must be between 1 and the " +
                                                   "frames of the sheet (spriteLengthX x spriteLengthY)");
             }

@@ -1,5 +1,7 @@
 #include "game/slot_rules/definition_check.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "game/slot_rules/line_evaluator.h"
@@ -150,7 +152,14 @@ TEST(DefinitionCheck, HostileValuesInEveryFieldNeverCrash) {
     const json base = parisJson();
     std::vector<std::string> pointers;
     const json flat = base.flatten();
-    for (const auto& [pointer, value] : flat.items()) pointers.push_back(pointer);
+    for (const auto& [pointer, value] : flat.items()) {
+        // The field itself and every record or list that holds it.
+        for (size_t slash = pointer.find('/', 1); slash != std::string::npos; slash = pointer.find('/', slash + 1))
+            pointers.push_back(pointer.substr(0, slash));
+        pointers.push_back(pointer);
+    }
+    std::sort(pointers.begin(), pointers.end());
+    pointers.erase(std::unique(pointers.begin(), pointers.end()), pointers.end());
     const json hostile[] = {nullptr, "x", "", -1, 0, 1e300, -1e300, "1e51", "nan", json::array(),
                             json::object(), true, 4.5, 1000000000};
     int refused = 0, accepted = 0;
