@@ -64,12 +64,13 @@ App::App(AppOptions options) : options_(std::move(options)) {
 }
 
 App::~App() {
-    // Workers first (they post into the queue), then the tree and its users, then the renderer.
+    // Scenes first (their destroy handlers may still use any service), then the workers (they
+    // post into the queue), then the tree and its users, then the renderer.
+    scenes_.reset();
+    dialogs_.reset();
     unzipper_.reset();
     http_.reset();
     audio_.reset();
-    dialogs_.reset();
-    scenes_.reset();
     tweens_.reset();
     timers_.reset();
     input_.reset();

@@ -54,7 +54,7 @@ template <class Entries, class Event>
 bool callListeners(const Entries& entries, const Event& e, const Handle<DisplayObject>& self) {
     auto copy = entries;
     for (auto& entry : copy) {
-        if (!self.valid()) return false;
+        if (!self.valid() || self->isRemoved()) return false;
         if (entry.fn && entry.fn(e)) return true;
     }
     return false;

@@ -74,6 +74,8 @@ void SceneManager::gotoScene(const std::string& name, SceneOptions options) {
         log::warn("scene: no scene named \"" + name + "\"");
         return;
     }
+    // Handlers may read fields with value(): "no parameters" is an empty object, never null.
+    if (!options.params.is_object()) options.params = SceneParams::object();
     DispatchGuard guard;
     if (transition_.active) finishTransition();
     std::string from = current_;
