@@ -28,15 +28,25 @@ Tuned tune(const CitySpec& city, const std::string& slotPath, std::uint64_t seed
     double scale = 1;
     Tuned best;
     double bestMiss = 1e9;
-    for (int round = 0; round < 6; ++round) {
+    // Quick rounds find the scale, full-length rounds confirm it.
+    int fullRounds = 0;
+    for (int round = 0; round < 8 && fullRounds < 3; ++round) {
         json entry = makeLevelEntry(city, slotPath, scale);
-        const auto est = estimateReturn(entry, estSeed, kEstimateSpins);
-        const double miss = std::abs(est.total - kTargetReturn);
-        if (miss < bestMiss) {
-            bestMiss = miss;
-            best = {entry, {city.city, scale, est}};
+        const bool full = round >= 2;
+        const auto est = estimateReturn(entry, estSeed, full ? kEstimateSpins : kEstimateSpins / 4);
+        const bool close = est.total >= kTargetReturn - 0.01 && est.total <= kTargetReturn + 0.01;
+        if (full) {
+            ++fullRounds;
+            const double miss = std::abs(est.total - kTargetReturn);
+            if (miss < bestMiss) {
+                bestMiss = miss;
+                best = {entry, {city.city, scale, est}};
+            }
+            if (close) break;
+        } else if (close) {
+            round = 1;  // go on with full-length rounds
+            continue;
         }
-        if (est.total >= kTargetReturn - 0.01 && est.total <= kTargetReturn + 0.01) break;
         const double scalable = est.lines + (isWildFeature(city.feature) ? est.features : 0);
         const double fixed = est.total - scalable;
         if (scalable <= 0) break;

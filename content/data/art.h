@@ -34,7 +34,7 @@ void cardBanner(common::Canvas& c, const CitySpec& city, bool locked);
 void cardGlow(common::Canvas& c, const CitySpec& city);
 
 // Landmark silhouette standing on the baseline y, `height` points tall, centred at cx.
-void landmark(cairo_t* cr, Landmark kind, double cx, double baseline, double height);
+void landmark(cairo_t* cr, Landmark kind, double cx, double baseline, double height, double widthScale = 1.0);
 
 // Promotion (art_world.cpp)
 void announcement(common::Canvas& c);  // 300 x 200

@@ -191,13 +191,13 @@ void vegasStrip(cairo_t* cr) {
 
 }  // namespace
 
-void landmark(cairo_t* cr, Landmark kind, double cx, double baseline, double height) {
+void landmark(cairo_t* cr, Landmark kind, double cx, double baseline, double height, double widthScale) {
     cairo_pattern_t* source = cairo_pattern_reference(cairo_get_source(cr));
     cairo_save(cr);
     cairo_push_group(cr);
     cairo_set_source(cr, source);
     cairo_translate(cr, cx, baseline);
-    cairo_scale(cr, height, height);
+    cairo_scale(cr, height * widthScale, height);
     cairo_new_path(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     switch (kind) {

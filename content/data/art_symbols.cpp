@@ -146,8 +146,8 @@ void symbol(Canvas& c, const CitySpec& city, const SymbolSpec& s, double x, doub
             common::setRadial(cr, cx, y + h * 0.4, 0, h * 0.6, {{0, t.accent.shade(0.5).withAlpha(0.8)}, {1, t.accent.withAlpha(0)}});
             cairo_paint(cr);
             common::setLinear(cr, 0, y, 0, y + h, {{0, Color::hex(0xFFF3B0)}, {1, t.accent.shade(-0.2)}});
-            const double height = std::min(h - 12, (w - 8) * (s.size > 1 ? 2.6 : 1.2));
-            landmark(cr, t.landmark, cx, y + h - 6, height);
+            const double height = h - 14;
+            landmark(cr, t.landmark, cx, y + h - 6, height, std::min(1.0, (w - 12) / height));
             cairo_restore(cr);
             break;
         }
