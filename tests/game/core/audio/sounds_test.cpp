@@ -1,0 +1,129 @@
+#include "game/core/audio/sounds.h"
+
+#include "engine/display/resources.h"
+#include "tests/game/core/anim/core_services.h"
+
+namespace {
+
+using namespace game;
+
+// Forwards to the headless audio and counts the loads of each file.
+struct CountingAudio : qe::Audio {
+    qe::Audio& inner;
+    std::map<std::string, int> loads;
+    explicit CountingAudio(qe::Audio& a) : inner(a) {}
+    qe::SoundId load(const std::string& path) override {
+        ++loads[path];
+        return inner.load(path);
+    }
+    int play(qe::SoundId s, qe::PlayOptions o) override { return inner.play(s, std::move(o)); }
+    void stop(int ch) override { inner.stop(ch); }
+    void stopAll() override { inner.stopAll(); }
+    void setMasterVolume(float v) override { inner.setMasterVolume(v); }
+    float masterVolume() const override { return inner.masterVolume(); }
+    void setPitch(int ch, float r) override { inner.setPitch(ch, r); }
+    double durationMs(qe::SoundId s) const override { return inner.durationMs(s); }
+    bool isPlaying(int ch) const override { return inner.isPlaying(ch); }
+    void update(double now) override { inner.update(now); }
+};
+
+struct Sounds : game::test::CoreServices {
+    std::string savedAssets;
+    CountingAudio counting{*audio};
+    void SetUp() override {
+        CoreServices::SetUp();
+        install(&counting);
+        savedAssets = qe::resources().assetsDir;
+        qe::resources().assetsDir = (folder / "assets").string();
+        writeSound(folder / "assets/sfx/button.wav", 100);
+        writeSound(folder / "assets/sfx/music/bonus1.mp3", 400);
+        writeSound(folder / "assets/sfx/win.mp3", 300);
+        sounds::load();
+    }
+    void TearDown() override {
+        qe::resources().assetsDir = savedAssets;
+        CoreServices::TearDown();
+    }
+};
+
+TEST_F(Sounds, EveryKeyOfTheTableIsLoadedFromItsFile) {
+    const auto& files = sounds::effectFiles();
+    EXPECT_EQ(files.size(), 9u + 21u + 11u + 2u + 1u);
+    EXPECT_EQ(files.at("voice_ohYes"), "voices/ohYes.mp3");
+    EXPECT_EQ(files.at("tick"), "tick.wav");
+    EXPECT_EQ(files.at("win2"), "wins/win2.mp3");
+    EXPECT_EQ(sounds::sounds().size(), files.size());
+    EXPECT_EQ(counting.loads.size(), files.size());
+    EXPECT_EQ(audio->durationMs(sounds::sounds().at("button").sound), 100);
+}
+
+TEST_F(Sounds, PlayMarksTheEntryAndCompletionClearsIt) {
+    int completions = 0;
+    auto ch = sounds::playSound("win", {.onComplete = [&] { ++completions; }});
+    ASSERT_TRUE(ch.has_value());
+    EXPECT_TRUE(sounds::sounds().at("win").isPlaying);
+    EXPECT_EQ(sounds::sounds().at("win").handle, *ch);
+    advance(300);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(sounds::sounds().at("win").isPlaying);
+    EXPECT_EQ(sounds::playSound("no_such_key"), std::nullopt);
+}
+
+TEST_F(Sounds, SoundOffSkipsEffectsButStartsEndlessLoopsSilently) {
+    EXPECT_TRUE(sounds::isOn());
+    sounds::setOn(false);
+    EXPECT_EQ(audio->masterVolume(), 0);
+    EXPECT_EQ(sounds::playSound("button"), std::nullopt);
+    EXPECT_FALSE(sounds::sounds().at("button").isPlaying);
+    auto music = sounds::playSound("music_bonus1", {.loops = -1});
+    ASSERT_TRUE(music.has_value());
+    EXPECT_TRUE(audio->isPlaying(*music));
+    sounds::setOn(true);
+    EXPECT_EQ(audio->masterVolume(), 1);
+    advance(5000);
+    EXPECT_TRUE(audio->isPlaying(*music));
+}
+
+TEST_F(Sounds, StopSoundDoesNotCallTheCompletion) {
+    bool completed = false;
+    auto ch = sounds::playSound("win", {.onComplete = [&] { completed = true; }});
+    sounds::stopSound(ch);
+    sounds::stopSound(std::nullopt);
+    advance(1000);
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(sounds::sounds().at("win").isPlaying);
+}
+
+TEST_F(Sounds, StopAllClearsEveryFlag) {
+    sounds::playSound("win");
+    sounds::playSound("button", {.loops = -1});
+    sounds::stopAllSounds();
+    for (const auto& [key, e] : sounds::sounds()) EXPECT_FALSE(e.isPlaying) << key;
+}
+
+TEST_F(Sounds, ThemeFollowsTheSceneAndIsLoadedOnce) {
+    writeSound(folder / "worlds/Europe/slots/Paris/theme.mp3", 500);
+    writeSound(folder / "worlds/Europe/world.mp3", 500);
+    globals().scene = "slot";
+    globals().slot_array = {{"city", "Paris"}, {"slot_path", "worlds/Europe/slots/Paris/"},
+                            {"bgMusic", {{"fileName", "theme.mp3"}, {"hasBgMusic", true}}}};
+    const std::string machineTheme = (folder / "worlds/Europe/slots/Paris/theme.mp3").string();
+    for (int visit = 0; visit < 2; ++visit) {
+        auto ch = sounds::playBackgroundTheme({.loops = -1});
+        ASSERT_TRUE(ch.has_value());
+        EXPECT_GE(*ch, 0);
+        sounds::stopAllSounds();
+    }
+    EXPECT_EQ(counting.loads[machineTheme], 1);
+    EXPECT_TRUE(sounds::sounds().count("bg_theme_Paris"));
+
+    globals().scene = "start";
+    globals().world = 1;
+    globals().worlds = nlohmann::json::array({{{"name", "Europe"}, {"bgMusic", {{"fileName", "world.mp3"}}}}});
+    auto ch = sounds::playBackgroundTheme({.loops = -1});
+    ASSERT_TRUE(ch.has_value());
+    EXPECT_GE(*ch, 0);
+    EXPECT_TRUE(sounds::sounds().at("bg_theme_Europe").isPlaying);
+}
+
+}  // namespace
