@@ -1,4 +1,5 @@
 // The request script against the running server: decoding, each command, refused bodies.
+#include <cctype>
 #include <chrono>
 
 #include "codec/b64hash.h"
@@ -33,6 +34,25 @@ TEST_F(ScriptTest, AppInfoAcceptsEveryFormOfTheFields) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200) << fields;
     EXPECT_EQ(res->body, appInfoText_) << fields;
+  }
+}
+
+TEST_F(ScriptTest, PayloadEscapedByAnotherClientIsDecodedToo) {
+  // "=", "+" and "/" left as they are, and lower-case hex: the base64 text survives.
+  const std::string fields = R"({"os":"Android","pad":">>>?"})";
+  const std::string hashed = codec::b64hash(fields);
+  ASSERT_NE(hashed.find_first_of("+/"), std::string::npos);
+  ASSERT_EQ(hashed.back(), '=');
+  std::string lower = codec::urlEscape(hashed);
+  for (std::size_t i = 0; i + 2 < lower.size(); ++i) {
+    if (lower[i] != '%') continue;
+    for (std::size_t k = i + 1; k <= i + 2; ++k)
+      lower[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[k])));
+  }
+  for (const std::string& payload : {hashed, lower}) {
+    const auto res = post("get_app_info=" + payload);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200) << payload << ": " << res->body;
   }
 }
 
