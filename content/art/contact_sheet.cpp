@@ -44,7 +44,9 @@ fs::path findMachineZip(const fs::path& serverDir, std::string city) {
             std::ifstream in(serverDir / name);
             if (!in) continue;
             auto j = nlohmann::ordered_json::parse(in, nullptr, false);
-            if (!j.is_discarded()) city = firstCity(j);
+            // the first city of the first world; the high-roller entry only when no world has one
+            if (!j.is_discarded() && j.is_object() && j.contains("worlds")) city = firstCity(j["worlds"]);
+            if (!j.is_discarded() && city.empty()) city = firstCity(j);
             if (!city.empty()) break;
         }
     }
