@@ -20,6 +20,8 @@ thread_local std::string tCommand;
 constexpr std::string_view kScriptPath = "/slots/slotscript_102.php";
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr int kListenBacklog = 1024;
+// Small answers are cheaper copied into the response than streamed from the shared record.
+constexpr std::size_t kCopyBytes = 64 * 1024;
 
 // The request target up to its query, still percent-encoded.
 std::string_view rawPath(const httplib::Request& req) {
@@ -115,7 +117,9 @@ void HttpServer::addRoutes() {
     ScriptAnswer answer = script_.handle(req.body);
     tCommand = answer.command;
     res.status = answer.status;
-    if (answer.shared) {
+    if (answer.shared && answer.shared->size() <= kCopyBytes) {
+      res.set_content(*answer.shared, answer.contentType);
+    } else if (answer.shared) {
       auto record = std::move(answer.shared);
       const std::size_t size = record->size();
       res.set_content_provider(size, answer.contentType,
