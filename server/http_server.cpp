@@ -188,4 +188,6 @@ bool HttpServer::run() { return http_->listen_after_bind(); }
 
 void HttpServer::stop() { http_->stop(); }
 
+bool HttpServer::running() const { return http_->is_running(); }
+
 }  // namespace server

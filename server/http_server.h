@@ -26,8 +26,9 @@ class HttpServer {
   [[nodiscard]] int bind(const std::string& host, int port);
   // Serves until stop(); false when the listener failed.
   bool run();
-  // Safe from any thread; run() returns soon after.
+  // Safe from any thread once running(); run() returns soon after.
   void stop();
+  [[nodiscard]] bool running() const;
 
  private:
   void addRoutes();

@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -84,13 +85,17 @@ int main(int argc, char** argv) {
   std::printf("quellaro-server listening on %s:%d\n", options.host.c_str(), port);
   std::fflush(stdout);
 
-  std::thread signalWaiter([&http, stopSignals] {
+  std::atomic<bool> runEnded{false};
+  std::thread signalWaiter([&http, &runEnded, stopSignals] {
     int received = 0;
     sigwait(&stopSignals, &received);
-    if (received != 0) server::logLine(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
-    http.stop();
+    if (!runEnded) server::logLine(received == SIGINT ? "stopping on SIGINT" : "stopping on SIGTERM");
+    // stop() before the listener runs would be lost: wait for it to run first.
+    while (!runEnded && !http.running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!runEnded) http.stop();
   });
   const bool ok = http.run();
+  runEnded = true;
   // run() may also end on its own (listener failure); wake the waiter so it can be joined.
   pthread_kill(signalWaiter.native_handle(), SIGTERM);
   signalWaiter.join();
