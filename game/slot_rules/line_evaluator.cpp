@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "game/slot_rules/reel_timing.h"
+
 namespace game::slot_rules {
 
 LineEvaluator::LineEvaluator(const SlotDefinition& d) {
@@ -141,6 +143,19 @@ Evaluation LineEvaluator::evaluate(const Window& window, double bet) const {
 
 Evaluation evaluateWindow(const SlotDefinition& definition, const Window& window, double bet) {
     return LineEvaluator(definition).evaluate(window, bet);
+}
+
+Window windowFromColumns(const SlotDefinition& definition, std::span<const std::vector<PlacedCell>> columns) {
+    Window w;
+    const MachineOptions& o = definition.machineOptions;
+    w.rows = std::clamp(o.rowsAmount, 0, kMaxRows);
+    for (size_t c = 0; c < columns.size() && c < static_cast<size_t>(kColumns); ++c) {
+        for (const PlacedCell& cell : columns[c]) {
+            const int row = windowRow(o, cell.top);
+            if (row >= 1 && row <= w.rows) w.set(static_cast<int>(c) + 1, row, cell.type);
+        }
+    }
+    return w;
 }
 
 WinShowChoice chooseWinShow(double lineTotal, double bet, bool fiveInARow) {

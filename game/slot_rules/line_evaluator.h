@@ -4,6 +4,7 @@
 // line total earns. Pay lookups are tables built once per definition, so evaluating a window
 // allocates nothing once the result's lists have grown.
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,18 @@ struct Window {
         cells[static_cast<size_t>((column - 1) * kMaxRows + (row - 1))] = position;
     }
 };
+
+// A cell of a column at rest: its column-coordinate top and the symbol showing there (its
+// `type`, so a row covered by a tall picture shows the tall symbol).
+struct PlacedCell {
+    double top = 0;
+    int type = 0;
+};
+
+// The window of settled columns (1..5 in order): every cell whose top lies between topYLimit and
+// bottomYLimit fills the row at that position. Rows no cell fills stay 0 (they match nothing).
+[[nodiscard]] Window windowFromColumns(const SlotDefinition& definition,
+                                       std::span<const std::vector<PlacedCell>> columns);
 
 struct CellRef {
     int column = 0;  // 1..5

@@ -146,6 +146,32 @@ TEST(LineEvaluator, TallSymbolsCountInEveryRowTheyCover) {
     EXPECT_EQ(towerLines, 2);  // the middle and the bottom line
 }
 
+TEST(LineEvaluator, WindowFromSettledColumns) {
+    const SlotDefinition d = paris();  // rows of 80 points, window tops 0 to 160
+    std::vector<std::vector<PlacedCell>> columns(5);
+    for (auto& col : columns) {
+        // Lowest cell first, as a column keeps them: one below the window, three in it, two above.
+        col = {{240, Bell}, {160, A}, {80, A}, {0, Seven}, {-80, W}, {-160, W}};
+    }
+    columns[4][1].type = B;  // column 5, bottom row
+    const Window w = windowFromColumns(d, columns);
+    EXPECT_EQ(w.rows, 3);
+    for (int c = 1; c <= 5; ++c) {
+        EXPECT_EQ(w.at(c, 1), Seven);
+        EXPECT_EQ(w.at(c, 2), A);
+    }
+    EXPECT_EQ(w.at(5, 3), B);
+    const Evaluation e = LineEvaluator(d).evaluate(w, 10);
+    ASSERT_FALSE(e.lineWins.empty());
+    EXPECT_EQ(e.lineWins[0].count, 5);  // five sevens on the top line
+    EXPECT_EQ(e.lineWins[0].hasWonLines[0], 1);
+
+    // Fewer columns than five leave the rest empty, which matches nothing.
+    const Window partial = windowFromColumns(d, std::span(columns).first(2));
+    EXPECT_EQ(partial.at(3, 1), 0);
+    EXPECT_TRUE(LineEvaluator(d).evaluate(partial, 10).lineWins.empty());
+}
+
 TEST(LineEvaluator, BonusAndScatterCounts) {
     const SlotDefinition d = paris();
     const LineEvaluator ev(d);
