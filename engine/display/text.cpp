@@ -14,17 +14,27 @@
 namespace qe {
 namespace {
 
-// Open fonts by (file, pixel size) for the life of the process.
+// Open fonts by (file, pixel size) for the life of the process; closed (and SDL_ttf shut
+// down) when the process ends.
+struct FontCache {
+    bool ready = TTF_WasInit() || TTF_Init() == 0;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::set<std::string> reported;
+    ~FontCache() {
+        for (auto& [key, f] : fonts) TTF_CloseFont(f);
+        if (ready) TTF_Quit();
+    }
+};
+
 TTF_Font* openFont(const std::string& path, int pixelSize) {
-    static bool ready = TTF_WasInit() || TTF_Init() == 0;
-    if (!ready) return nullptr;
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    static std::set<std::string> reported;
+    static FontCache cache;
+    if (!cache.ready) return nullptr;
     auto key = std::make_pair(path, pixelSize);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    if (auto it = cache.fonts.find(key); it != cache.fonts.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
-    if (!f && reported.insert(path).second) log::warn("text: cannot open font \"" + path + "\": " + TTF_GetError());
-    if (f) fonts.emplace(key, f);
+    if (!f && cache.reported.insert(path).second)
+        log::warn("text: cannot open font \"" + path + "\": " + TTF_GetError());
+    if (f) cache.fonts.emplace(key, f);
     return f;
 }
 

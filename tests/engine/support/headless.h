@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,7 @@ inline void initHeadlessVideo() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         SDL_Init(SDL_INIT_VIDEO);
+        std::atexit(SDL_Quit);
         return true;
     }();
     (void)done;
