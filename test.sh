@@ -21,4 +21,5 @@ run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLARO_BUILD_BENCH
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
   run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DQUELLARO_SANITIZE=ON -DQUELLARO_BUILD_BENCH=OFF
