@@ -30,10 +30,10 @@ Tuned tune(const CitySpec& city, const std::string& slotPath, std::uint64_t seed
     double bestMiss = 1e9;
     // Quick rounds find the scale, full-length rounds confirm it.
     int fullRounds = 0;
-    for (int round = 0; round < 8 && fullRounds < 3; ++round) {
+    for (int round = 0; round < 8 && fullRounds < 2; ++round) {
         json entry = makeLevelEntry(city, slotPath, scale);
         const bool full = round >= 2;
-        const auto est = estimateReturn(entry, estSeed, full ? kEstimateSpins : kEstimateSpins / 4);
+        const auto est = estimateReturn(entry, estSeed, full ? kEstimateSpins : kEstimateSpins / 6);
         const bool close = est.total >= kTargetReturn - 0.01 && est.total <= kTargetReturn + 0.01;
         if (full) {
             ++fullRounds;
