@@ -43,12 +43,23 @@ bool AppInfoCache::reloadIfChanged() {
     logLine("app info " + file_.string() + " is not valid JSON; keeping the previous record");
     return false;
   }
+  static std::atomic<std::uint64_t> nextVersion{1};
   record_.store(std::move(record));
+  version_.store(nextVersion.fetch_add(1), std::memory_order_release);
   logLine("app info loaded from " + file_.string() + " (" + std::to_string(size) + " bytes)");
   return true;
 }
 
-std::shared_ptr<const std::string> AppInfoCache::current() const { return record_.load(); }
+const std::shared_ptr<const std::string>& AppInfoCache::current() const {
+  thread_local std::uint64_t seenVersion = 0;
+  thread_local std::shared_ptr<const std::string> cached;
+  const std::uint64_t version = version_.load(std::memory_order_acquire);
+  if (version != seenVersion) {
+    cached = record_.load();
+    seenVersion = version;
+  }
+  return cached;
+}
 
 void AppInfoCache::startWatching(int intervalMs) {
   stopWatching();

@@ -2,6 +2,7 @@
 // The app-info record held in memory, swapped whole when its file changes.
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -23,7 +24,9 @@ class AppInfoCache {
   bool reloadIfChanged();
 
   // The record's text exactly as in the file; null while no valid record has been read.
-  [[nodiscard]] std::shared_ptr<const std::string> current() const;
+  // The reference is the calling thread's own copy, valid until its next call: reading it
+  // touches no shared counter or lock, which matters with every worker asking at once.
+  [[nodiscard]] const std::shared_ptr<const std::string>& current() const;
 
   // Checks the file every intervalMs on a thread of its own until stopWatching().
   void startWatching(int intervalMs);
@@ -32,6 +35,8 @@ class AppInfoCache {
  private:
   std::filesystem::path file_;
   std::atomic<std::shared_ptr<const std::string>> record_;
+  // Changes with every adopted record; unique across instances.
+  std::atomic<std::uint64_t> version_{0};
   std::filesystem::file_time_type seenTime_{};
   std::uintmax_t seenSize_ = 0;
   bool seenAny_ = false;

@@ -20,8 +20,6 @@ thread_local std::string tCommand;
 constexpr std::string_view kScriptPath = "/slots/slotscript_102.php";
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr int kListenBacklog = 1024;
-// Small answers are cheaper copied into the response than streamed from the shared record.
-constexpr std::size_t kCopyBytes = 64 * 1024;
 
 // The request target up to its query, still percent-encoded.
 std::string_view rawPath(const httplib::Request& req) {
@@ -99,8 +97,11 @@ HttpServer::HttpServer(const ContentFolder& content, const ScriptHandler& script
         tRequestStart == Clock::time_point{}
             ? 0.0
             : std::chrono::duration<double, std::milli>(Clock::now() - tRequestStart).count();
-    char time[32];
-    std::snprintf(time, sizeof time, "%.2fms", ms);
+    // Hundredths of a millisecond, without the cost of printf's floating point.
+    const auto hundredths = static_cast<long long>(ms * 100 + 0.5);
+    const long long fraction = hundredths % 100;
+    const std::string time = std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") +
+                             std::to_string(fraction) + "ms";
     logLine(printable(req.method, 16) + " " + printable(rawPath(req)) + " " +
             (tCommand.empty() ? std::string("-") : printable(tCommand, 64)) + " " +
             std::to_string(res.status) + " " + time);
@@ -117,9 +118,7 @@ void HttpServer::addRoutes() {
     ScriptAnswer answer = script_.handle(req.body);
     tCommand = answer.command;
     res.status = answer.status;
-    if (answer.shared && answer.shared->size() <= kCopyBytes) {
-      res.set_content(*answer.shared, answer.contentType);
-    } else if (answer.shared) {
+    if (answer.shared) {
       auto record = std::move(answer.shared);
       const std::size_t size = record->size();
       res.set_content_provider(size, answer.contentType,

@@ -50,8 +50,15 @@ ScriptAnswer ScriptHandler::handle(std::string_view body) const {
   ScriptAnswer answer;
   answer.command = name;
   if (name == "get_app_info") {
-    answer.shared = appInfo_.current();
-    if (!answer.shared) return refuse(503, "app info is not available", name);
+    const auto& record = appInfo_.current();
+    if (!record) return refuse(503, "app info is not available", name);
+    answer.contentType = "application/json";
+    // Small records are copied straight into the answer; large ones are shared.
+    if (record->size() <= kCopyBytes) {
+      answer.body = *record;
+      return answer;
+    }
+    answer.shared = record;
     answer.contentType = "application/json";
   } else if (name == "getBonusChestTime") {
     answer.body = std::to_string(nowSeconds_());

@@ -33,6 +33,9 @@ class ScriptHandler {
   std::function<std::int64_t()> nowSeconds_;
 };
 
+// App-info records up to this size are copied into the answer rather than shared.
+inline constexpr std::size_t kCopyBytes = 64 * 1024;
+
 // Longest push token accepted; real ones are a few hundred characters.
 inline constexpr std::size_t kMaxPushTokenLength = 4096;
 

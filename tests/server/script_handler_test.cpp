@@ -2,6 +2,8 @@
 #include <cctype>
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "codec/b64hash.h"
 #include "codec/form_body.h"
 #include "codec/url.h"
@@ -122,6 +124,23 @@ TEST_F(ScriptTest, OversizedFormBodyIsRefusedToo) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 413);
   EXPECT_FALSE(res->body.empty());
+}
+
+TEST_F(ScriptTest, LargeAppInfoArrivesWhole) {
+  nlohmann::json record = {{"version", 9}, {"rubies_required", nlohmann::json::array()}};
+  for (int i = 0; i < 30000; ++i) record["rubies_required"].push_back(i * 37);
+  appInfoText_ = record.dump();
+  ASSERT_GT(appInfoText_.size(), 100000u);
+  server_.reset();
+  writeFile(content_ / "app_info.json", appInfoText_);
+  startServer();
+  for (int i = 0; i < 3; ++i) {
+    const auto res = post(codec::makeFormBody("get_app_info", "{}"));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Length"), std::to_string(appInfoText_.size()));
+    EXPECT_TRUE(res->body == appInfoText_);
+  }
 }
 
 TEST_F(ScriptTest, AppInfoMissingAnswers503) {
