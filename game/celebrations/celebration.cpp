@@ -1,0 +1,70 @@
+#include "game/celebrations/celebration.h"
+
+#include "engine/core/log.h"
+#include "game/core/anim/timers.h"
+#include "game/core/app_access.h"
+#include "game/core/bus/event_bus.h"
+#include "game/core/ui/display_ops.h"
+
+namespace game::specWin {
+namespace {
+
+void setVisible(const qe::Handle<qe::DisplayObject>& object, bool visible) {
+    if (qe::DisplayObject* o = object.get()) o->isVisible = visible;
+}
+
+}  // namespace
+
+void after(double delayMs, std::function<void()> fn) {
+    timers::performWithDelay(delayMs, [fn = std::move(fn)](const qe::TimerEvent&) { fn(); });
+}
+
+CelebrationPtr beginCelebration(const std::string& kind, CelebrationRequest request) {
+    qe::Group* parent = request.localGroup.view ? request.localGroup.view : app().stage;
+    if (!parent) {
+        qe::log::error("specWin: no view and no stage to show '" + kind + "' on");
+        return nullptr;
+    }
+    auto c = std::make_shared<Celebration>();
+    c->kind = kind;
+    c->request = std::move(request);
+    const CelebrationRequest& r = c->request;
+    if (r.gVariables.mode && !r.gVariables.mode->empty()) c->startMode = r.gVariables.mode->back();
+
+    qe::Group* group = parent->emplace<qe::Group>();
+    qe::Group* back = group->emplace<qe::Group>();
+    qe::Group* front = group->emplace<qe::Group>();
+    c->group = group->groupHandle();
+    c->back = back->groupHandle();
+    c->front = front->groupHandle();
+    if (qe::Rect* blocker = creator::makePreventTouch()) front->adopt(blocker);
+
+    // The caller marks the show as running too; doing it here keeps a caller that forgot from
+    // starting a second show on top of this one.
+    if (r.localGroup.hasSpecWinGroup) *r.localGroup.hasSpecWinGroup = true;
+    if (r.spinButton.cancelTimer) r.spinButton.cancelTimer();
+    if (r.spinButton.autoPlay && *r.spinButton.autoPlay) {
+        c->resumeAutoPlay = true;
+        *r.spinButton.autoPlay = false;
+    }
+    return c;
+}
+
+void endCelebration(const CelebrationPtr& c) {
+    if (!c || c->ended) return;
+    c->ended = true;
+    creator::deleteObject(c->group);
+    const CelebrationRequest& r = c->request;
+    if (r.localGroup.hasSpecWinGroup) *r.localGroup.hasSpecWinGroup = false;
+    if (r.gVariables.isGameReady) *r.gVariables.isGameReady = true;
+    if (c->resumeAutoPlay) {
+        if (r.spinButton.autoPlay) *r.spinButton.autoPlay = true;
+        setVisible(r.spinButton.spinBtn, false);
+        setVisible(r.spinButton.stopBtn, false);
+        setVisible(r.spinButton.autoplayBtn, true);
+        after(r.autoSpinWinDelay, [] { creator::dispatchEvent("autoPlay"); });
+    }
+    creator::dispatchEvent("animationComplete");
+}
+
+}  // namespace game::specWin

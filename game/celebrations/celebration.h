@@ -1,0 +1,35 @@
+#pragma once
+// One running celebration and the steps every show shares: the start (group with back and
+// front layers, touch blocker, autoplay paused) and the end (group removed, machine ready,
+// autoplay resumed, "animationComplete"). Shows keep a shared pointer to it in their timers
+// and tween completions, so it lives exactly as long as something of the show is pending.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/display/group.h"
+#include "game/celebrations/spec_win.h"
+
+namespace game::specWin {
+
+struct Celebration {
+    std::string kind;
+    CelebrationRequest request;
+    qe::Handle<qe::Group> group;
+    qe::Handle<qe::Group> back;   // glass and dollars
+    qe::Handle<qe::Group> front;  // the touch blocker first, then the pictures
+    std::string startMode = "regular";  // the current mode when the show began
+    bool resumeAutoPlay = false;        // autoplay was on at the start
+    bool ended = false;
+};
+using CelebrationPtr = std::shared_ptr<Celebration>;
+
+// The start steps. nullptr when there is nowhere to show it (no view and no stage).
+CelebrationPtr beginCelebration(const std::string& kind, CelebrationRequest request);
+// The end steps; a second call does nothing.
+void endCelebration(const CelebrationPtr& celebration);
+
+// A tracked timer that calls `fn` once after `delayMs`.
+void after(double delayMs, std::function<void()> fn);
+
+}  // namespace game::specWin

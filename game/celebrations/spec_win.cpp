@@ -1,0 +1,43 @@
+#include "game/celebrations/spec_win.h"
+
+#include <map>
+
+#include "engine/core/log.h"
+#include "game/celebrations/celebration.h"
+#include "game/celebrations/win_shows.h"
+
+namespace game::specWin {
+namespace {
+
+using Show = void (*)(const CelebrationPtr&);
+
+// The shows by kind. The scatter opening, the bonus intro and the level-up window register here
+// when they are built.
+const std::map<std::string, Show>& shows() {
+    static const std::map<std::string, Show> table = {
+        {"bigWin", showBigWin},
+        {"epicWin", showEpicWin},
+        {"fiveInARow", showFiveInARow},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool hasShow(const std::string& kind) { return shows().count(kind) != 0; }
+
+qe::Group* generateDollars(const std::string& kind, CelebrationRequest request) {
+    CelebrationPtr c = beginCelebration(kind, std::move(request));
+    if (!c) return nullptr;
+    auto it = shows().find(kind);
+    if (it != shows().end()) {
+        it->second(c);
+    } else {
+        qe::log::warn("specWin: no show of the kind '" + kind + "'; the machine continues");
+        after(0, [c] { endCelebration(c); });
+    }
+    if (c->request.localGroup.activeSpecWinGroup) *c->request.localGroup.activeSpecWinGroup = kind;
+    return c->group.get();
+}
+
+}  // namespace game::specWin

@@ -1,0 +1,74 @@
+#pragma once
+// `specWin`: the full-screen shows that interrupt play on the slot machine (big win, epic win,
+// five in a row; the scatter opening, the bonus intro and the level-up window join the same
+// frame later).
+//
+// Every show is a celebration: a group with a back and a front layer whose front starts with a
+// touch blocker. At its start it cancels the spin control's pending timer and pauses autoplay;
+// at its end it removes itself, clears `hasSpecWinGroup`, sets `isGameReady`, resumes autoplay
+// (dispatching "autoPlay" `autoSpinWinDelay` ms later) and dispatches "animationComplete".
+//
+// The library sits below the slot scene, so the scene hands over its shared fields through the
+// request below (pointers into its own state, callbacks for its spin control). Absent members
+// are skipped. Timers, tweens and listeners are the tracked ones, so leaving the scene cancels
+// a running show.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display/group.h"
+
+namespace game::specWin {
+
+// The slot's game state (`gVariables`).
+struct GVariablesRef {
+    std::vector<std::string>* mode = nullptr;  // mode stack, the last entry current
+    bool* isGameReady = nullptr;
+    double* winAmount = nullptr;
+};
+
+// The slot's spin control (`spinButton`).
+struct SpinButtonRef {
+    bool* autoPlay = nullptr;
+    std::function<void()> cancelTimer;  // cancels its pending hold or autoplay timer
+    // Its three buttons; on resumed autoplay the spin and stop buttons hide and autoplay shows.
+    qe::Handle<qe::DisplayObject> spinBtn, stopBtn, autoplayBtn;
+};
+
+// The slot scene's view (`localGroup`).
+struct LocalGroupRef {
+    qe::Group* view = nullptr;  // the celebration goes on top of it; it is what shakes
+    bool* hasSpecWinGroup = nullptr;
+    std::string* activeSpecWinGroup = nullptr;
+    int* levelUpTo = nullptr;
+    std::optional<int>* bgMusic = nullptr;  // channel of the playing background music
+    qe::Group* bg = nullptr;                // the machine background
+};
+
+struct CelebrationRequest {
+    GVariablesRef gVariables;
+    SpinButtonRef spinButton;
+    double autoSpinWinDelay = 0;  // ms before autoplay spins again after a show
+    LocalGroupRef localGroup;
+    double winSize = 0;           // big and epic win: coins above the threshold that chose the show
+    std::string bonusType;        // bonus intro
+    nlohmann::json* gModes = nullptr;
+    int betLevel = 1;
+    int hitsAmount = 0;
+    std::string advance;          // level-up
+    qe::Group* coinsGroup = nullptr;  // carried, not used
+};
+
+// Starts the show `kind` ("epicWin", "bigWin", "fiveInARow"), inserts its group on top of
+// `localGroup.view` (the stage when absent), sets `activeSpecWinGroup` to the kind and returns
+// the group. An unknown kind logs one line and ends at the next update, so a caller waiting
+// for "animationComplete" is not left hanging. nullptr when the app has no stage.
+qe::Group* generateDollars(const std::string& kind, CelebrationRequest request);
+
+// Kinds whose show is built.
+[[nodiscard]] bool hasShow(const std::string& kind);
+
+}  // namespace game::specWin

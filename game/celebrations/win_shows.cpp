@@ -1,0 +1,129 @@
+#include "game/celebrations/win_shows.h"
+
+#include <array>
+
+#include "engine/display/factory.h"
+#include "game/celebrations/dollar_shower.h"
+#include "game/core/anim/transitions.h"
+#include "game/core/audio/sounds.h"
+#include "game/core/globals.h"
+#include "game/core/ui/shake.h"
+
+namespace game::specWin {
+namespace {
+
+constexpr float kCentreX = 240, kCentreY = 160;
+constexpr double kShowMs = 3000;  // how long a landed picture stays
+constexpr double kOutMs = 300;
+
+struct Picture {
+    const char* file;
+    float w, h;
+};
+
+void play(const char* key) { sounds::playSound(key); }
+
+void playOneOf(const std::array<const char*, 2>& keys) {
+    play(keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(globals().rng)]);
+}
+
+void rainDollars(const CelebrationPtr& c) {
+    if (qe::Group* back = c->back.get()) startDollarShower(*back, planDollarShower(globals().rng, globals().px));
+}
+
+// Big and epic win: the picture drops in from scale 4, the glass breaks behind it, dollars
+// rain and the machine shakes; 3 s later the picture blows up and fades away.
+void showTitleWin(const CelebrationPtr& c, Picture pic) {
+    play(chooseWinVoice(c->kind, c->request.winSize, globals().rng).c_str());
+    after(200, [] { playOneOf({"specwin1", "specwin2"}); });
+    after(250, [c, pic] {
+        qe::Group* front = c->front.get();
+        if (!front) return;
+        qe::Image* title = qe::newImage(*front, pic.file, pic.w, pic.h);
+        title->x = kCentreX;
+        title->y = kCentreY;
+        title->xScale = title->yScale = 4;
+        qe::TweenParams in;
+        in.xScale = in.yScale = 1;
+        in.durationMs = 300;
+        in.easing = qe::easing::inQuad;
+        in.onComplete = [c](qe::DisplayObject* title) {
+            qe::Group* back = c->back.get();
+            if (!back) return;
+            qe::Image* glass = qe::newImage(*back, "broken_glass.png", 568, 320);
+            glass->x = kCentreX;
+            glass->y = kCentreY;
+            play("broken_glass");
+            play("earthquake");
+            rainDollars(c);
+            creator::shake(c->request.localGroup.view);
+            auto glassRef = glass->handle();
+            auto titleRef = title->handle();
+            after(kShowMs, [c, glassRef, titleRef] {
+                play("swosh");
+                qe::TweenParams out;
+                out.xScale = out.yScale = 4;
+                out.alpha = 0;
+                out.durationMs = kOutMs;
+                out.easing = qe::easing::inQuad;
+                out.onComplete = [c](qe::DisplayObject*) { endCelebration(c); };
+                if (!transitions::to(titleRef.get(), std::move(out))) endCelebration(c);
+                qe::TweenParams fade;
+                fade.alpha = 0;
+                fade.durationMs = kOutMs;
+                fade.easing = qe::easing::inOutQuad;
+                transitions::to(glassRef.get(), std::move(fade));
+            });
+        };
+        transitions::to(title, std::move(in));
+    });
+}
+
+}  // namespace
+
+std::string chooseWinVoice(const std::string& kind, double winSize, std::mt19937_64& rng) {
+    static const std::array<const char*, 4> bigWin = {"voice_bigWin", "voice_nice", "voice_wellDone", "voice_great"};
+    static const std::array<const char*, 4> epicWin = {"voice_reallyGood", "voice_ohYes", "voice_wow",
+                                                       "voice_brilliant"};
+    if (kind == "epicWin" && winSize >= kCrazyWinSize) return "voice_thisIsCrazy";
+    const auto& voices = kind == "epicWin" ? epicWin : bigWin;
+    return voices[std::uniform_int_distribution<size_t>(0, voices.size() - 1)(rng)];
+}
+
+void showBigWin(const CelebrationPtr& c) { showTitleWin(c, {"bigWin.png", 221, 232}); }
+void showEpicWin(const CelebrationPtr& c) { showTitleWin(c, {"epicWin.png", 245, 235}); }
+
+// Five in a row: the picture slides in from the left, dollars rain, and 3 s later it slides out
+// to the right. The machine stays still.
+void showFiveInARow(const CelebrationPtr& c) {
+    constexpr float kW = 211, kH = 113;
+    qe::Group* front = c->front.get();
+    if (!front) return endCelebration(c);
+    const float px = globals().px;
+    qe::Image* title = qe::newImage(*front, "fiveInARow.png", kW, kH);
+    title->x = -px - kW / 2;
+    title->y = kCentreY;
+    play("swosh");
+    play("voice_fiveOfAKind");
+    after(100, [] { play("fiveOfAKind"); });
+    qe::TweenParams in;
+    in.x = kCentreX;
+    in.durationMs = 300;
+    in.easing = qe::easing::inOutQuad;
+    in.onComplete = [c, px](qe::DisplayObject* title) {
+        rainDollars(c);
+        auto titleRef = title->handle();
+        after(kShowMs, [c, titleRef, px] {
+            play("swosh");
+            qe::TweenParams out;
+            out.x = 480 + 2 * px + kW / 2;
+            out.durationMs = kOutMs;
+            out.easing = qe::easing::inOutQuad;
+            out.onComplete = [c](qe::DisplayObject*) { endCelebration(c); };
+            if (!transitions::to(titleRef.get(), std::move(out))) endCelebration(c);
+        });
+    };
+    transitions::to(title, std::move(in));
+}
+
+}  // namespace game::specWin
