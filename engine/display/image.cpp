@@ -46,13 +46,15 @@ void drawPlaceholder(Renderer& renderer, const RectF& box, const Transform& t) {
 void Image::drawContent(Renderer& renderer, const Transform& t) const {
     RectF box = anchoredBox(width, height);
     Texture* tex = nullptr;
-    std::shared_ptr<Texture> held;
     if (!placeholder_) {
         if (fromMemory_) {
             tex = memory_.texture(renderer);
         } else {
-            held = renderer.texture(path_);
-            tex = held.get();
+            if (!fileTexture_ || fileTextureOwner_ != &renderer || !fileTexture_->sdl()) {
+                fileTexture_ = renderer.texture(path_);
+                fileTextureOwner_ = &renderer;
+            }
+            tex = fileTexture_.get();
         }
     }
     if (!tex) {

@@ -1,6 +1,7 @@
 #pragma once
 // A picture from a file (assets folder, or an absolute path such as the temporary folder) or
 // from memory. A file that can't be read shows a magenta/grey checker of the requested size.
+#include <memory>
 #include <string>
 
 #include "engine/display/display_object.h"
@@ -34,6 +35,9 @@ private:
     bool placeholder_ = false;
     bool fromMemory_ = false;
     SurfaceTexture memory_;
+    // The file's texture as last drawn (a cache: saves the path lookup on every frame).
+    mutable std::shared_ptr<Texture> fileTexture_;
+    mutable const Renderer* fileTextureOwner_ = nullptr;
 };
 
 // Draws the checker that stands in for a missing picture.

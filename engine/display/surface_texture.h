@@ -20,7 +20,7 @@ public:
     Texture* texture(Renderer& r) const {
         if (!surface_) return nullptr;
         if (!texture_ || owner_ != &r || !texture_->sdl()) {
-            texture_ = r.createTexture(surface_.get());
+            texture_ = r.createTexture(surface_);
             owner_ = &r;
         }
         return texture_.get();

@@ -45,7 +45,7 @@ void Renderer::updateView() {
 std::shared_ptr<Texture> Renderer::texture(const std::string& path) {
     if (auto it = cache_.find(path); it != cache_.end()) return it->second;
     std::shared_ptr<Texture> tex;
-    if (SharedSurface s = loadSurface(path)) tex = createTexture(s.get());
+    if (SharedSurface s = loadSurface(path)) tex = createTexture(s);
     cache_.emplace(path, tex);
     return tex;
 }
@@ -56,6 +56,12 @@ std::shared_ptr<Texture> Renderer::createTexture(SDL_Surface* surface) {
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return std::make_shared<Texture>(t, surface->w, surface->h, life_);
+}
+
+std::shared_ptr<Texture> Renderer::createTexture(const SharedSurface& surface) {
+    auto tex = createTexture(surface.get());
+    if (tex && surface->format->format == SDL_PIXELFORMAT_RGBA32) tex->setSource(surface);
+    return tex;
 }
 
 std::shared_ptr<Texture> Renderer::createTarget(int w, int h) {
@@ -94,33 +100,41 @@ void Renderer::drawTexture(const Texture& texture, const PixelRect* src, const R
     if (!tex || t.alpha <= 0 || dst.empty()) return;
     int alpha = static_cast<int>(std::lround(std::clamp(t.alpha, 0.0f, 1.0f) * tint.a));
     if (alpha <= 0) return;
-    SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(alpha));
-    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     SDL_Rect srcRect;
     const SDL_Rect* srcPtr = nullptr;
     if (src) {
         srcRect = {src->x, src->y, src->w, src->h};
         srcPtr = &srcRect;
     }
+    if (blitAffine(texture, src, dst, t, tint, alpha)) return;
+    SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(alpha));
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     if (t.axisAligned()) {
         Point p = t.apply(dst.x, dst.y);
         SDL_FRect d{p.x, p.y, dst.w * t.a, dst.h * t.d};
         SDL_RenderCopyF(renderer_, tex, srcPtr, &d);
         return;
     }
-    // Rotation and scale (a skew from nested non-uniform scales is approximated).
-    float sx = std::sqrt(t.a * t.a + t.b * t.b);
-    float sy = std::sqrt(t.c * t.c + t.d * t.d);
-    float det = t.determinant();
-    if (sx == 0 || sy == 0) return;
-    double angle = std::atan2(t.b, t.a) * 180.0 / 3.14159265358979;
-    int flip = SDL_FLIP_NONE;
-    if (det < 0) flip = SDL_FLIP_VERTICAL;
-    Point centre = t.apply(dst.x + dst.w / 2, dst.y + dst.h / 2);
-    float w = dst.w * sx, h = dst.h * sy;
-    SDL_FRect d{centre.x - w / 2, centre.y - h / 2, w, h};
-    SDL_FPoint c{w / 2, h / 2};
-    SDL_RenderCopyExF(renderer_, tex, srcPtr, &d, angle, &c, static_cast<SDL_RendererFlip>(flip));
+    // Any other affine transform: a textured quad of two triangles.
+    float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (src && tw > 0 && th > 0) {
+        u0 = src->x / tw;
+        v0 = src->y / th;
+        u1 = (src->x + src->w) / tw;
+        v1 = (src->y + src->h) / th;
+    }
+    SDL_Color c{tint.r, tint.g, tint.b, static_cast<Uint8>(alpha)};
+    Point p0 = t.apply(dst.x, dst.y), p1 = t.apply(dst.x + dst.w, dst.y), p2 = t.apply(dst.x + dst.w, dst.y + dst.h),
+          p3 = t.apply(dst.x, dst.y + dst.h);
+    SDL_Vertex v[4] = {{{p0.x, p0.y}, c, {u0, v0}},
+                       {{p1.x, p1.y}, c, {u1, v0}},
+                       {{p2.x, p2.y}, c, {u1, v1}},
+                       {{p3.x, p3.y}, c, {u0, v1}}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
 }
 
 namespace {
@@ -137,7 +151,9 @@ void Renderer::fillRect(const RectF& r, const Transform& t, const Fill& fill) {
         Point p = t.apply(r.x, r.y);
         SDL_FRect d{p.x, p.y, r.w * t.a, r.h * t.d};
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);  // opaque: a copy
         SDL_RenderFillRectF(renderer_, &d);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
     // Corners: top-left, top-right, bottom-right, bottom-left.
@@ -203,11 +219,20 @@ void Renderer::beginFrame(Color background) {
     SDL_SetRenderTarget(renderer_, nullptr);
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_Rect v{visible_.x, visible_.y, visible_.w, visible_.h};
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
-    SDL_RenderFillRect(renderer_, &v);
+    const bool whole = visible_.x <= 0 && visible_.y <= 0 && visible_.w >= outW_ && visible_.h >= outH_;
+    if (whole) {
+        SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
+        SDL_RenderClear(renderer_);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        // A plain copy, not a blend: the software renderer blends pixel by pixel.
+        SDL_Rect v{visible_.x, visible_.y, visible_.w, visible_.h};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
+        SDL_RenderFillRect(renderer_, &v);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
     pushClip(visible_);
 }
 

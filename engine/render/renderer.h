@@ -43,6 +43,8 @@ public:
     std::shared_ptr<Texture> texture(const std::string& path);
     // A new texture holding a copy of the surface (not cached).
     std::shared_ptr<Texture> createTexture(SDL_Surface* surface);
+    // The same for a shared picture, which the texture keeps as its source.
+    std::shared_ptr<Texture> createTexture(const SharedSurface& surface);
     // A texture that can be drawn into (setTarget) and read back.
     std::shared_ptr<Texture> createTarget(int w, int h);
     void setTarget(const Texture* target);  // nullptr: the output
@@ -81,6 +83,12 @@ protected:
     // A canvas maps point (0, 0) to pixel (0, 0) at the content scale, without letterboxing.
     Renderer(SDL_Renderer* renderer, int contentScale, float bleedPoints, bool canvas = false);
     void applyClip();
+    // A backend may draw a rotated or skewed quad itself (alpha 1..255); false: not handled.
+    virtual bool blitAffine(const Texture& texture, const PixelRect* src, const RectF& dst, const Transform& t,
+                            Color tint, int alpha) {
+        (void)texture, (void)src, (void)dst, (void)t, (void)tint, (void)alpha;
+        return false;
+    }
 
     SDL_Renderer* renderer_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);

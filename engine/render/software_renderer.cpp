@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/log.h"
+#include "engine/render/affine_blit.h"
 
 namespace qe {
 
@@ -47,6 +48,16 @@ SoftwareRenderer::~SoftwareRenderer() {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     SDL_FreeSurface(surface_);
+}
+
+bool SoftwareRenderer::blitAffine(const Texture& texture, const PixelRect* src, const RectF& dst, const Transform& t,
+                                  Color tint, int alpha) {
+    SDL_Surface* source = texture.source();
+    if (!source || target() != nullptr || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    SDL_RenderFlush(renderer_);  // what SDL has queued lands first
+    PixelRect whole{0, 0, source->w, source->h};
+    blitAffineRgba(surface_, clip(), source, src ? *src : whole, dst, t, tint, alpha);
+    return true;
 }
 
 bool SoftwareRenderer::savePng(const std::string& path) const { return qe::savePng(surface_, path); }

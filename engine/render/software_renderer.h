@@ -21,6 +21,10 @@ public:
     [[nodiscard]] SDL_Surface* surface() const { return surface_; }
     bool savePng(const std::string& path) const;
 
+protected:
+    bool blitAffine(const Texture& texture, const PixelRect* src, const RectF& dst, const Transform& t, Color tint,
+                    int alpha) override;
+
 private:
     SoftwareRenderer(SDL_Renderer* r, SDL_Surface* s, int contentScale, float bleed, bool canvas);
     static std::unique_ptr<SoftwareRenderer> make(int wPixels, int hPixels, int contentScale, float bleed,

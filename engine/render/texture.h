@@ -4,6 +4,7 @@
 #include <memory>
 
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace qe {
 
@@ -18,11 +19,16 @@ public:
     [[nodiscard]] SDL_Texture* sdl() const { return rendererLife_.expired() ? nullptr : texture_; }
     [[nodiscard]] int width() const { return w_; }    // pixels
     [[nodiscard]] int height() const { return h_; }   // pixels
+    // The pixels it was made from, when they are kept in memory anyway (the software backend
+    // draws transformed quads from them directly).
+    [[nodiscard]] SDL_Surface* source() const { return source_.get(); }
+    void setSource(std::shared_ptr<SDL_Surface> s) { source_ = std::move(s); }
 
 private:
     SDL_Texture* texture_;
     int w_, h_;
     std::weak_ptr<void> rendererLife_;
+    std::shared_ptr<SDL_Surface> source_;
 };
 
 }  // namespace qe

@@ -82,6 +82,29 @@ TEST_F(RendererTest, TexturesAreCachedByPathAndAlphaApplies) {
     EXPECT_NEAR(c.r, 128, 3);
 }
 
+TEST_F(RendererTest, TurnedScaledAndTintedPicturesLandWhereTheTransformSays) {
+    test::TempDir dir;
+    // Left half red, right half blue.
+    test::writePng(dir.file("rb.png"), 20, 10, {255, 0, 0, 255}, 10, 0, 10, 10, {0, 0, 255, 255});
+    auto tex = r->texture(dir.file("rb.png"));
+    ASSERT_TRUE(tex);
+    // Turned 90 degrees about (240, 160) and doubled: the red half now lies above the centre.
+    Transform t = r->view() * Transform::compose(240, 160, 90, 2, 2, 1);
+    r->drawTexture(*tex, nullptr, {-10, -5, 20, 10}, t);
+    EXPECT_TRUE(test::near(at(240, 150), {255, 0, 0, 255}));
+    EXPECT_TRUE(test::near(at(240, 170), {0, 0, 255, 255}));
+    EXPECT_TRUE(test::near(at(240, 125), {0, 0, 0, 255}));  // beyond the 40-pixel length
+    EXPECT_TRUE(test::near(at(252, 160), {0, 0, 0, 255}));  // beyond the 20-pixel width
+    // Only the right half (source pixels), tinted half green, at half alpha over black.
+    PixelRect right{10, 0, 10, 10};
+    Transform flat = r->view() * Transform::compose(100, 100, 0, 1, 1, 0.5f);
+    r->drawTexture(*tex, &right, {0, 0, 10, 10}, flat, Color{255, 128, 255, 255});
+    Color c = at(105, 105);
+    EXPECT_NEAR(c.b, 128, 3);
+    EXPECT_NEAR(c.r, 0, 3);
+    EXPECT_TRUE(test::near(at(111, 105), {0, 0, 0, 255}));
+}
+
 TEST_F(RendererTest, TextureOutlivingItsRendererIsHarmless) {
     test::TempDir dir;
     test::writePng(dir.file("w.png"), 4, 4, {255, 255, 255, 255});
