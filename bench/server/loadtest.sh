@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Load test of quellaro-server against nginx serving the same app-info record as a static
-# file. Loopback only, about 40 s in all, stops by itself.
+# file. Loopback only, about 45 s in all, stops by itself.
 #
 #   bench/server/loadtest.sh BUILD_DIR [SECONDS_PER_RUN]
 #
@@ -156,18 +156,21 @@ run() {  # $1 name, rest: wrk arguments
 script_url="http://127.0.0.1:$server_port/slots/slotscript_102.php"
 echo "quellaro-server 127.0.0.1:$server_port, nginx 127.0.0.1:$nginx_port; record $record_bytes bytes;" \
   "$connections connections, $wrk_threads wrk threads, ${seconds} s per run, $(nproc) cores"
+# nginx runs before and after the server, and its mean is the reference, so a change in
+# the machine's load during the test doesn't favour either side.
 results=()
 results+=("$(run nginx_static "http://127.0.0.1:$nginx_port/app_info.json")")
 results+=("$(run get_app_info -s "$tmp/app_info.lua" "$script_url")")
 results+=("$(run getBonusChestTime -s "$tmp/chest.lua" "$script_url")")
+results+=("$(run nginx_static_again "http://127.0.0.1:$nginx_port/app_info.json")")
 
-nginx_rps=$(echo "${results[0]}" | awk '{print $2}')
+nginx_rps=$(printf '%s\n%s\n' "${results[0]}" "${results[3]}" | awk '{s += $2} END {printf "%.2f", s / 2}')
 printf '\n%-20s %12s %10s %8s  %s\n' "target" "requests/s" "p99 ms" "errors" "holds"
 all_hold=1
 for line in "${results[@]}"; do
   read -r name rps p99 errors <<<"$line"
   verdict="-"
-  if [[ $name != nginx_static ]]; then
+  if [[ $name != nginx_static* ]]; then
     if awk -v r="$rps" -v n="$nginx_rps" -v p="$p99" -v e="$errors" \
          'BEGIN { exit !(r >= n / 2 && p < 10 && e == 0) }'; then
       verdict="yes"
@@ -178,5 +181,7 @@ for line in "${results[@]}"; do
   fi
   printf '%-20s %12s %10s %8s  %s\n' "$name" "$rps" "$p99" "$errors" "$verdict"
 done
+echo "nginx reference (mean of both runs): $nginx_rps requests/s"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 [[ $all_hold -eq 1 ]] && echo "targets hold" || echo "targets do NOT hold"
