@@ -100,7 +100,11 @@ void Sprite::animate(double nowMs) {
 
 void Sprite::drawContent(Renderer& renderer, const Transform& t) const {
     RectF box = anchoredBox(width, height);
-    std::shared_ptr<Texture> tex = placeholder_ ? nullptr : renderer.texture(path_);
+    if (!placeholder_ && (!texture_ || textureOwner_ != &renderer || !texture_->sdl())) {
+        texture_ = renderer.texture(path_);
+        textureOwner_ = &renderer;
+    }
+    Texture* tex = placeholder_ ? nullptr : texture_.get();
     if (!tex) {
         drawPlaceholder(renderer, box, t);
         return;

@@ -2,6 +2,7 @@
 // A sprite sheet (frames of one size, left to right, top to bottom) with named sequences,
 // advanced by the App's clock through animate().
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "engine/render/color.h"
 
 namespace qe {
+
+class Texture;
 
 struct SpriteSequence {
     std::string name;
@@ -73,6 +76,9 @@ private:
     double startMs_ = 0;
     double pausedElapsedMs_ = 0;
     int loopsDone_ = 0;
+    // The sheet's texture as last drawn (a cache: saves the path lookup on every frame).
+    mutable std::shared_ptr<Texture> texture_;
+    mutable const Renderer* textureOwner_ = nullptr;
 };
 
 }  // namespace qe

@@ -43,10 +43,11 @@ void Renderer::updateView() {
 }
 
 std::shared_ptr<Texture> Renderer::texture(const std::string& path) {
-    if (auto it = cache_.find(path); it != cache_.end()) return it->second;
-    std::shared_ptr<Texture> tex;
-    if (SharedSurface s = loadSurface(path)) tex = createTexture(s);
-    cache_.emplace(path, tex);
+    SharedSurface s = loadSurface(path);
+    if (auto it = cache_.find(path); it != cache_.end() && it->second && it->second->source() == s.get())
+        return it->second;
+    std::shared_ptr<Texture> tex = s ? createTexture(s) : nullptr;
+    cache_[path] = tex;
     return tex;
 }
 

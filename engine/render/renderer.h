@@ -39,7 +39,8 @@ public:
     // Pixels per point at which pictures and texts are prepared (1 or 2).
     [[nodiscard]] int contentScale() const { return contentScale_; }
 
-    // Texture of a picture file, cached by path. nullptr when the file can't be decoded.
+    // Texture of a picture file, cached by path (and made again when the file changed).
+    // nullptr when the file can't be decoded.
     std::shared_ptr<Texture> texture(const std::string& path);
     // A new texture holding a copy of the surface (not cached).
     std::shared_ptr<Texture> createTexture(SDL_Surface* surface);

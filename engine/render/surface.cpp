@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <sys/stat.h>
+
 #include <mutex>
 #include <unordered_map>
 
@@ -20,8 +22,27 @@ SurfacePtr makeSurface(int w, int h) {
 }
 
 namespace {
+// What a file looked like when it was read: a rewritten file is read again.
+struct Stamp {
+    bool exists = false;
+    long long size = 0, mtimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {true, static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+struct Entry {
+    SharedSurface surface;  // nullptr remembers a failure (logged once)
+    Stamp stamp;
+};
+
 std::mutex g_mutex;
-std::unordered_map<std::string, SharedSurface> g_cache;  // nullptr entries remember failures
+std::unordered_map<std::string, Entry> g_cache;
 
 void ensureImageInit() {
     static bool done = [] {
@@ -34,7 +55,8 @@ void ensureImageInit() {
 
 SharedSurface loadSurface(const std::string& path) {
     std::lock_guard lock(g_mutex);
-    if (auto it = g_cache.find(path); it != g_cache.end()) return it->second;
+    const Stamp stamp = stampOf(path);
+    if (auto it = g_cache.find(path); it != g_cache.end() && it->second.stamp == stamp) return it->second.surface;
     ensureImageInit();
     SharedSurface result;
     if (SDL_Surface* raw = IMG_Load(path.c_str())) {
@@ -43,7 +65,7 @@ SharedSurface loadSurface(const std::string& path) {
         if (rgba) result = SharedSurface(rgba, SurfaceDeleter{});
     }
     if (!result) log::warn("image: cannot load \"" + path + "\": " + SDL_GetError());
-    g_cache.emplace(path, result);
+    g_cache[path] = Entry{result, stamp};
     return result;
 }
 
@@ -58,6 +80,8 @@ bool savePng(SDL_Surface* surface, const std::string& path) {
         log::warn("image: cannot save \"" + path + "\": " + SDL_GetError());
         return false;
     }
+    std::lock_guard lock(g_mutex);
+    g_cache.erase(path);  // the next load reads the new picture
     return true;
 }
 

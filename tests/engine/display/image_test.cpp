@@ -75,6 +75,20 @@ TEST_F(ImageTest, MissingFileGivesPlaceholderAndOneLogLine) {
     EXPECT_TRUE(test::near(test::pixel(frame.get(), 130, 100), {0, 0, 0, 255}));
 }
 
+TEST_F(ImageTest, ARewrittenFileIsReadAgain) {
+    // A picture saved again under the same name (as a regenerated mask is) shows its new size.
+    test::writePng(dir.file("mask-90x60.png"), 96, 64, {0, 0, 0, 255});
+    EXPECT_FLOAT_EQ(Image("mask-90x60.png").width, 96);
+    test::writePng(dir.file("other.png"), 100, 64, {0, 0, 0, 255});
+    std::filesystem::rename(dir.file("other.png"), dir.file("mask-90x60.png"));  // written by someone else
+    EXPECT_FLOAT_EQ(Image("mask-90x60.png").width, 100);
+    // A file that was missing and then appears is found.
+    test::LogCapture logs;
+    EXPECT_TRUE(Image("late.png").isPlaceholder());
+    test::writePng(dir.file("late.png"), 8, 8, {255, 255, 255, 255});
+    EXPECT_FALSE(Image("late.png").isPlaceholder());
+}
+
 TEST_F(ImageTest, UndecodableFileIsAPlaceholderToo) {
     {
         FILE* f = std::fopen(dir.file("broken.png").c_str(), "wb");
