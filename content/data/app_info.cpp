@@ -25,28 +25,18 @@ bool isWildFeature(const std::string& type) { return type == "sticking wilds" ||
 // with the pays, bonus games and the scatter pick don't.
 Tuned tune(const CitySpec& city, const std::string& slotPath, std::uint64_t seed) {
     const auto estSeed = estimateSeed(seed, city.city);
-    double scale = 1;
+    double scale = city.payScale;
     Tuned best;
     double bestMiss = 1e9;
-    // Quick rounds find the scale, full-length rounds confirm it.
-    int fullRounds = 0;
-    for (int round = 0; round < 8 && fullRounds < 2; ++round) {
+    for (int round = 0; round < 6; ++round) {
         json entry = makeLevelEntry(city, slotPath, scale);
-        const bool full = round >= 2;
-        const auto est = estimateReturn(entry, estSeed, full ? kEstimateSpins : kEstimateSpins / 6);
-        const bool close = est.total >= kTargetReturn - 0.01 && est.total <= kTargetReturn + 0.01;
-        if (full) {
-            ++fullRounds;
-            const double miss = std::abs(est.total - kTargetReturn);
-            if (miss < bestMiss) {
-                bestMiss = miss;
-                best = {entry, {city.city, scale, est}};
-            }
-            if (close) break;
-        } else if (close) {
-            round = 1;  // go on with full-length rounds
-            continue;
+        const auto est = estimateReturn(entry, estSeed, kEstimateSpins);
+        const double miss = std::abs(est.total - kTargetReturn);
+        if (miss < bestMiss) {
+            bestMiss = miss;
+            best = {entry, {city.city, scale, est}};
         }
+        if (miss <= 0.015) break;
         const double scalable = est.lines + (isWildFeature(city.feature) ? est.features : 0);
         const double fixed = est.total - scalable;
         if (scalable <= 0) break;

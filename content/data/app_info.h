@@ -15,7 +15,7 @@ namespace content::data {
 inline constexpr double kTargetReturn = 0.93;
 inline constexpr double kLowestReturn = 0.90;
 inline constexpr double kHighestReturn = 0.96;
-inline constexpr int kEstimateSpins = 150000;
+inline constexpr int kEstimateSpins = 100000;
 inline constexpr int kRubyLevels = 150;
 
 inline constexpr const char* kAlertImage = "announcement_america.png";

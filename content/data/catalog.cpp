@@ -30,9 +30,21 @@ SymbolSpec& symbolNamed(std::vector<SymbolSpec>& set, const std::string& name) {
     return set.front();
 }
 
+// Pay scales found by the return tuning for the seed the build uses; tuning starts from them.
+double knownScale(const std::string& name) {
+    static const std::pair<const char*, double> scales[] = {
+        {"Paris", 2.55}, {"London", 5.52}, {"Rome", 3.41}, {"Amsterdam", 2.47}, {"Prague", 2.08},
+        {"Vienna", 5.40}, {"New York", 2.66}, {"Chicago", 2.19}, {"New Orleans", 3.33},
+        {"San Francisco", 2.43}, {"Rio de Janeiro", 5.41}, {"Las Vegas", 1.92}};
+    for (const auto& [city, scale] : scales)
+        if (name == city) return scale;
+    return 1;
+}
+
 CitySpec city(std::string name, int required, int amount, std::string feature, std::string gamble,
               int lines, CityTheme theme, std::vector<SymbolSpec> symbols) {
     CitySpec c;
+    c.payScale = knownScale(name);
     c.city = std::move(name);
     c.required = required;
     c.amount = amount;

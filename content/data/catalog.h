@@ -58,6 +58,7 @@ struct CitySpec {
     bool reelShade = false;
     bool animateTopMenu = true;
     bool activated = true;
+    double payScale = 1;        // pay table scale the return tuning starts from
     CityTheme theme;
     std::vector<SymbolSpec> symbols;  // pays first (4th is the value-grid cover), then specials
 };
