@@ -31,6 +31,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
     sdlVideo_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!sdlVideo_) log::error(std::string("app: SDL video did not start: ") + SDL_GetError());
 
+    // The window opens at two pixels per point: pictures and texts are prepared for that.
+    if (!options_.headless && !options_.scaleGiven) options_.scale = 2;
     resources().contentScale = options_.scale;
     if (!options_.assetsDir.empty()) resources().assetsDir = options_.assetsDir;
 
@@ -161,8 +163,10 @@ void App::drawFrame() {
 
 bool App::saveFrame(const std::string& path) {
     if (!renderer_) return false;
-    drawFrame();
-    SurfacePtr frame = renderer_->readFrame();
+    renderer_->beginFrame({0, 0, 0, 255});
+    stage_->draw(*renderer_, renderer_->view());
+    SurfacePtr frame = renderer_->readFrame();  // before presenting: a window's buffer is undefined after
+    renderer_->endFrame();
     return frame && savePng(frame.get(), path);
 }
 

@@ -118,9 +118,10 @@ AppOptions parseAppOptions(int argc, const char* const* argv, const std::vector<
         } else if (name == "temp") {
             o.tempDir = value;
         } else if (name == "scale") {
-            if (value == "1" || value == "2")
+            if (value == "1" || value == "2") {
                 o.scale = value[0] - '0';
-            else
+                o.scaleGiven = true;
+            } else
                 o.errors.push_back("--scale wants 1 or 2, not \"" + value + "\"");
         } else {
             o.errors.push_back("unknown flag --" + name);

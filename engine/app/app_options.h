@@ -57,6 +57,7 @@ struct AppOptions {
     std::string tempDir;       // empty: $XDG_CACHE_HOME/quellaro
     std::string assetsDir;     // set by the game (its --assets flag or built-in default)
     int scale = 1;
+    bool scaleGiven = false;  // --scale was on the command line (else a window picks 2)
     std::map<std::string, std::vector<std::string>> extra;
     std::vector<std::string> errors;  // one line per bad argument; empty when all were good
 

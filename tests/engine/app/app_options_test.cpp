@@ -32,6 +32,8 @@ TEST(AppOptions, EveryEngineFlag) {
     EXPECT_EQ(o.documentsDir, "/d");
     EXPECT_EQ(o.tempDir, "/t");
     EXPECT_EQ(o.scale, 2);
+    EXPECT_TRUE(o.scaleGiven);
+    EXPECT_FALSE(parse({}).scaleGiven);
     EXPECT_FALSE(o.help);
     EXPECT_TRUE(parse({"--help"}).help);
 }
