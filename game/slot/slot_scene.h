@@ -132,7 +132,7 @@ public:
     // Parts, for tests and the controls.
     [[nodiscard]] Reels& reels() { return *reels_; }
     [[nodiscard]] WinDisplay& wins() { return *wins_; }
-    [[nodiscard]] TopMenu& topMenu() { return *topMenu_; }
+    [[nodiscard]] TopMenu& topMenu();
     // Whether create() refused the definition (alert shown, back to the previous scene).
     [[nodiscard]] bool refused() const { return refused_; }
 
@@ -148,7 +148,7 @@ private:
 
     std::unique_ptr<Reels> reels_;
     std::unique_ptr<WinDisplay> wins_;
-    std::unique_ptr<TopMenu> topMenu_;
+    qe::Handle<qe::DisplayObject> topMenuBar_;  // the bar lives in contentGroup
     int frameListener_ = 0;
     bool refused_ = false;
     bool left_ = false;

@@ -1,0 +1,292 @@
+#include "game/slot/slot_scene.h"
+
+#include <filesystem>
+
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "engine/display/factory.h"
+#include "game/core/anim/timers.h"
+#include "game/core/anim/transitions.h"
+#include "game/core/app_access.h"
+#include "game/core/audio/sounds.h"
+#include "game/core/bus/event_bus.h"
+#include "game/core/globals.h"
+#include "game/core/mask/generate_mask_file.h"
+#include "game/core/ui/alerts.h"
+#include "game/core/ui/display_ops.h"
+#include "game/slot/modes/mode_stand_in.h"
+#include "game/slot/package_paths.h"
+#include "game/slot/reels/reels.h"
+#include "game/slot/top_menu/top_menu.h"
+#include "game/slot/wins/win_display.h"
+#include "game/slot_rules/bet_ladder.h"
+
+#if __has_include("game/slot/controls/slot_controls.h")
+#include "game/slot/controls/slot_controls.h"
+#define QUELLARO_SLOT_CONTROLS 1
+#endif
+
+namespace game::slot {
+namespace {
+SlotScene* g_current = nullptr;
+}  // namespace
+
+SlotScene* currentSlotScene() { return g_current; }
+
+SlotScene::SlotScene(qe::App& a) : app(a) {}
+
+SlotScene::~SlotScene() {
+    if (g_current == this) g_current = nullptr;
+    if (frameListener_) app.removeFrameListener(frameListener_);
+    removeListeners();
+}
+
+void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
+    g_current = this;
+    view = &v;
+    auto& g = globals();
+    hasLeveled = false;
+    levelUpTo = g.level;
+    hasSpecWinGroup = false;
+    activeSpecWinGroup.clear();
+
+    contentGroup = qe::newGroup(v);
+    behindGroup = qe::newGroup(v);
+    rowsGroup = qe::newGroup(v);
+    reelShadeGroup = qe::newGroup(v);
+    uiGroup = qe::newGroup(v);
+    frontGroup = qe::newGroup(v);
+    g.session += 1;
+    g.scene = "slot";
+
+    // A machine whose definition breaks a rule never opens: the player goes back to the map.
+    auto loaded = slot_rules::loadDefinition(g.slot_array);
+    if (!loaded.ok()) {
+        refused_ = true;
+        const std::string name = slot_rules::machineName(g.slot_array);
+        std::string message = "This machine can't be opened:";
+        for (size_t k = 0; k < loaded.errors.size() && k < 3; ++k) message += "\n" + loaded.errors[k];
+        for (const auto& e : loaded.errors) qe::log::warn("slot: refused " + name + ": " + e);
+        creator::showAlert(name, message, {"OK"});
+        qe::App* owner = &app;
+        timers::performWithDelay(1, [owner](const qe::TimerEvent&) { owner->scenes().gotoScene("start"); });
+        return;
+    }
+    definition = std::move(*loaded.definition);
+    definition.resolveMaxBetLevel();
+    definition.sortReferencesDescending();
+    // The shared record keeps the scene's run-time writes.
+    if (g.slot_array.is_object()) {
+        g.slot_array["bets"]["max_betLevel"] = definition.maxBetLevel();
+        g.slot_array["odds"]["references"] = definition.odds.references;
+    }
+    gModes.bonus = &definition.modes.bonusTable;
+    betLevel = definition.bets.min_betLevel;
+
+    if (definition.bgMusic.hasBgMusic) {
+        sounds::PlayOptions o;
+        o.loops = -1;
+        sounds::playBackgroundTheme(o);
+    }
+
+    // Background pictures.
+    bg = qe::newGroup(*contentGroup);
+    qe::Image* back = qe::newImage(*bg, packageFile(definition, "background.jpg"), 568, 320);
+    back->x = 240;
+    back->y = 160;
+    if (definition.modes.bonus.alternate_background) {
+        qe::Image* bonus = qe::newImage(*bg, packageFile(definition, "background_bonus.jpg"), 568, 320);
+        bonus->x = 240;
+        bonus->y = 160;
+        bonus->alpha = 0;
+    }
+    if (definition.hasNumbers) {
+        qe::Image* numbers = qe::newImage(*bg, packageFile(definition, "numbers.png"), 568, 320);
+        numbers->x = 240;
+        numbers->y = 160;
+        numbers->alpha = 0.6f;
+    }
+    TopMenuOptions topOptions;
+    topOptions.animate = true;
+    TopMenu* bar = makeScene(*contentGroup, topOptions, &definition, game::app().tempDir);
+    topMenuBar_ = bar->handle();
+
+    reels_ = std::make_unique<Reels>(*this);
+    wins_ = std::make_unique<WinDisplay>(*this);
+    reels_->onAllSettled = [this] { allColumnsSettled(); };
+    addListeners();
+    reels_->build(*rowsGroup);
+    frameListener_ = app.addFrameListener([this](const qe::FrameEvent&) { frameStep(); });
+
+    qe::newImageAt(*frontGroup, "line.png", 240 - 284, 271, 568, 5);
+    frontGroup->toBack(frontGroup->child(frontGroup->numChildren() - 1));
+
+    // Reel area: column 1's left edge at placeX, row tops at paddingFromTop + spaceY.
+    const auto& o = definition.machineOptions;
+    const double left = 77 - o.picsSize / 2;
+    rowsGroup->x = static_cast<float>(o.placeX - left);
+    rowsGroup->y = static_cast<float>(o.paddingFromTop + o.spaceY);
+    const double maskW = o.columnsAmount * (o.picsSize + o.spaceX);
+    const double maskH = o.rowsAmount * o.picsSize + (o.rowsAmount - 1) * o.spaceY;
+
+    // Touching a column asks it to stop, once per spin.
+    for (Column& col : reels_->columns()) {
+        const float cx = static_cast<float>(col.x(o));
+        qe::Rect* area = qe::newRect(*rowsGroup, cx - static_cast<float>(o.picsSize + o.spaceX) / 2, 0,
+                                     static_cast<float>(o.picsSize + o.spaceX), static_cast<float>(maskH));
+        area->isVisible = false;
+        area->isHitTestable = true;
+        const int c = col.i;
+        area->addTouchListener([this, c](const qe::TouchEvent&) {
+            Column& touched = reels_->column(c);
+            if (spinButton.hasTapped || touched.hasTappedCol || !spinInProgress) return false;
+            touched.hasTappedCol = true;
+            scheduleStop(c);
+            return true;
+        });
+    }
+    const std::string maskFile = (std::filesystem::path(game::app().tempDir) / generateMaskFile::maskFileName(maskW, maskH)).string();
+    const float scale = 1.f / static_cast<float>(std::max(1, app.contentScale()));
+    auto applyMask = [view = rowsGroup->groupHandle(), maskFile, maskW, maskH, left, o, scale](bool) {
+        qe::Group* rows = view.get();
+        if (!rows) return;
+        rows->setMask(maskFile);
+        rows->maskX = static_cast<float>(left + maskW / 2 + o.maskX);
+        rows->maskY = static_cast<float>(maskH / 2 + o.maskY);
+        rows->maskScaleX = rows->maskScaleY = scale;
+    };
+    std::error_code ec;
+    if (std::filesystem::exists(maskFile, ec)) {
+        applyMask(false);
+    } else {
+        qe::log::warn("slot " + definition.city + ": reel mask " + maskFile + " is missing; drawing it now");
+        generateMaskFile::genMaskFile(maskW, maskH, applyMask);
+    }
+
+    if (definition.reel_shade.set) {
+        const auto& s = definition.reel_shade;
+        qe::Image* shade = qe::newImage(*reelShadeGroup, "reel_shade.png", static_cast<float>(s.width),
+                                        static_cast<float>(s.height));
+        shade->anchorX = 0;
+        shade->x = static_cast<float>(s.x);
+        shade->y = static_cast<float>(s.y);
+        shade->alpha = static_cast<float>(s.alpha);
+    }
+#ifdef QUELLARO_SLOT_CONTROLS
+    controls::attach(*this);
+#endif
+}
+
+void SlotScene::show(const qe::SceneParams&) {}
+
+void SlotScene::destroy() {
+    if (!refused_ && globals().slot_array.is_object())
+        globals().slot_array["modes"]["bonusTable"] = definition.modes.bonusTable;
+    if (frameListener_) app.removeFrameListener(frameListener_);
+    frameListener_ = 0;
+    if (reels_) reels_->cancelStops();
+    if (wins_) wins_->clear();
+    removeListeners();
+    if (g_current == this) g_current = nullptr;
+}
+
+TopMenu& SlotScene::topMenu() { return *static_cast<TopMenu*>(topMenuBar_.get()); }
+
+void SlotScene::frameStep() {
+    if (reels_ && !left_) reels_->frameStep();
+}
+
+void SlotScene::startSpin() {
+    if (refused_ || left_ || reels_->anySpinning()) return;
+    clearWins();
+    spinSettled = false;
+    gVariables.isGameReady = false;
+    activeSpecWinGroup.clear();
+    spinInProgress = true;
+    reels_->putInMotion();
+}
+
+void SlotScene::scheduleStop(int column) {
+    if (reels_) reels_->scheduleStop(column);
+}
+
+void SlotScene::stopAll() {
+    if (reels_) reels_->stopAll();
+}
+
+void SlotScene::clearWins() {
+    if (wins_) wins_->clear();
+    hasSpecWinGroup = hasSpecWinGroup && !specWinGroups.empty();
+}
+
+void SlotScene::showTopText(const std::string& text) {
+    if (auto* bar = static_cast<TopMenu*>(topMenuBar_.get())) bar->broadCast(text);
+}
+
+bool SlotScene::isAnyColumnStopping() const { return reels_ && reels_->anyStopping(); }
+
+void SlotScene::setBetLevel(int level) {
+    betLevel = std::clamp(level, 1, slot_rules::kBetLevels);
+    if (reels_) reels_->updateRubies(betLevel);
+    if (wins_) wins_->updateRubies(betLevel);
+}
+
+double SlotScene::currentBet() const { return slot_rules::betForLevel(betLevel); }
+
+void SlotScene::allColumnsSettled() {
+    spinSettled = true;
+    isSettling = true;
+    evaluateSpin();
+    const double pause = definition.machineOptions.delayBetweenPlays;
+    timers::performWithDelay(std::max(1.0, pause), [this](const qe::TimerEvent&) {
+        if (!hasSpecWinGroup) gVariables.isGameReady = true;
+        spinButton.hasTapped = false;
+        isSettling = false;
+        spinInProgress = false;
+        for (auto& [key, entry] : sounds::sounds()) entry.isPlaying = false;
+        for (Column& col : reels_->columns()) col.playSound = {};
+        if (onReadyForSpin) onReadyForSpin();
+    });
+    if (onSpinSettled) onSpinSettled();
+}
+
+void SlotScene::evaluateSpin() {
+    wins_->evaluate([this] {
+        if (onEvaluationFinished) onEvaluationFinished();
+    });
+}
+
+void SlotScene::addListeners() {
+    listeners_.emplace_back("spinColumns", creator::addRuntimeListener("spinColumns", [this](creator::Event&) { startSpin(); }));
+    listeners_.emplace_back("setMode", creator::addRuntimeListener("setMode", [this](creator::Event& e) { modes::standInSetMode(*this, e); }));
+}
+
+void SlotScene::removeListeners() {
+    for (auto& [name, id] : listeners_) creator::removeRuntimeListener(name, id);
+    listeners_.clear();
+}
+
+void SlotScene::leave() {
+    if (left_) return;
+    sounds::playSound("button");
+    creator::dispatchEvent("cancelAutoPlay");
+    clearWins();
+    if (reels_) reels_->cancelStops();
+    timers::cancelAll();
+    transitions::cancelAll();
+    if (qe::Rect* blocker = creator::makePreventTouch(); blocker && view) view->adopt(blocker);
+    sounds::stopAllSounds();
+    if (frameListener_) app.removeFrameListener(frameListener_);
+    frameListener_ = 0;
+    listeners_.clear();
+    for (const char* name : {"setMode", "levelUp", "spinColumns", "playBgMusic", "stopBgMusic", "goToNextSlot",
+                             "coinsAmountUpdate", "greenLayer_makePreventTouch"})
+        creator::removeRuntimeListener(name);
+    left_ = true;
+}
+
+void registerSlotScene(qe::App& app) {
+    app.scenes().registerScene("slot", [&app] { return std::make_unique<SlotScene>(app); });
+}
+
+}  // namespace game::slot

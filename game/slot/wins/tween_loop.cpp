@@ -1,0 +1,40 @@
+#include "game/slot/wins/tween_loop.h"
+
+namespace game::slot {
+
+std::shared_ptr<TweenLoop> TweenLoop::start(qe::DisplayObject* object, std::vector<qe::TweenParams> steps) {
+    auto loop = std::make_shared<TweenLoop>();
+    if (!object || steps.empty()) {
+        loop->cancelled_ = true;
+        return loop;
+    }
+    loop->object_ = object->handle();
+    loop->steps_ = std::move(steps);
+    loop->next();
+    return loop;
+}
+
+void TweenLoop::next() {
+    qe::DisplayObject* object = object_.get();
+    if (cancelled_ || !object) {
+        cancelled_ = true;
+        return;
+    }
+    qe::TweenParams p = steps_[step_];
+    step_ = (step_ + 1) % steps_.size();
+    // A zero-length step would start over without end inside one frame.
+    if (!(p.durationMs >= 1)) p.durationMs = 1;
+    std::weak_ptr<TweenLoop> self = weak_from_this();
+    p.onComplete = [self](qe::DisplayObject*) {
+        if (auto loop = self.lock()) loop->next();
+    };
+    current_ = transitions::to(object, p);
+}
+
+void TweenLoop::cancel() {
+    cancelled_ = true;
+    if (current_) transitions::cancel(current_);
+    current_ = nullptr;
+}
+
+}  // namespace game::slot

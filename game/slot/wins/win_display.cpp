@@ -1,0 +1,339 @@
+#include "game/slot/wins/win_display.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/display/factory.h"
+#include "engine/time/easing.h"
+#include "game/core/audio/sounds.h"
+#include "game/core/bus/event_bus.h"
+#include "game/core/globals.h"
+#include "game/core/records/save_files.h"
+#include "game/core/ui/pictures.h"
+#include "game/slot/package_paths.h"
+#include "game/slot/reels/reels.h"
+#include "game/slot/slot_scene.h"
+#include "game/slot/top_menu/top_menu.h"
+#include "game/slot_rules/reel_timing.h"
+
+namespace game::slot {
+
+using slot_rules::SymbolKind;
+
+std::string amountText(double amount) {
+    char buffer[64];
+    if (std::isfinite(amount) && std::abs(amount - std::round(amount)) < 1e-9)
+        std::snprintf(buffer, sizeof buffer, "%.0f", amount);
+    else
+        std::snprintf(buffer, sizeof buffer, "%.2f", amount);
+    return buffer;
+}
+
+void WinSquare::walk(double maxIncrement, double minIncrement) {
+    for (size_t k = 0; k < 3; ++k) {
+        const bool wasLarge = std::abs(std::abs(step[k]) - maxIncrement) < 1e-9;
+        if (rgb[k] >= 255)
+            step[k] = wasLarge ? -minIncrement : -maxIncrement;
+        else if (rgb[k] <= 0)
+            step[k] = wasLarge ? minIncrement : maxIncrement;
+        rgb[k] += step[k];
+    }
+    if (auto* r = dynamic_cast<qe::Rect*>(rect.get())) {
+        auto channel = [](double v) { return static_cast<unsigned char>(std::clamp(v, 0.0, 255.0)); };
+        r->strokeColor = qe::Color{channel(rgb[0]), channel(rgb[1]), channel(rgb[2]), 255};
+    }
+}
+
+WinDisplay::WinDisplay(SlotScene& scene)
+    : scene_(scene), evaluator_(std::make_unique<slot_rules::LineEvaluator>(scene.definition)) {
+    window_.rows = scene.definition.machineOptions.rowsAmount;
+}
+
+WinDisplay::~WinDisplay() {
+    timers::cancel(pending_);
+    clear();
+}
+
+WinDisplay::CellAt WinDisplay::cellAt(int column, int row) const {
+    CellAt at;
+    at.column = column;
+    auto& cols = scene_.reels().columns();
+    if (column < 1 || column > static_cast<int>(cols.size())) return at;
+    const Column& col = cols[static_cast<size_t>(column - 1)];
+    const auto& o = scene_.definition.machineOptions;
+    for (const Cell& c : col.imgs)
+        if (slot_rules::windowRow(o, c.y) == row) {
+            at.cell = &c;
+            const int w = c.winIndex;
+            at.clone = w >= 1 && w <= static_cast<int>(col.imgs.size()) ? &col.imgs[static_cast<size_t>(w - 1)] : &c;
+            break;
+        }
+    return at;
+}
+
+slot_rules::Window WinDisplay::readWindow() const {
+    std::vector<std::vector<slot_rules::PlacedCell>> columns;
+    for (const Column& col : scene_.reels().columns()) {
+        auto& placed = columns.emplace_back();
+        for (const Cell* c : scene_.reels().windowCells(col)) placed.push_back({c->y, c->type});
+    }
+    return slot_rules::windowFromColumns(scene_.definition, columns);
+}
+
+void WinDisplay::evaluate(std::function<void()> done) {
+    ++evaluations_;
+    window_ = readWindow();
+    timers::cancel(pending_);
+    // The rest runs on the next frame.
+    pending_ = timers::performWithDelay(1, [this, done = std::move(done)](const qe::TimerEvent&) {
+        pending_ = {};
+        finish(done);
+    });
+}
+
+WinGroup& WinDisplay::newGroup(bool line) {
+    WinGroup g;
+    qe::Group* group = qe::newGroup(*scene_.contentGroup);
+    group->isVisible = false;
+    g.group = group->groupHandle();
+    g.line = line;
+    g.id = static_cast<int>(groups_.size()) + 1;
+    groups_.push_back(std::move(g));
+    return groups_.back();
+}
+
+void WinDisplay::addCopy(WinGroup& group, const CellAt& at) {
+    if (!at.cell || !at.clone) return;
+    const auto& def = scene_.definition;
+    const auto& o = def.machineOptions;
+    const auto& sym = def.symbol(at.clone->neverChangingTypeTable);
+    const std::string path = symbolFile(def, at.clone->neverChangingTypeTable);
+    const auto ps = static_cast<float>(o.picsSize);
+    const auto h = static_cast<float>(at.clone->height);
+    const bool tall = sym.size > 1;
+    // Exactly over the cell: the reel area's offset plus the cell's column coordinates.
+    qe::Group* target = tall ? scene_.rowsGroup : scene_.uiGroup;
+    const float cx = static_cast<float>(at.clone->x) + (tall ? 0 : scene_.rowsGroup->x);
+    const float cy = static_cast<float>(at.clone->y) + h / 2 + (tall ? 0 : scene_.rowsGroup->y);
+    WinCopy copy;
+    copy.cell = at.clone->pic->handle();
+    qe::DisplayObject* made = nullptr;
+    if (sym.kind == SymbolKind::Ruby) {
+        const double worth = globals().rubysWorth * scene_.betLevel;
+        made = creator::makeRubyPic(*target, path, ps, ps, amountText(worth));
+        copy.kind = WinCopy::Kind::Ruby;
+    } else if (sym.animation) {
+        qe::SpriteSequence seq;
+        seq.name = "animate";
+        seq.count = sym.numFrames;
+        seq.timeMs = o.picsSpriteAnimateTime > 0 ? o.picsSpriteAnimateTime : 1000;
+        seq.loopCount = 0;
+        auto* sprite = qe::newSprite(*target, path, ps, h, sym.numFrames, {seq});
+        sprite->setSequence("animate");
+        if (!tall) target->toBack(sprite);
+        made = sprite;
+        copy.kind = WinCopy::Kind::Animated;
+    } else {
+        made = qe::newImage(*target, path, ps, h);
+        copy.kind = WinCopy::Kind::Still;
+        auto square = std::make_shared<WinSquare>();
+        const float side = ps - 2;
+        qe::Rect* r = qe::newRect(*group.group.get(), scene_.rowsGroup->x + static_cast<float>(at.cell->x) - side / 2,
+                                  scene_.rowsGroup->y + static_cast<float>(at.cell->y), side, side,
+                                  qe::Color{0, 0, 0, 0});
+        r->strokeWidth = 4;
+        r->strokeColor = qe::Color{255, 0, 0, 255};
+        square->rect = r->handle();
+        square->step = {-o.squaresMaxIncrement, o.squaresMaxIncrement, o.squaresMinIncrement};
+        group.squares.push_back(square);
+    }
+    made->x = cx;
+    made->y = cy;
+    made->isVisible = false;
+    copy.copy = made->handle();
+    group.winImages.push_back(std::move(copy));
+}
+
+void WinDisplay::showGroup(WinGroup& group) {
+    qe::Group* g = group.group.get();
+    if (!g) return;
+    g->isVisible = true;
+    if (g->parent()) g->parent()->toFront(g);
+    const auto& o = scene_.definition.machineOptions;
+    group.shown = true;
+    for (WinCopy& c : group.winImages) {
+        qe::DisplayObject* copy = c.copy.get();
+        if (!copy) continue;
+        copy->isVisible = true;
+        if (qe::DisplayObject* cell = c.cell.get()) cell->isVisible = false;
+        if (c.motion) c.motion->cancel();
+        copy->xScale = copy->yScale = 1;
+        switch (c.kind) {
+            case WinCopy::Kind::Animated:
+                if (auto* s = dynamic_cast<qe::Sprite*>(copy)) s->play();
+                break;
+            case WinCopy::Kind::Ruby: {
+                qe::TweenParams up, down;
+                up.xScale = up.yScale = 1.1f;
+                down.xScale = down.yScale = 1.f;
+                up.durationMs = down.durationMs = 600;
+                up.easing = down.easing = qe::easing::inOutQuad;
+                c.motion = TweenLoop::start(copy, {up, down});
+                break;
+            }
+            case WinCopy::Kind::Still: {
+                qe::TweenParams turn, back;
+                turn.xScale = -1.2f;
+                turn.yScale = 1.2f;
+                back.xScale = back.yScale = 1.f;
+                turn.durationMs = back.durationMs = o.picsSpriteAnimateTime * 0.5;
+                turn.easing = back.easing = qe::easing::inOutQuad;
+                c.motion = TweenLoop::start(copy, {turn, back});
+                break;
+            }
+        }
+    }
+    for (auto& square : group.squares) {
+        if (square->timer) continue;
+        const double maxI = o.squaresMaxIncrement, minI = o.squaresMinIncrement;
+        std::weak_ptr<WinSquare> weak = square;
+        square->timer = timers::performWithDelay(
+            std::max(1.0, o.squaresAnimationTime),
+            [weak, maxI, minI](const qe::TimerEvent&) {
+                if (auto s = weak.lock()) s->walk(maxI, minI);
+            },
+            0);
+    }
+}
+
+void WinDisplay::hideGroup(WinGroup& group) {
+    if (qe::Group* g = group.group.get()) g->isVisible = false;
+    group.shown = false;
+    for (WinCopy& c : group.winImages) {
+        if (qe::DisplayObject* copy = c.copy.get()) copy->isVisible = false;
+        if (qe::DisplayObject* cell = c.cell.get()) cell->isVisible = true;
+        if (c.motion) c.motion->cancel();
+        c.motion = nullptr;
+    }
+}
+
+void WinDisplay::finish(std::function<void()> done) {
+    auto& scene = scene_;
+    const auto& def = scene.definition;
+    const auto& o = def.machineOptions;
+    const double bet = scene.currentBet();
+    evaluator_->evaluate(window_, bet, evaluation_);
+    const auto& ev = evaluation_;
+
+    // Paylines, highest multiplier first, each with its copies and pulsing picture.
+    for (const auto& win : ev.lineWins) {
+        WinGroup& g = newGroup(true);
+        qe::Image* picture = qe::newImageAt(*g.group.get(), evaluator_->img(win.line), static_cast<float>(o.placeX),
+                                            static_cast<float>(o.paddingFromTop + o.spaceY), 402.5f, 231);
+        g.group.get()->toBack(picture);
+        g.linePicture = picture->handle();
+        qe::TweenParams dim, light;
+        dim.alpha = 0.2f;
+        light.alpha = 1.f;
+        dim.durationMs = light.durationMs = o.winLinesAnimSpeed;
+        dim.easing = light.easing = qe::easing::inOutQuad;
+        g.pulse = TweenLoop::start(picture, {dim, light});
+        for (int k = 1; k <= win.count; ++k) {
+            const auto ref = ev.cell(win, k);
+            addCopy(g, cellAt(ref.column, ref.row));
+        }
+    }
+
+    // Three or more bonus symbols win over scatters.
+    if (ev.featureWon != slot_rules::FeatureWon::None) {
+        const bool bonus = ev.featureWon == slot_rules::FeatureWon::Bonus;
+        WinGroup& g = newGroup(false);
+        for (const auto& ref : bonus ? ev.bonusCells : ev.scatterCells) addCopy(g, cellAt(ref.column, ref.row));
+        showGroup(g);
+        creator::dispatchEvent("setMode", {{"type", bonus ? "bonus" : "scatter"}, {"amount", ev.featureAmount}});
+        scene.showTopText(std::string(slot_rules::featureBroadcast(def.modes.bonus.feature(), ev.featureWon, ev.featureAmount)));
+    }
+
+    auto& gv = scene.gVariables;
+    gv.winAmount += ev.lineTotal;
+    if (gv.winAmount > 0) {
+        const std::string& mode = gv.currentMode();
+        if (mode != "bonus" && mode != "scatter") {
+            auto& record = globals().appdata;
+            record.coins += gv.winAmount;
+            creator::updateAppData(record);
+            creator::dispatchEvent("coinsAmountUpdate", {{"str", record.coins}, {"animate", "animate"}});
+            if (scene.onShowGambleButtons) scene.onShowGambleButtons();
+        }
+        const bool movingWildsBonus = mode == "bonus" && def.modes.bonus.feature() == slot_rules::Feature::MovingWilds;
+        if (scene.onWinAmountChanged) scene.onWinAmountChanged(gv.winAmount, movingWildsBonus);
+        if (ev.lineTotal > 0) {
+            if (scene.topMenu().text().empty()) scene.showTopText("Game pays " + amountText(ev.lineTotal));
+            std::vector<int> lines;
+            for (size_t k = 0; k < groups_.size(); ++k)
+                if (groups_[k].line) lines.push_back(static_cast<int>(k));
+            if (!lines.empty()) {
+                shown_ = lines.front();
+                showGroup(groups_[static_cast<size_t>(shown_)]);
+                if (lines.size() >= 2)
+                    cycle_ = timers::performWithDelay(
+                        std::max(1.0, o.winLinesDelay),
+                        [this, lines](const qe::TimerEvent&) {
+                            size_t at = 0;
+                            while (at < lines.size() && lines[at] != shown_) ++at;
+                            hideGroup(groups_[static_cast<size_t>(shown_)]);
+                            shown_ = lines[(at + 1) % lines.size()];
+                            showGroup(groups_[static_cast<size_t>(shown_)]);
+                        },
+                        0);
+            }
+            // The big win shows.
+            int spins = 0;
+            if (scene.gModes.bonus && scene.gModes.bonus->contains("spins") && (*scene.gModes.bonus)["spins"].is_number())
+                spins = (*scene.gModes.bonus)["spins"].get<int>();
+            if (slot_rules::winShowsAllowed(scene.hasSpecWinGroup, mode, spins, def.modes.bonus.feature())) {
+                const auto choice = slot_rules::chooseWinShow(ev.lineTotal, bet, ev.fiveInARow);
+                if (choice.kind != slot_rules::WinShow::None && scene.generateDollars) {
+                    const std::string kind(slot_rules::winShowName(choice.kind));
+                    if (qe::Group* shown = scene.generateDollars(scene, kind, choice.winSize)) {
+                        scene.specWinGroups.push_back(shown->groupHandle());
+                        scene.hasSpecWinGroup = true;
+                        scene.activeSpecWinGroup = kind;
+                    }
+                }
+            }
+        }
+    }
+    if (done) done();
+}
+
+void WinDisplay::updateRubies(int betLevel) {
+    for (WinGroup& g : groups_)
+        for (WinCopy& c : g.winImages)
+            if (auto* ruby = dynamic_cast<creator::RubyPic*>(c.copy.get())) ruby->updateValue(betLevel);
+}
+
+void WinDisplay::clear() {
+    timers::cancel(cycle_);
+    cycle_ = {};
+    shown_ = -1;
+    for (WinGroup& g : groups_) {
+        if (g.pulse) g.pulse->cancel();
+        for (auto& square : g.squares) {
+            timers::cancel(square->timer);
+            if (auto* r = square->rect.get()) r->removeSelf();
+        }
+        for (WinCopy& c : g.winImages) {
+            if (c.motion) c.motion->cancel();
+            if (qe::DisplayObject* cell = c.cell.get()) cell->isVisible = true;
+            if (qe::DisplayObject* copy = c.copy.get()) copy->removeSelf();
+        }
+        if (qe::Group* group = g.group.get()) group->removeSelf();
+    }
+    groups_.clear();
+    for (auto& h : scene_.specWinGroups)
+        if (qe::Group* group = h.get()) group->removeSelf();
+    scene_.specWinGroups.clear();
+}
+
+}  // namespace game::slot

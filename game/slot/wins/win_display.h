@@ -1,0 +1,103 @@
+#pragma once
+// The evaluation of a settled window and the way wins are shown: highlight copies over the
+// winning cells, win squares walking through the colours, pulsing payline pictures, the cycle
+// through the winning paylines, payment in the regular mode, the broadcast texts, feature
+// detection ("setMode") and the win shows.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/group.h"
+#include "engine/display/image.h"
+#include "engine/display/rect.h"
+#include "game/core/anim/timers.h"
+#include "game/slot_rules/line_evaluator.h"
+#include "game/slot/wins/tween_loop.h"
+
+namespace game::slot {
+
+class SlotScene;
+struct Cell;
+
+// One highlight copy standing over a cell (the cell is hidden while its group shows).
+struct WinCopy {
+    qe::Handle<qe::DisplayObject> copy;
+    qe::Handle<qe::DisplayObject> cell;
+    enum class Kind { Still, Ruby, Animated } kind = Kind::Still;
+    std::shared_ptr<TweenLoop> motion;
+};
+
+// A win square: a 4-point outline whose colour wanders by alternating fast and slow steps.
+struct WinSquare {
+    qe::Handle<qe::DisplayObject> rect;
+    std::array<double, 3> rgb{255, 0, 0};
+    std::array<double, 3> step{0, 0, 0};
+    timers::TimerHandle timer;
+    // One colour step (every squaresAnimationTime ms).
+    void walk(double maxIncrement, double minIncrement);
+};
+
+struct WinGroup {
+    qe::Handle<qe::Group> group;  // in contentGroup, hidden until shown
+    bool line = false;
+    int id = 0;
+    std::vector<WinCopy> winImages;
+    std::vector<std::shared_ptr<WinSquare>> squares;
+    qe::Handle<qe::DisplayObject> linePicture;
+    std::shared_ptr<TweenLoop> pulse;
+    bool shown = false;
+};
+
+class WinDisplay {
+public:
+    explicit WinDisplay(SlotScene& scene);
+    ~WinDisplay();
+
+    // evaluateSpin: builds the window table now, runs the rest on the next frame and then
+    // calls `done` (the scene's end-of-evaluation steps).
+    void evaluate(std::function<void()> done);
+    // clearWins.
+    void clear();
+
+    [[nodiscard]] const std::vector<WinGroup>& groups() const { return groups_; }
+    [[nodiscard]] const slot_rules::Evaluation& lastEvaluation() const { return evaluation_; }
+    [[nodiscard]] const slot_rules::Window& lastWindow() const { return window_; }
+    [[nodiscard]] int evaluations() const { return evaluations_; }
+    [[nodiscard]] int shownGroup() const { return shown_; }  // the payline group the cycle shows, or -1
+
+    // Every ruby highlight copy shows the worth at this bet level.
+    void updateRubies(int betLevel);
+
+    // The settled window of the reels as the evaluation reads it.
+    [[nodiscard]] slot_rules::Window readWindow() const;
+
+private:
+    struct CellAt {
+        int column = 0;
+        const Cell* cell = nullptr;   // the window cell
+        const Cell* clone = nullptr;  // the cell whose picture shows there
+    };
+    void finish(std::function<void()> done);
+    WinGroup& newGroup(bool line);
+    void addCopy(WinGroup& group, const CellAt& at);
+    void showGroup(WinGroup& group);
+    void hideGroup(WinGroup& group);
+    [[nodiscard]] CellAt cellAt(int column, int row) const;
+
+    SlotScene& scene_;
+    std::unique_ptr<slot_rules::LineEvaluator> evaluator_;
+    slot_rules::Window window_;
+    slot_rules::Evaluation evaluation_;
+    std::vector<WinGroup> groups_;
+    timers::TimerHandle cycle_;
+    timers::TimerHandle pending_;
+    int shown_ = -1;
+    int evaluations_ = 0;
+};
+
+// Whole amounts without a decimal point ("Game pays 1500").
+[[nodiscard]] std::string amountText(double amount);
+
+}  // namespace game::slot
