@@ -1,7 +1,32 @@
 #include "game/bonusgames/gamble/gamble.h"
 
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "game/bonusgames/gamble/gamble_cards.h"
+#include "game/bonusgames/gamble/one_out_of_four.h"
+#include "game/core/app_access.h"
+
 namespace game::gamble {
 
-qe::Group* makeDouble(const std::string&, const std::string&, double) { return nullptr; }
+qe::Group* makeDouble(const std::string& gambleKind, const std::string& mode, double amount) {
+    if (gambleKind != "oneOutOfFour" && gambleKind != "cards") return nullptr;
+    if (!std::isfinite(amount) || amount < 1 || amount > 1e15) {
+        qe::log::warn("gamble: nothing to gamble with a stake of " + std::to_string(amount));
+        return nullptr;
+    }
+    if (mode != "double" && mode != "triple")
+        qe::log::warn("gamble: unknown mode \"" + mode + "\"; playing \"double\"");
+    const auto stake = static_cast<std::int64_t>(std::llround(amount));
+    if (gambleKind == "cards") return gamble_cards::module().setMode(mode, stake);
+    qe::Group* stage = app().stage;
+    if (!stage) {
+        qe::log::warn("gamble: no stage to show the game on");
+        return nullptr;
+    }
+    auto* game = stage->emplace<OneOutOfFour>(mode, stake);
+    game->start();
+    return game;
+}
 
 }  // namespace game::gamble
