@@ -56,7 +56,10 @@ void ensureImageInit() {
 SharedSurface loadSurface(const std::string& path) {
     std::lock_guard lock(g_mutex);
     const Stamp stamp = stampOf(path);
-    if (auto it = g_cache.find(path); it != g_cache.end() && it->second.stamp == stamp) return it->second.surface;
+    if (auto it = g_cache.find(path); it != g_cache.end()) {
+        // Unchanged, or gone from disk after it was read: what is in memory still stands.
+        if (it->second.stamp == stamp || (!stamp.exists && it->second.surface)) return it->second.surface;
+    }
     ensureImageInit();
     SharedSurface result;
     if (SDL_Surface* raw = IMG_Load(path.c_str())) {

@@ -17,7 +17,7 @@ using SharedSurface = std::shared_ptr<SDL_Surface>;
 SurfacePtr makeSurface(int w, int h);
 
 // Decodes a picture file into RGBA32 once per path and keeps it for later calls; a file that
-// has been rewritten since (other size or time) is read again. nullptr (and one log line
+// has been rewritten since (other size or time) is read again; one deleted since stays as read. nullptr (and one log line
 // naming the file) when the file is missing or undecodable; the failure is remembered so the
 // line is not repeated while the file stays as it is.
 SharedSurface loadSurface(const std::string& path);

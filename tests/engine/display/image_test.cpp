@@ -82,6 +82,9 @@ TEST_F(ImageTest, ARewrittenFileIsReadAgain) {
     test::writePng(dir.file("other.png"), 100, 64, {0, 0, 0, 255});
     std::filesystem::rename(dir.file("other.png"), dir.file("mask-90x60.png"));  // written by someone else
     EXPECT_FLOAT_EQ(Image("mask-90x60.png").width, 100);
+    // Deleted after it was read: the picture in memory still serves.
+    std::filesystem::remove(dir.file("mask-90x60.png"));
+    EXPECT_FALSE(Image("mask-90x60.png").isPlaceholder());
     // A file that was missing and then appears is found.
     test::LogCapture logs;
     EXPECT_TRUE(Image("late.png").isPlaceholder());
