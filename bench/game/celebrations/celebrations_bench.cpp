@@ -1,0 +1,127 @@
+// One frame (update + draw, software renderer, scale 1) of a slot-like screen while the epic
+// win shows its picture over the broken glass with the dollar shower falling and the machine
+// shaking.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/app/app.h"
+#include "engine/display/factory.h"
+#include "game/celebrations/spec_win.h"
+#include "game/core/anim/timers.h"
+#include "game/core/anim/transitions.h"
+#include "game/core/app_access.h"
+#include "game/core/audio/sounds.h"
+#include "game/core/globals.h"
+
+namespace {
+
+constexpr double kLandedMs = 560;      // the picture has landed, the shower has begun
+constexpr double kShowerEndMs = 3000;  // most notes are still falling until about here
+
+struct Machine {
+    std::filesystem::path folder;
+    std::unique_ptr<qe::App> app;
+    qe::Group* view = nullptr;
+    std::vector<std::string> mode{"regular"};
+    bool isGameReady = true, autoPlay = false, hasSpecWinGroup = false;
+    std::string active;
+    qe::Handle<qe::Group> show;
+    double showStart = 0;
+
+    Machine() {
+        folder = std::filesystem::temp_directory_path() / ("quellaro_cel_bench_" + std::to_string(getpid()));
+        qe::AppOptions o;
+        o.headless = true;
+        o.scale = 1;
+        o.assetsDir = QUELLARO_ASSETS_DIR;
+        o.documentsDir = (folder / "documents").string();
+        o.tempDir = (folder / "temp").string();
+        app = std::make_unique<qe::App>(o);
+        game::resetGlobals();
+        game::globals().px = app->px();
+        game::AppServices s;
+        s.clock = &app->clock();
+        s.stage = &app->stage();
+        s.input = &app->input();
+        s.timers = &app->timers();
+        s.tweens = &app->tweens();
+        s.audio = &app->audio();
+        game::setApp(std::move(s));
+        game::sounds::load();
+        buildScreen();
+    }
+    ~Machine() {
+        game::timers::cancelAll();
+        game::transitions::cancelAll();
+        game::setApp({});
+        app.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    // Background, reel window of 5 x 3 symbols under its shade, top bar, boxes and spin button.
+    void buildScreen() {
+        view = qe::newGroup(app->sceneLayer());
+        qe::Image* bg = qe::newImage(*view, "loading_bg.png", 568, 320);
+        bg->x = 240, bg->y = 160;
+        const char* symbols[] = {"ruby.png", "credits.png", "checkmark.png", "smalldollar.png", "dollar.png"};
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < 3; ++r) {
+                qe::Image* cell = qe::newImage(*view, symbols[(c + r) % 5], 76, 76);
+                cell->x = 80 + c * 80.f, cell->y = 85 + r * 77.f;
+            }
+        qe::Image* shade = qe::newImage(*view, "reel_shade.png", 403, 231);
+        shade->x = 240, shade->y = 162;
+        qe::Image* bar = qe::newImage(*view, "bonusbar.png");
+        bar->x = 240, bar->y = 14;
+        qe::Image* bet = qe::newImage(*view, "totalbet.png");
+        bet->x = 60, bet->y = 296;
+        qe::Image* win = qe::newImage(*view, "totalwin.png");
+        win->x = 200, win->y = 296;
+        qe::Image* spin = qe::newImage(*view, "spinbutton.png", 111, 51);
+        spin->x = 410, spin->y = 292;
+    }
+
+    void startShow() {
+        game::timers::cancelAll();
+        game::transitions::cancelAll();
+        if (qe::Group* g = show.get()) g->removeSelf();
+        view->x = view->y = 0;
+        game::globals().rng.seed(102);  // the same shower every round
+        game::specWin::CelebrationRequest r;
+        r.gVariables.mode = &mode;
+        r.gVariables.isGameReady = &isGameReady;
+        r.spinButton.autoPlay = &autoPlay;
+        r.localGroup.view = view;
+        r.localGroup.hasSpecWinGroup = &hasSpecWinGroup;
+        r.localGroup.activeSpecWinGroup = &active;
+        r.winSize = 400;
+        hasSpecWinGroup = true;
+        qe::Group* g = game::specWin::generateDollars("epicWin", r);
+        show = g ? g->groupHandle() : qe::Handle<qe::Group>{};
+        showStart = app->clock().nowMs();
+        app->advance(kLandedMs);
+    }
+};
+
+void BM_EpicWinFrame(benchmark::State& state) {
+    Machine m;
+    m.startShow();
+    for (auto _ : state) {
+        if (m.app->clock().nowMs() - m.showStart > kShowerEndMs) {
+            state.PauseTiming();
+            m.startShow();
+            state.ResumeTiming();
+        }
+        m.app->advance(qe::App::kStepMs);
+        m.app->drawFrame();
+    }
+}
+BENCHMARK(BM_EpicWinFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

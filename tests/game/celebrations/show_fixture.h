@@ -1,0 +1,151 @@
+#pragma once
+// A headless App with the built app assets and sounds, installed as the game's services, and a
+// stand-in for the slot scene's side of a celebration: a view holding a touchable machine and
+// the three spin buttons, and the shared fields a show reads and writes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/display/factory.h"
+#include "game/celebrations/spec_win.h"
+#include "game/core/anim/timers.h"
+#include "game/core/anim/transitions.h"
+#include "game/core/app_access.h"
+#include "game/core/audio/sounds.h"
+#include "game/core/bus/event_bus.h"
+#include "game/core/globals.h"
+#include "tests/engine/support/headless.h"
+
+namespace game::test {
+
+struct ShowFixture : ::testing::Test {
+    static constexpr qe::Color kMachineColour{20, 90, 40, 255};
+
+    qe::test::ResourcesScope resourcesScope;
+    qe::test::TempDir dir;
+    std::unique_ptr<qe::App> app;
+    qe::Group* view = nullptr;
+    qe::Rect* machine = nullptr;
+    qe::Rect* spinBtn = nullptr;
+    qe::Rect* stopBtn = nullptr;
+    qe::Rect* autoplayBtn = nullptr;
+    int machineTouches = 0;
+
+    // The scene's shared fields.
+    std::vector<std::string> mode{"regular"};
+    bool isGameReady = false;
+    double winAmount = 0;
+    bool autoPlay = false;
+    int timerCancels = 0;
+    bool hasSpecWinGroup = false;
+    std::string activeSpecWinGroup;
+
+    // (virtual ms, name) of every "animationComplete" and "autoPlay".
+    std::vector<std::pair<double, std::string>> events;
+
+    void SetUp() override {
+        qe::AppOptions o;
+        o.headless = true;
+        o.assetsDir = QUELLARO_ASSETS_DIR;
+        o.documentsDir = dir.file("documents");
+        o.tempDir = dir.file("temp");
+        app = std::make_unique<qe::App>(o);
+        ASSERT_TRUE(app->ok());
+        resetGlobals();
+        globals().px = app->px();
+        globals().rng.seed(20240601);
+        creator::removeAllRuntimeListeners();
+        sounds::reset();
+        AppServices s;
+        s.clock = &app->clock();
+        s.stage = &app->stage();
+        s.input = &app->input();
+        s.timers = &app->timers();
+        s.tweens = &app->tweens();
+        s.audio = &app->audio();
+        s.tempDir = o.tempDir;
+        setApp(std::move(s));
+        sounds::load();
+        for (const char* name : {"animationComplete", "autoPlay"})
+            creator::addRuntimeListener(name, [this](creator::Event& e) {
+                events.emplace_back(app->clock().nowMs(), e["name"].get<std::string>());
+            });
+
+        view = qe::newGroup(app->sceneLayer());
+        machine = qe::newRect(*view, 0, 0, 480, 320, kMachineColour);
+        machine->addTouchListener([this](const qe::TouchEvent& e) {
+            if (e.phase == qe::TouchPhase::Began) ++machineTouches;
+            return true;
+        });
+        spinBtn = qe::newRect(*view, 360, 260, 111, 51, qe::Color{200, 0, 0, 255});
+        stopBtn = qe::newRect(*view, 360, 260, 111, 51, qe::Color{0, 0, 200, 255});
+        autoplayBtn = qe::newRect(*view, 360, 260, 111, 51, qe::Color{200, 200, 0, 255});
+        stopBtn->isVisible = autoplayBtn->isVisible = false;
+    }
+
+    void TearDown() override {
+        timers::cancelAll();
+        transitions::cancelAll();
+        creator::removeAllRuntimeListeners();
+        sounds::reset();
+        setApp({});
+        app.reset();
+    }
+
+    [[nodiscard]] specWin::CelebrationRequest request(double winSize = 0) {
+        specWin::CelebrationRequest r;
+        r.gVariables.mode = &mode;
+        r.gVariables.isGameReady = &isGameReady;
+        r.gVariables.winAmount = &winAmount;
+        r.spinButton.autoPlay = &autoPlay;
+        r.spinButton.cancelTimer = [this] { ++timerCancels; };
+        r.spinButton.spinBtn = spinBtn->handle();
+        r.spinButton.stopBtn = stopBtn->handle();
+        r.spinButton.autoplayBtn = autoplayBtn->handle();
+        r.autoSpinWinDelay = 500;
+        r.localGroup.view = view;
+        r.localGroup.hasSpecWinGroup = &hasSpecWinGroup;
+        r.localGroup.activeSpecWinGroup = &activeSpecWinGroup;
+        r.winSize = winSize;
+        return r;
+    }
+
+    // What the slot scene does: mark the show as running, then ask for it.
+    qe::Group* start(const std::string& kind, double winSize = 0) {
+        hasSpecWinGroup = true;
+        isGameReady = false;
+        return specWin::generateDollars(kind, request(winSize));
+    }
+
+    [[nodiscard]] double now() const { return app->clock().nowMs(); }
+    void advanceTo(double ms) {
+        if (ms > requested_) app->advance(ms - requested_);
+        requested_ = std::max(requested_, ms);
+    }
+    [[nodiscard]] bool playing(const std::string& key) const {
+        auto it = sounds::sounds().find(key);
+        return it != sounds::sounds().end() && it->second.isPlaying;
+    }
+    [[nodiscard]] int count(const std::string& name) const {
+        int n = 0;
+        for (const auto& e : events) n += e.second == name;
+        return n;
+    }
+    // A touch on the machine, away from the buttons; true when the machine received it.
+    bool touchMachine() {
+        const int before = machineTouches;
+        app->input().queueTouch(qe::TouchPhase::Began, 100, 100);
+        app->input().queueTouch(qe::TouchPhase::Ended, 100, 100);
+        advanceTo(requested_ + qe::App::kStepMs);
+        return machineTouches > before;
+    }
+
+private:
+    double requested_ = 0;
+};
+
+}  // namespace game::test

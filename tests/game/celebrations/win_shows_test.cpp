@@ -1,0 +1,211 @@
+// The big win, epic win and five in a row: voices by the rule, effects on their beats, pictures
+// and glass, the dollar shower and the shake of the machine; frames drawn headless.
+#include "game/celebrations/win_shows.h"
+
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "engine/render/software_renderer.h"
+#include "game/core/ui/shake.h"
+#include "tests/game/celebrations/show_fixture.h"
+
+namespace {
+
+using namespace game;
+using game::test::ShowFixture;
+
+const std::set<std::string> kEpicVoices = {"voice_reallyGood", "voice_ohYes", "voice_wow", "voice_brilliant"};
+const std::set<std::string> kBigVoices = {"voice_bigWin", "voice_nice", "voice_wellDone", "voice_great"};
+
+TEST(WinVoice, CrazyFromTwoHundredFiftyAboveTheEpicThresholdOthersEvenly) {
+    std::mt19937_64 rng(7);
+    struct Case {
+        const char* kind;
+        double winSize;
+        const std::set<std::string>* voices;  // nullptr: always "voice_thisIsCrazy"
+    };
+    const Case cases[] = {{"epicWin", 249, &kEpicVoices}, {"epicWin", 249.99, &kEpicVoices},
+                          {"epicWin", 0, &kEpicVoices},   {"epicWin", 250, nullptr},
+                          {"epicWin", 100000, nullptr},   {"bigWin", 250, &kBigVoices},
+                          {"bigWin", 0, &kBigVoices}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.winSize));
+        std::map<std::string, int> drawn;
+        const int draws = 4000;
+        for (int i = 0; i < draws; ++i) ++drawn[specWin::chooseWinVoice(c.kind, c.winSize, rng)];
+        if (!c.voices) {
+            EXPECT_EQ(drawn, (std::map<std::string, int>{{"voice_thisIsCrazy", draws}}));
+            continue;
+        }
+        ASSERT_EQ(drawn.size(), 4u);
+        for (const auto& [voice, n] : drawn) {
+            EXPECT_TRUE(c.voices->count(voice)) << voice;
+            EXPECT_NEAR(n, draws / 4, 150) << voice;  // ~6 standard deviations
+        }
+    }
+}
+
+using WinShows = ShowFixture;
+
+std::string playingOf(const ShowFixture& f, const std::set<std::string>& keys) {
+    std::string found;
+    for (const auto& k : keys)
+        if (f.playing(k)) found += (found.empty() ? "" : ",") + k;
+    return found;
+}
+
+TEST_F(WinShows, EpicWinVoiceAtTwoFortyNineAndTwoFifty) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        for (double winSize : {249.0, 250.0}) {
+            SCOPED_TRACE(std::to_string(seed) + " / " + std::to_string(winSize));
+            globals().rng.seed(seed);
+            sounds::stopAllSounds();
+            start("epicWin", winSize);
+            const std::string voice = playingOf(*this, kEpicVoices);
+            if (winSize >= 250) {
+                EXPECT_TRUE(playing("voice_thisIsCrazy"));
+                EXPECT_EQ(voice, "");
+            } else {
+                EXPECT_FALSE(playing("voice_thisIsCrazy"));
+                EXPECT_EQ(kEpicVoices.count(voice), 1u) << voice;  // exactly one of the four
+            }
+            advanceTo(now() + 7000);
+        }
+    }
+    EXPECT_EQ(count("animationComplete"), 12);
+}
+
+TEST_F(WinShows, BigWinSoundsAndPicturesOnTheirBeats) {
+    start("bigWin", 500);
+    EXPECT_EQ(kBigVoices.count(playingOf(*this, kBigVoices)), 1u);
+    EXPECT_FALSE(playing("voice_thisIsCrazy"));
+    EXPECT_FALSE(playing("specwin1") || playing("specwin2"));
+    advanceTo(190);
+    EXPECT_FALSE(playing("specwin1") || playing("specwin2"));
+    advanceTo(220);
+    EXPECT_TRUE(playing("specwin1") != playing("specwin2"));
+
+    // The picture appears at 250 ms at scale 4 and lands at 550 ms.
+    ASSERT_EQ(activeSpecWinGroup, "bigWin");
+    qe::Group* group = static_cast<qe::Group*>(view->child(view->numChildren() - 1));
+    auto* back = static_cast<qe::Group*>(group->child(0));
+    auto* front = static_cast<qe::Group*>(group->child(1));
+    EXPECT_EQ(front->numChildren(), 1);  // only the blocker so far
+    advanceTo(270);
+    ASSERT_EQ(front->numChildren(), 2);
+    auto* title = dynamic_cast<qe::Image*>(front->child(1));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->isPlaceholder());
+    EXPECT_EQ(title->width, 221);
+    EXPECT_EQ(title->height, 232);
+    EXPECT_GT(title->xScale, 3.5f);
+    EXPECT_EQ(back->numChildren(), 0);
+    EXPECT_FALSE(creator::isShaking(view));
+
+    advanceTo(580);
+    EXPECT_FLOAT_EQ(title->xScale, 1);
+    EXPECT_TRUE(playing("broken_glass"));
+    EXPECT_TRUE(playing("earthquake"));
+    EXPECT_TRUE(creator::isShaking(view));
+    ASSERT_GE(back->numChildren(), 1 + 80);
+    EXPECT_LE(back->numChildren(), 1 + 110);
+    auto* glass = dynamic_cast<qe::Image*>(back->child(0));
+    ASSERT_NE(glass, nullptr);
+    EXPECT_EQ(glass->width, 568);
+    EXPECT_EQ(glass->x, 240);
+    EXPECT_EQ(glass->y, 160);
+
+    // The swosh 3 s after landing, then it blows up and fades with the glass.
+    advanceTo(3540);
+    EXPECT_FALSE(playing("swosh"));
+    EXPECT_EQ(back->numChildren(), 1);  // every note has landed and gone
+    EXPECT_FALSE(creator::isShaking(view));
+    EXPECT_EQ(view->x, 0);
+    EXPECT_EQ(view->y, 0);
+    advanceTo(3700);
+    EXPECT_TRUE(playing("swosh"));
+    EXPECT_GT(title->xScale, 1.2f);
+    EXPECT_LT(title->alpha, 1.0f);
+    EXPECT_LT(glass->alpha, 1.0f);
+}
+
+TEST_F(WinShows, FiveInARowSlidesThroughWithDollarsAndNoShake) {
+    const float px = globals().px;
+    start("fiveInARow");
+    EXPECT_TRUE(playing("swosh"));
+    EXPECT_TRUE(playing("voice_fiveOfAKind"));
+    EXPECT_FALSE(playing("fiveOfAKind"));
+    qe::Group* group = static_cast<qe::Group*>(view->child(view->numChildren() - 1));
+    auto* back = static_cast<qe::Group*>(group->child(0));
+    auto* front = static_cast<qe::Group*>(group->child(1));
+    ASSERT_EQ(front->numChildren(), 2);
+    auto* title = dynamic_cast<qe::Image*>(front->child(1));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->isPlaceholder());
+    EXPECT_FLOAT_EQ(title->x, -px - 211.f / 2);
+    EXPECT_FLOAT_EQ(title->y, 160);
+    advanceTo(120);
+    EXPECT_TRUE(playing("fiveOfAKind"));
+    EXPECT_GT(title->x, -px - 211.f / 2);
+    EXPECT_LT(title->x, 240);
+    EXPECT_EQ(back->numChildren(), 0);
+
+    advanceTo(320);
+    EXPECT_FLOAT_EQ(title->x, 240);
+    EXPECT_GE(back->numChildren(), 80);
+    EXPECT_LE(back->numChildren(), 110);
+    for (double t = 320; t < 3300; t += 250) {
+        advanceTo(t);
+        EXPECT_FALSE(creator::isShaking(view));
+        EXPECT_EQ(view->x, 0);
+    }
+    advanceTo(3280);
+    EXPECT_FLOAT_EQ(title->x, 240);
+    advanceTo(3600 - 20);
+    EXPECT_GT(title->x, 240 + 200);
+    advanceTo(3700);
+    EXPECT_EQ(count("animationComplete"), 1);
+}
+
+// Frames of every show at its main moments. The picture must change the frame while it is up
+// and the machine must look as before once the show is over. With QUELLARO_SHOTS_DIR set, the
+// frames are kept there as PNG for a person to look at.
+TEST_F(WinShows, HeadlessFramesOfEachShow) {
+    const char* keep = std::getenv("QUELLARO_SHOTS_DIR");
+    auto frameDiff = [&](const std::string& name) {
+        app->drawFrame();
+        qe::SurfacePtr frame = app->renderer().readFrame();
+        EXPECT_TRUE(frame);
+        if (!frame) return 0.0;
+        if (keep) qe::savePng(frame.get(), std::string(keep) + "/" + name + ".png");
+        int differ = 0;
+        for (int y = 0; y < frame->h; y += 2)
+            for (int x = 0; x < frame->w; x += 2)
+                if (!qe::test::near(qe::test::pixel(frame.get(), x, y), kMachineColour, 12)) ++differ;
+        return differ / double((frame->w / 2) * (frame->h / 2));
+    };
+    struct Moment {
+        double ms;
+        double minShare, maxShare;  // share of the frame that isn't the machine's colour
+    };
+    const std::map<std::string, std::vector<Moment>> shows = {
+        {"bigWin", {{400, 0.2, 1}, {900, 0.3, 1}, {2500, 0.2, 1}, {4000, 0, 0.05}}},
+        {"epicWin", {{400, 0.2, 1}, {900, 0.3, 1}, {2500, 0.2, 1}, {4000, 0, 0.05}}},
+        {"fiveInARow", {{150, 0.02, 1}, {900, 0.1, 1}, {3400, 0.01, 1}, {3800, 0, 0.05}}},
+    };
+    for (const auto& [kind, moments] : shows) {
+        SCOPED_TRACE(kind);
+        const double t0 = now();
+        start(kind, 300);
+        for (const Moment& m : moments) {
+            advanceTo(t0 + m.ms);
+            const double share = frameDiff(kind + "-" + std::to_string(static_cast<int>(m.ms)));
+            EXPECT_GE(share, m.minShare) << m.ms;
+            EXPECT_LE(share, m.maxShare) << m.ms;
+        }
+        advanceTo(now() + 1000);
+    }
+}
+
+}  // namespace
