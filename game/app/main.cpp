@@ -1,16 +1,44 @@
-// The game's executable. For now it shows the engine's start screen; the game's boot replaces
-// this body.
+// The game's executable: reads the flags, sets up the App and the game's services, registers
+// the scenes and runs start-up, which hands over to the loading scene and then the lobby (or,
+// with --slot CITY, to that machine).
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app/app.h"
-#include "engine/app/start_screen.h"
+#include "engine/core/log.h"
+#include "engine/display/factory.h"
+#include "engine/platform/browser.h"
+#include "game/app/game_services.h"
+#include "game/core/boot/boot.h"
+#include "game/core/globals.h"
+#include "game/core/scenes/machine_choice.h"
+#include "game/core/scenes/scene_change.h"
+#include "game/core/settings/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The shipped settings file lies next to the executable.
+fs::path defaultSettingsFile(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = fs::absolute(argv0, ec);
+    return exe.parent_path() / game::settings::fileName;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<qe::ExtraFlag> gameFlags = {
         {"assets", "DIR", "folder of the game's own pictures, sounds and fonts"},
-        {"server", "URL", "address of the game server"},
-        {"slot", "CITY", "open that machine after boot"},
+        {"server", "URL", "address of the game server (overrides serverBaseUrl of the settings)"},
+        {"settings", "FILE", "settings file to use instead of the shipped settings.json"},
+        {"slot", "CITY", "open that machine after start-up (a city name, or \"Las Vegas\")"},
     };
     qe::AppOptions options = qe::parseAppOptions(argc, argv, gameFlags);
     if (options.help) {
@@ -24,10 +52,52 @@ int main(int argc, char** argv) {
     }
     options.assetsDir = options.value("assets", QUELLARO_ASSETS_DIR);
 
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    game::settings::setCurrent(game::settings::settingsFromArgs(args, defaultSettingsFile(argv[0])));
+
     qe::App app(options);
     if (!app.ok()) return 1;
-    std::string font = options.assetsDir + "/fonts/LeagueSpartan-Bold.ttf";
-    if (!std::filesystem::exists(font)) font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    qe::buildStartScreen(app.sceneLayer(), font, QUELLARO_ENGINE_VERSION);
-    return app.run();
+    game::program::GameServices services(app);
+    game::scenes::registerGameScenes(app);
+    game::program::registerMachineScene(app);
+
+    // With --slot, start-up's hand-over to the lobby becomes the choice of that machine.
+    std::string slotCity = options.value("slot");
+    std::unique_ptr<game::scenes::MachineLaunch> launch;
+    qe::Handle<qe::DisplayObject> splash;
+
+    game::scenes::watchScenes(app, [&](const std::string&) {
+        // The first scene covers the splash once its cross-fade is over; a machine chosen with
+        // --slot has done its work once a scene is up.
+        if (qe::DisplayObject* s = splash.get()) s->removeSelf();
+        launch.reset();
+    });
+
+    game::boot::Services& boot = services.boot();
+    boot.showSplash = [&] {
+        auto image = std::make_unique<qe::Image>("loading_bg.png", 568, 320);
+        image->x = 240;
+        image->y = 160;
+        splash = app.stage().insertAt(0, std::move(image))->handle();  // beneath the scenes
+    };
+    // The splash goes when the loading scene has faded in over it (see watchScenes above).
+    boot.removeSplash = [] {};
+    boot.gotoScene = [&](const std::string& scene, const nlohmann::json& params) {
+        const bool toLobby = scene == "loading" && params.is_object() && params.value("whatToLoad", "") == "start";
+        if (toLobby && !slotCity.empty()) {
+            const std::string city = std::exchange(slotCity, "");
+            if (auto choice = game::scenes::findMachine(city)) {
+                launch = std::make_unique<game::scenes::MachineLaunch>(std::move(*choice), nullptr);
+                launch->start();
+                return;
+            }
+            qe::log::warn("quellaro: --slot \"" + city + "\" is no city of the app info; the lobby opens instead");
+        }
+        game::scenes::gotoScene(scene, params);
+    };
+
+    game::boot::start(boot);
+    const int rc = app.run();
+    launch.reset();
+    return rc;
 }

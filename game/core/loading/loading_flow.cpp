@@ -49,7 +49,15 @@ void LoadingFlow::show(const std::string& whatToLoad) {
     if (whatToLoad == "slot") {
         auto window = reelWindow(g.slot_array);
         if (!window) {
-            qe::log::error("loading: the chosen machine has no usable machineOptions; staying here");
+            // Without a reel window the machine can't be drawn: say so and go back to the lobby
+            // rather than leave the player on the loading screen for good.
+            const bool named = g.slot_array.is_object() && g.slot_array.contains("city") && g.slot_array["city"].is_string();
+            const std::string city = named ? g.slot_array["city"].get<std::string>() : "?";
+            qe::log::warn("loading: machine \"" + city + "\" has no usable machineOptions; back to the lobby");
+            if (hooks_.alert)
+                hooks_.alert("Machine unavailable", "The machine " + city + " can't be opened right now.", {"Ok"},
+                             [](int) {});
+            handOver("start");
             return;
         }
         if (!hooks_.makeMask) {

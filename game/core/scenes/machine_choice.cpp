@@ -1,0 +1,159 @@
+#include "game/core/scenes/machine_choice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "engine/display/factory.h"
+#include "engine/time/easing.h"
+#include "game/core/globals.h"
+#include "game/core/records/save_files.h"
+#include "game/core/scenes/scene_change.h"
+#include "game/core/settings/settings.h"
+#include "game/core/ui/alerts.h"
+#include "game/core/ui/display_ops.h"
+#include "game/core/ui/stroke_text.h"
+
+namespace game::scenes {
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* kOopsText =
+    "Seems like there was an internet connection error, if this error is consistent double check your "
+    "connection or try again in a few minutes.";
+}
+
+std::optional<MachineChoice> findMachine(const std::string& city) {
+    const Globals& g = globals();
+    if (!g.appInfo) return std::nullopt;
+    const auto& worlds = g.appInfo->worlds;
+    if (city == "Las Vegas") return MachineChoice{std::string("Las Vegas"), g.world, g.appInfo->lasVegas};
+    auto search = [&](int w) -> std::optional<MachineChoice> {
+        const auto& levels = worlds[static_cast<std::size_t>(w - 1)].levels;
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            if (levels[i].city == city) return MachineChoice{static_cast<int>(i + 1), w, levels[i]};
+        return std::nullopt;
+    };
+    const int count = static_cast<int>(worlds.size());
+    if (g.world >= 1 && g.world <= count)
+        if (auto found = search(g.world)) return found;
+    for (int w = 1; w <= count; ++w)
+        if (w != g.world)
+            if (auto found = search(w)) return found;
+    return std::nullopt;
+}
+
+// --- DownloadPanel ----------------------------------------------------------------------------
+
+DownloadPanel::DownloadPanel(qe::Group& parent) {
+    qe::Group* group = qe::newGroup(parent);
+    group_ = group->groupHandle();
+    qe::Image* bg = qe::newImage(*group, "bg-downloadingslot.png", 426, 96);
+    bg->x = 240;
+    bg->y = 160;
+    bar_ = qe::newRect(*group, 56, 165, 368, 22, qe::Color{17, 183, 0, 255});
+    bar_->anchorX = bar_->anchorY = 0;  // grows from its left edge
+    bar_->x = 56;
+    bar_->y = 165;
+    bar_->xScale = 0.001f;
+    text_ = qe::newText(*group, "0% completed", 240, 145, creator::fontPath("CenturyGothic-Bold"), 12,
+                        qe::Color{0, 0, 0, 255});
+    text_->anchorY = 0;  // top-centre at (240, 145)
+}
+
+DownloadPanel::~DownloadPanel() {
+    if (tween_) transitions::cancel(tween_);
+    creator::deleteObject(group_);
+}
+
+void DownloadPanel::progress(double fraction) {
+    if (!bar_) return;
+    const double f = std::clamp(fraction, 0.0, 1.0);
+    if (tween_) transitions::cancel(tween_);
+    qe::TweenParams p;
+    p.xScale = static_cast<float>(std::max(f, 0.001));
+    p.durationMs = 200;
+    p.easing = qe::easing::inOutQuad;
+    tween_ = transitions::to(bar_, std::move(p));
+    text_->setText(std::to_string(static_cast<int>(std::ceil(f * 100 - 1e-9))) + "% completed");
+}
+
+// --- MachineLaunch ----------------------------------------------------------------------------
+
+MachineLaunch::MachineLaunch(MachineChoice choice, qe::Group* panelParent)
+    : choice_(std::move(choice)), parent_(panelParent) {}
+
+MachineLaunch::~MachineLaunch() {
+    *alive_ = false;
+    queue_.reset();
+    panel_.reset();
+    creator::deleteObject(blocker_);
+}
+
+void MachineLaunch::start() {
+    Globals& g = globals();
+    if (choice_.world != g.world) {
+        // The city lies in another world: the player is moved there, as a world switch would.
+        g.world = choice_.world;
+        g.appdata.world = choice_.world;
+        g.appdata.prevPos_world = choice_.world;
+        g.appdata.prevPos_slot = 0;
+    }
+    g.slot_array = choice_.level.definition;
+    if (std::holds_alternative<std::string>(choice_.slot)) {
+        g.slot = std::get<std::string>(choice_.slot);
+        g.appdata.playing_slot = std::get<std::string>(choice_.slot);
+    } else {
+        g.slot = std::get<int>(choice_.slot);
+        g.appdata.playing_slot = static_cast<double>(std::get<int>(choice_.slot));
+    }
+    creator::updateAppData(g.appdata);
+
+    qe::App* app = sceneApp();
+    if (!app) {
+        qe::log::error("machine: no App to fetch \"" + choice_.level.city + "\"");
+        return;
+    }
+    const fs::path temp = app->files().temporary();
+    std::error_code ec;
+    if (std::holds_alternative<std::string>(choice_.slot)) {
+        fs::create_directories(temp / "worlds", ec);
+        fs::create_directories(temp / "worlds" / choice_.level.city, ec);
+    }
+    if (fs::exists(temp / choice_.level.zipPath(), ec)) {
+        leave();
+        return;
+    }
+
+    qe::Group& parent = parent_ ? *parent_ : app->stage();
+    if (qe::Rect* blocker = creator::makePreventTouch()) {
+        if (blocker->parent() != &parent) parent.adopt(blocker);
+        blocker_ = blocker->handle();
+    }
+    panel_ = std::make_unique<DownloadPanel>(parent);
+    queue_ = std::make_unique<loading::PackageQueue>(app->http(), app->unzipper(), temp);
+    std::weak_ptr<bool> alive = alive_;
+    loading::PackageQueue::Handlers h;
+    h.progress = [this, alive](double f) {
+        if (!alive.expired() && panel_) panel_->progress(f);
+    };
+    h.done = [this, alive] {
+        if (!alive.expired()) leave();
+    };
+    h.failed = [this, alive](const std::string&) {
+        if (alive.expired()) return;
+        creator::showAlert("Oops!", kOopsText, {"Retry"}, [this, alive](const creator::AlertEvent&) {
+            if (!alive.expired() && queue_) queue_->retry();
+        });
+    };
+    queue_->start({loading::machinePackage(choice_.level, settings::current().serverBaseUrl)}, std::move(h));
+}
+
+void MachineLaunch::leave() {
+    if (beforeLeave) beforeLeave();
+    gotoScene("loading", nlohmann::json{{"whatToLoad", "slot"}}); }
+
+}  // namespace game::scenes

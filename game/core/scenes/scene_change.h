@@ -1,0 +1,31 @@
+#pragma once
+// The game's scenes on the App: registration of "loading" and "start", and the one way the
+// game moves between scenes (a 400 ms cross-fade with its parameters).
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace qe {
+class App;
+}
+
+namespace game::scenes {
+
+// Registers "loading" and "start" with the App's scene manager and keeps the App for
+// gotoScene and the scenes' services.
+void registerGameScenes(qe::App& app);
+
+// The App given to registerGameScenes (nullptr before).
+[[nodiscard]] qe::App* sceneApp();
+void setSceneApp(qe::App* app);
+
+// Moves to the scene with a cross-fade of `timeMs`. Logged and ignored without an App.
+void gotoScene(const std::string& name, const nlohmann::json& params = nlohmann::json::object(), double timeMs = 400);
+
+// Watches the App's scene manager: each time a scene has come fully on screen (its entry
+// transition ended) dispatches "sceneShown" with `scene` on the event bus (so the event log of
+// a scripted run shows where the game went) and calls `onShown`. Returns the frame listener's id.
+int watchScenes(qe::App& app, std::function<void(const std::string& scene)> onShown = {});
+
+}  // namespace game::scenes
