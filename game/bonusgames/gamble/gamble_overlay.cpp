@@ -66,15 +66,17 @@ void GambleOverlay::open() {
                     if (app().input) app().input->removeKeyListener(*id);
                     return false;
                 }
-                return overlay->key(e.name, e.phase == qe::KeyPhase::Down);
+                return overlay->key(e.name, e.phase == qe::KeyPhase::Up);
             },
             kKeyPriority);
         keyListener_ = *id;
     }
 }
 
-bool GambleOverlay::key(const std::string& name, bool down) {
-    if (down && isWaiting()) {
+// Keys act when released, like the buttons, so the release of the key that ends the game
+// stays here too and does not reach the scene below.
+bool GambleOverlay::key(const std::string& name, bool released) {
+    if (released && isWaiting()) {
         if (name == "enter") {
             takeWin();
         } else if (const int n = numberKey(name)) {

@@ -70,7 +70,7 @@ protected:
     bool picked_ = false;
 
 private:
-    bool key(const std::string& name, bool down);
+    bool key(const std::string& name, bool released);
     int keyListener_ = 0;
     bool finished_ = false;
     timers::TimerHandle pause_;
