@@ -37,6 +37,8 @@ CelebrationPtr beginCelebration(const std::string& kind, CelebrationRequest requ
     c->group = group->groupHandle();
     c->back = back->groupHandle();
     c->front = front->groupHandle();
+    c->hasView = c->request.localGroup.view != nullptr;
+    if (c->hasView) c->view = c->request.localGroup.view->handle();
     if (qe::Rect* blocker = creator::makePreventTouch()) front->adopt(blocker);
 
     // The caller marks the show as running too; doing it here keeps a caller that forgot from
@@ -53,6 +55,7 @@ CelebrationPtr beginCelebration(const std::string& kind, CelebrationRequest requ
 void endCelebration(const CelebrationPtr& c) {
     if (!c || c->ended) return;
     c->ended = true;
+    if (c->hasView && !c->view.valid()) return;
     creator::deleteObject(c->group);
     const CelebrationRequest& r = c->request;
     if (r.localGroup.hasSpecWinGroup) *r.localGroup.hasSpecWinGroup = false;
@@ -62,7 +65,8 @@ void endCelebration(const CelebrationPtr& c) {
         setVisible(r.spinButton.spinBtn, false);
         setVisible(r.spinButton.stopBtn, false);
         setVisible(r.spinButton.autoplayBtn, true);
-        after(r.autoSpinWinDelay, [] { creator::dispatchEvent("autoPlay"); });
+        const double delayMs = r.autoSpinWinDelay >= 0 ? r.autoSpinWinDelay : 0;  // NaN too
+        after(delayMs, [] { creator::dispatchEvent("autoPlay"); });
     }
     creator::dispatchEvent("animationComplete");
 }

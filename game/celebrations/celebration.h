@@ -18,6 +18,8 @@ struct Celebration {
     qe::Handle<qe::Group> group;
     qe::Handle<qe::Group> back;   // glass and dollars
     qe::Handle<qe::Group> front;  // the touch blocker first, then the pictures
+    qe::Handle<qe::DisplayObject> view;  // the scene's view, when the request named one
+    bool hasView = false;
     std::string startMode = "regular";  // the current mode when the show began
     bool resumeAutoPlay = false;        // autoplay was on at the start
     bool ended = false;
@@ -26,7 +28,8 @@ using CelebrationPtr = std::shared_ptr<Celebration>;
 
 // The start steps. nullptr when there is nowhere to show it (no view and no stage).
 CelebrationPtr beginCelebration(const std::string& kind, CelebrationRequest request);
-// The end steps; a second call does nothing.
+// The end steps; a second call does nothing. When the scene's view has gone meanwhile, the
+// scene's fields are gone with it and nothing is touched.
 void endCelebration(const CelebrationPtr& celebration);
 
 // A tracked timer that calls `fn` once after `delayMs`.

@@ -38,7 +38,7 @@ void showTitleWin(const CelebrationPtr& c, Picture pic) {
     after(200, [] { playOneOf({"specwin1", "specwin2"}); });
     after(250, [c, pic] {
         qe::Group* front = c->front.get();
-        if (!front) return;
+        if (!front) return endCelebration(c);  // taken off the screen meanwhile
         qe::Image* title = qe::newImage(*front, pic.file, pic.w, pic.h);
         title->x = kCentreX;
         title->y = kCentreY;

@@ -122,6 +122,16 @@ void BM_EpicWinFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EpicWinFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same screen with no show, for comparison.
+void BM_SlotLikeFrameAtRest(benchmark::State& state) {
+    Machine m;
+    for (auto _ : state) {
+        m.app->advance(qe::App::kStepMs);
+        m.app->drawFrame();
+    }
+}
+BENCHMARK(BM_SlotLikeFrameAtRest)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -133,6 +133,49 @@ TEST_F(SpecWin, LeavingTheSceneMidShowCancelsItQuietly) {
     }
 }
 
+TEST_F(SpecWin, AShowTakenOffTheScreenStillEndsSoTheMachineGoesOn) {
+    for (double removedAt : {100.0, 1000.0}) {
+        SCOPED_TRACE(removedAt);
+        events.clear();
+        const double t0 = now();
+        qe::Group* group = start("bigWin");
+        advanceTo(t0 + removedAt);
+        group->removeSelf();
+        advanceTo(t0 + 4000);
+        EXPECT_EQ(count("animationComplete"), 1);
+        EXPECT_FALSE(hasSpecWinGroup);
+        EXPECT_TRUE(isGameReady);
+        advanceTo(now() + 3000);
+    }
+}
+
+TEST_F(SpecWin, AViewThatHasGoneIsNotWrittenTo) {
+    // The scene's fields live with its view; both go before the show would end.
+    struct SceneFields {
+        std::vector<std::string> mode{"regular"};
+        bool isGameReady = false, autoPlay = true, hasSpecWinGroup = true;
+        std::string active;
+    };
+    auto fields = std::make_unique<SceneFields>();
+    qe::Group* other = qe::newGroup(app->sceneLayer());
+    specWin::CelebrationRequest r;
+    r.gVariables.mode = &fields->mode;
+    r.gVariables.isGameReady = &fields->isGameReady;
+    r.spinButton.autoPlay = &fields->autoPlay;
+    r.localGroup.view = other;
+    r.localGroup.hasSpecWinGroup = &fields->hasSpecWinGroup;
+    r.localGroup.activeSpecWinGroup = &fields->active;
+    qe::Group* group = specWin::generateDollars("epicWin", r);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(fields->active, "epicWin");
+    advanceTo(1000);
+    other->removeSelf();
+    fields.reset();
+    advanceTo(5000);  // under the sanitizer a write through the old fields would be caught
+    EXPECT_EQ(count("animationComplete"), 0);
+    EXPECT_EQ(count("autoPlay"), 0);
+}
+
 TEST_F(SpecWin, WithoutAViewTheShowGoesOnTheStageAndStillEnds) {
     specWin::CelebrationRequest bare;  // nothing of the scene at all
     qe::Group* group = specWin::generateDollars("bigWin", bare);
