@@ -121,10 +121,10 @@ void CardsGame::drawHistory() {
     qe::newText(*historyRow, "Last cards", 405, 142, gamble::systemFont(), 10, qe::Color{255, 255, 255, 220});
     float x = 405 - (static_cast<float>(cards.size()) - 1) / 2 * 24;
     for (const Card& c : cards) {
-        qe::Group* small = newCardFace(*historyRow, c, 20, 28);
+        qe::Group* small = newCardFace(*historyRow, c, kCardW, kCardH);
         small->x = x;
-        small->y = 166;
-        small->xScale = small->yScale = 1;
+        small->y = 168;
+        small->xScale = small->yScale = 0.25f;
         x += 24;
     }
 }

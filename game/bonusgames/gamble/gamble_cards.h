@@ -69,7 +69,7 @@ class CardsGame : public gamble::GambleOverlay {
 public:
     static constexpr float kCardW = 84, kCardH = 116;
     static constexpr float kCardX = 240, kCardY = 178;
-    static constexpr float kChoiceY = 272;
+    static constexpr float kChoiceY = 260;
 
     CardsGame(GambleCards& owner, const std::string& mode, std::int64_t stake);
     void start();
