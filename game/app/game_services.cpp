@@ -41,6 +41,7 @@ GameServices::GameServices(qe::App& app) : app_(app), browser_(qe::makeSystemBro
     s.tempDir = app.files().temporary().string();
     s.alert = [&app](const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                      std::function<void(int)> onClick) {
+        qe::log::info("alert: " + title);  // lets a scripted run see what the player was told
         app.dialogs().showAlert(title, message, buttons, [onClick = std::move(onClick)](const qe::AlertEvent& e) {
             if (onClick) onClick(e.cancelled ? 0 : e.index);
         });
