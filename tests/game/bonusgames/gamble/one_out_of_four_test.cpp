@@ -228,6 +228,22 @@ TEST_F(OneOutOfFourTest, FaceTextShrinksUntilNarrowerThanTheCard) {
     }
 }
 
+TEST_F(OneOutOfFourTest, NoTouchReachesTheSceneBelow) {
+    int below = 0;
+    qe::Rect* scene = app->sceneLayer().emplace<qe::Rect>(600.f, 400.f);
+    scene->x = 240;
+    scene->y = 160;
+    scene->addTouchListener([&](const qe::TouchEvent&) { return ++below, true; });
+    gamble::OneOutOfFour* g = open("double", 10);
+    ASSERT_NE(g, nullptr);
+    for (auto [x, y] : {std::pair{240.f, 20.f}, {-30.f, 300.f}, {500.f, 160.f}, {240.f, 300.f}}) tap(x, y);
+    EXPECT_EQ(below, 0);
+    EXPECT_TRUE(g->isWaiting());
+    tapTakeWin();
+    tap(240, 160);
+    EXPECT_EQ(below, 2);
+}
+
 TEST_F(OneOutOfFourTest, KindsAndStakesThatOpenNothing) {
     EXPECT_EQ(gamble::makeDouble("highLow", "double", 100), nullptr);
     EXPECT_EQ(gamble::makeDouble("", "double", 100), nullptr);
