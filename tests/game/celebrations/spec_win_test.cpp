@@ -70,7 +70,15 @@ TEST_F(SpecWin, AutoplayIsPausedDuringTheShowAndResumedAfterItsDelay) {
         stopBtn->isVisible = true;  // autoplay shows the stop face while the reels spin
         const int cancelsBefore = timerCancels;
         const double t0 = now();
-        start(show.kind, 0);
+        qe::Group* group = start(show.kind, 0);
+        // What the machine sees when told the show is over: everything already put back.
+        std::string seenAtEnd;
+        auto ref = group->handle();
+        const int listener = creator::addRuntimeListener("animationComplete", [&, ref](creator::Event&) {
+            seenAtEnd = std::string(ref.valid() && !ref->isRemoved() ? "group" : "-") +
+                        (hasSpecWinGroup ? " showing" : " -") + (isGameReady ? " ready" : " -") +
+                        (autoPlay ? " autoplay" : " -") + (autoplayBtn->isVisible ? " button" : " -");
+        });
         EXPECT_EQ(timerCancels, cancelsBefore + 1);
         EXPECT_FALSE(autoPlay);
 
@@ -84,6 +92,8 @@ TEST_F(SpecWin, AutoplayIsPausedDuringTheShowAndResumedAfterItsDelay) {
         EXPECT_FALSE(stopBtn->isVisible);
         EXPECT_TRUE(autoplayBtn->isVisible);
         EXPECT_EQ(count("autoPlay"), 0);
+        EXPECT_EQ(seenAtEnd, "- - ready autoplay button");
+        creator::removeRuntimeListener("animationComplete", listener);
 
         advanceTo(t0 + show.endMs + 60 + 600);
         ASSERT_EQ(count("autoPlay"), 1);
