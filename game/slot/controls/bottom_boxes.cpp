@@ -1,0 +1,84 @@
+// The coins, bet and win boxes at the bottom of the screen and the bet buttons.
+#include "engine/display/factory.h"
+#include "game/core/audio/sounds.h"
+#include "game/core/bus/event_bus.h"
+#include "game/core/globals.h"
+#include "game/core/ui/strings.h"
+#include "game/slot/controls/controls.h"
+#include "game/slot/controls/layout.h"
+#include "game/slot/slot_scene.h"
+
+namespace game::slot::controls {
+
+void Controls::buildBoxes() {
+    const int speed = scene.definition.machineOptions.digitsUpdateSpeed;
+    qe::Group& ui = *scene.uiGroup;
+
+    coinsGroup = qe::newGroup(ui);
+    coinsGroup->x = layout::kCoinsX;
+    coinsGroup->y = layout::kBoxesY;
+    qe::newImage(*coinsGroup, "credits.png", 83, 33);
+    coinsAmount = std::make_unique<Counter>(*coinsGroup, layout::kAmountDx, layout::kAmountDy, globals().appdata.coins,
+                                            speed, Counter::Sound::Always);
+    coinsGroup->addTouchListener([this](const qe::TouchEvent& e) {
+        if (e.phase == qe::TouchPhase::Ended || e.phase == qe::TouchPhase::Cancelled) {
+            sounds::playSound("button");
+            if (openCoinStore) openCoinStore();
+        }
+        return true;
+    });
+
+    decreaseBtn = newPushButton(ui, "decrease", "decreasebet", layout::kDecreaseX, layout::kBoxesY, 32, 32);
+    betGroup = qe::newGroup(ui);
+    betGroup->x = layout::kBetX;
+    betGroup->y = layout::kBoxesY;
+    qe::newImage(*betGroup, "totalbet.png", 83, 33);
+    betAmount = qe::newText(*betGroup, creator::indentString(scene.currentBet()), layout::kAmountDx, layout::kAmountDy,
+                            amountFont(), 12);
+    increaseBtn = newPushButton(ui, "increase", "increasebet", layout::kIncreaseX, layout::kBoxesY, 32, 32);
+    for (PushButton* b : {decreaseBtn, increaseBtn}) {
+        b->onEvent = [this](PushButton& button, ButtonPhase phase) {
+            if (phase == ButtonPhase::Release) changeBet(button.id == "increase" ? 1 : -1);
+        };
+    }
+
+    winSquareGroup = qe::newGroup(ui);
+    winSquareGroup->x = layout::kWinX;
+    winSquareGroup->y = layout::kBoxesY;
+    qe::newImage(*winSquareGroup, "totalwin.png", 71, 33);
+    winAmount = std::make_unique<Counter>(*winSquareGroup, layout::kAmountDx, layout::kAmountDy,
+                                          scene.gVariables.winAmount, speed, Counter::Sound::IfAsked);
+}
+
+slot_rules::BetRange Controls::betRange() const {
+    return {scene.definition.bets.min_betLevel, scene.definition.maxBetLevel()};
+}
+
+int Controls::betCap() const {
+    const auto& g = globals();
+    const bool highRoller = std::holds_alternative<std::string>(g.slot) && std::get<std::string>(g.slot) == "Las Vegas";
+    return slot_rules::betCap(betRange(), g.maxBetLevel, highRoller);
+}
+
+void Controls::showBetLevel(int level) {
+    scene.setBetLevel(level);
+    if (betAmount) betAmount->setText(creator::indentString(scene.currentBet()));
+}
+
+void Controls::changeBet(int direction) {
+    if (left_ || !scene.gVariables.isGameReady || inWildBonus()) return;
+    sounds::playSound("button");
+    if (scene.spinButton.autoPlay) creator::dispatchEvent("cancelAutoPlay");
+    const int cap = betCap();
+    const int level = direction > 0 ? slot_rules::increaseBetLevel(scene.betLevel, betRange(), cap)
+                                    : slot_rules::decreaseBetLevel(scene.betLevel, betRange(), cap);
+    showBetLevel(level);
+}
+
+bool Controls::inWildBonus() const {
+    const auto feature = scene.definition.modes.bonus.feature();
+    return scene.gVariables.currentMode() == "bonus" &&
+           (feature == slot_rules::Feature::StickingWilds || feature == slot_rules::Feature::MovingWilds);
+}
+
+}  // namespace game::slot::controls

@@ -1,0 +1,84 @@
+// The Double and Triple buttons and the correction of the coins when a gamble ends.
+#include "engine/core/log.h"
+#include "engine/display/factory.h"
+#include "engine/time/easing.h"
+#include "game/bonusgames/gamble/gamble.h"
+#include "game/core/audio/sounds.h"
+#include "game/core/bus/event_bus.h"
+#include "game/core/globals.h"
+#include "game/core/records/save_files.h"
+#include "game/slot/controls/controls.h"
+#include "game/slot/controls/layout.h"
+#include "game/slot/slot_scene.h"
+#include "game/slot/wins/win_display.h"
+
+namespace game::slot::controls {
+
+void Controls::buildGambleButtons() {
+    doubleGroup = qe::newGroup(*scene.frontGroup);
+    doubleBtn = newPushButton(*doubleGroup, "Double", "doubleButton", layout::kDoubleX, layout::kGambleY, 77, 30);
+    tripleBtn = newPushButton(*doubleGroup, "Triple", "tripleButton", layout::kTripleX, layout::kGambleY, 77, 30);
+    for (PushButton* b : {doubleBtn, tripleBtn}) {
+        b->onEvent = [this](PushButton& button, ButtonPhase phase) {
+            if (phase == ButtonPhase::Release) openGamble(button.id == "Double" ? "double" : "triple");
+        };
+    }
+    doubleGroup->isVisible = false;
+}
+
+void Controls::showGambleButtons(bool shown) {
+    // No gamble game exists for "highLow": its machines never offer one.
+    if (shown && scene.definition.gambleKind == "highLow") shown = false;
+    if (doubleGroup) doubleGroup->isVisible = shown;
+}
+
+void Controls::openGamble(const std::string& mode) {
+    if (left_ || gambleOpen() || !doubleGroup || !doubleGroup->isVisible) return;
+    sounds::playSound("button");
+    creator::dispatchEvent("cancelAutoPlay");
+    const double staked = scene.gVariables.winAmount;
+    qe::Group* overlay = gamble::makeDouble(scene.definition.gambleKind, mode, staked);
+    if (!overlay) {
+        // Nothing to play (no game of that kind, or nothing at stake): the offer goes away.
+        showGambleButtons(false);
+        return;
+    }
+    overlay->alpha = 0;
+    qe::TweenParams p;
+    p.alpha = 1;
+    p.durationMs = 300;
+    p.easing = qe::easing::inOutQuad;
+    transitions::to(overlay, p, true);
+    gambleListener_ = creator::addRuntimeListener("finishedGambleGlobal", [this, staked](creator::Event& e) {
+        gambleFinished(e, staked);
+    });
+}
+
+void Controls::gambleFinished(const nlohmann::json& event, double staked) {
+    showGambleButtons(false);
+    double win = staked;
+    if (event.contains("winAmount") && event["winAmount"].is_number()) {
+        win = std::max(0.0, event["winAmount"].get<double>());
+    } else {
+        qe::log::warn("slot: \"finishedGambleGlobal\" without a number in \"winAmount\"; the coins stay as they are");
+    }
+    const bool won = event.contains("won") && event["won"].is_boolean() && event["won"].get<bool>();
+    auto& record = globals().appdata;
+    // The stake was already paid into the coins: a loss takes it back, a win adds the gain.
+    record.coins += win - staked;
+    creator::updateAppData(record);
+    if (won) {
+        creator::dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(record.coins)}, {"animate", "animate"}});
+    } else {
+        scene.clearWins();
+        creator::dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(record.coins)}});
+    }
+    scene.gVariables.winAmount = win;
+    if (winAmount) winAmount->update(win, false);
+    scene.showTopText("Game pays " + amountText(win));
+    gambleListener_ = 0;
+    for (const char* name : {"wonGambleGlobal", "lostGambleGlobal", "finishedGambleGlobal"})
+        creator::removeRuntimeListener(name);
+}
+
+}  // namespace game::slot::controls

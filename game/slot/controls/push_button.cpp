@@ -1,0 +1,86 @@
+#include "game/slot/controls/push_button.h"
+
+#include "engine/display/factory.h"
+#include "game/core/app_access.h"
+#include "engine/input/input.h"
+
+namespace game::slot::controls {
+
+const char* phaseName(ButtonPhase phase) {
+    switch (phase) {
+        case ButtonPhase::Press: return "press";
+        case ButtonPhase::Moved: return "moved";
+        case ButtonPhase::Release: return "release";
+        case ButtonPhase::Cancelled: return "cancelled";
+    }
+    return "";
+}
+
+PushButton::PushButton(std::string buttonId, const std::string& picture, float w, float h)
+    : PushButton(std::move(buttonId), picture + ".png", picture + "-over.png", w, h) {}
+
+PushButton::PushButton(std::string buttonId, const std::string& normalFile, const std::string& overFile, float w,
+                       float h)
+    : id(std::move(buttonId)) {
+    normal = qe::newImage(*this, normalFile, w, h);
+    over = qe::newImage(*this, overFile, w, h);
+    over->isVisible = false;
+    addTouchListener([this](const qe::TouchEvent& e) { return touch(e); });
+}
+
+void PushButton::look(bool pressed) {
+    pressed_ = pressed;
+    if (normal) normal->isVisible = !pressed;
+    if (over) over->isVisible = pressed;
+}
+
+void PushButton::fire(ButtonPhase phase) {
+    look(phase == ButtonPhase::Press || phase == ButtonPhase::Moved);
+    // The handler may remove this button; nothing of it is touched afterwards.
+    if (auto handler = onEvent) handler(*this, phase);
+}
+
+bool PushButton::touch(const qe::TouchEvent& e) {
+    if (!isVisible) return false;
+    qe::Input* input = game::app().input;
+    switch (e.phase) {
+        case qe::TouchPhase::Began:
+            tracking_ = true;
+            if (input) input->setFocus(this, e.id);
+            fire(ButtonPhase::Press);
+            return true;
+        case qe::TouchPhase::Moved:
+            if (!tracking_) return true;
+            look(containsStagePoint(e.x, e.y));
+            if (auto handler = onEvent) handler(*this, ButtonPhase::Moved);
+            return true;
+        case qe::TouchPhase::Ended:
+        case qe::TouchPhase::Cancelled: {
+            if (!tracking_) return true;
+            tracking_ = false;
+            if (input) input->setFocus(nullptr, e.id);
+            const bool on = e.phase == qe::TouchPhase::Ended && containsStagePoint(e.x, e.y);
+            fire(on ? ButtonPhase::Release : ButtonPhase::Cancelled);
+            return true;
+        }
+    }
+    return true;
+}
+
+PushButton* newPushButton(qe::Group& parent, const std::string& id, const std::string& picture, float x, float y,
+                          float w, float h) {
+    auto* b = parent.emplace<PushButton>(id, picture, w, h);
+    b->x = x;
+    b->y = y;
+    return b;
+}
+
+PushButton* newPushButton(qe::Group& parent, const std::string& id, const std::string& normalFile,
+                          const std::string& overFile, float x, float y, float w, float h) {
+    auto* b = parent.emplace<PushButton>(id, normalFile, overFile, w, h);
+    b->x = x;
+    b->y = y;
+    return b;
+}
+
+}  // namespace game::slot::controls

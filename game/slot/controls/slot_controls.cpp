@@ -1,0 +1,205 @@
+// Building the controls, their event listeners, the keyboard, leaving the scene and the next
+// machine.
+#include "game/slot/controls/slot_controls.h"
+
+#include <utility>
+
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "game/celebrations/spec_win.h"
+#include "game/core/app_access.h"
+#include "game/core/bus/event_bus.h"
+#include "game/core/globals.h"
+#include "game/core/records/save_files.h"
+#include "game/core/audio/sounds.h"
+#include "game/slot/slot_scene.h"
+
+namespace game::slot::controls {
+
+namespace {
+
+// The number in "str" of "coinsAmountUpdate" (a number, or decimal text from older senders).
+std::optional<double> coinsOf(const creator::Event& e) {
+    if (!e.contains("str")) return std::nullopt;
+    const auto& v = e["str"];
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) {
+        try {
+            size_t used = 0;
+            const double d = std::stod(v.get<std::string>(), &used);
+            if (used == v.get<std::string>().size()) return d;
+        } catch (const std::exception&) {
+        }
+    }
+    return std::nullopt;
+}
+
+// The celebration request of the scene, with the spin control's side filled in.
+specWin::CelebrationRequest celebrationRequest(SlotScene& s, Controls& c, double winSize) {
+    specWin::CelebrationRequest r;
+    r.gVariables.mode = &s.gVariables.mode;
+    r.gVariables.isGameReady = &s.gVariables.isGameReady;
+    r.gVariables.winAmount = &s.gVariables.winAmount;
+    r.spinButton.autoPlay = &s.spinButton.autoPlay;
+    r.spinButton.cancelTimer = [&c] {
+        timers::cancel(c.timer);
+        c.timer = {};
+    };
+    if (c.spinBtn) r.spinButton.spinBtn = c.spinBtn->handle();
+    if (c.stopBtn) r.spinButton.stopBtn = c.stopBtn->handle();
+    if (c.autoplayBtn) r.spinButton.autoplayBtn = c.autoplayBtn->handle();
+    r.autoSpinWinDelay = s.definition.machineOptions.autoSpinWinDelay;
+    r.localGroup.view = s.view;
+    r.localGroup.hasSpecWinGroup = &s.hasSpecWinGroup;
+    r.localGroup.activeSpecWinGroup = &s.activeSpecWinGroup;
+    r.localGroup.levelUpTo = &s.levelUpTo;
+    r.localGroup.bg = s.bg;
+    r.winSize = winSize;
+    r.bonusType = s.definition.modes.bonus.type;
+    r.gModes = s.gModes.bonus;
+    r.betLevel = s.betLevel;
+    r.coinsGroup = c.coinsGroup;
+    return r;
+}
+
+}  // namespace
+
+Controls::Controls(SlotScene& s) : scene(s) {
+    buildBoxes();
+    buildSpinButton();
+    buildGambleButtons();
+    buildTopButtons();
+    addListeners();
+
+    scene.coinsGroup = coinsGroup;
+    scene.spinButton.group = spinButton;
+    scene.onEvaluationFinished = [this] { evaluationFinished(); };
+    scene.onSpinSettled = [this] {
+        if (stopBtn && stopBtn->isVisible) showOnly(spinBtn);
+    };
+    scene.onShowGambleButtons = [this] { showGambleButtons(true); };
+    scene.onWinAmountChanged = [this](double target, bool sound) {
+        if (winAmount) winAmount->update(target, true, sound);
+    };
+    if (!scene.generateDollars) {
+        scene.generateDollars = [this](SlotScene& sc, const std::string& kind, double winSize) -> qe::Group* {
+            return specWin::generateDollars(kind, celebrationRequest(sc, *this, winSize));
+        };
+    }
+}
+
+Controls::~Controls() {
+    *alive_ = false;
+    timers::cancel(timer);
+    removeListeners();
+}
+
+void Controls::addListeners() {
+    coinsListener_ = creator::addRuntimeListener("coinsAmountUpdate", [this](creator::Event& e) {
+        const auto coins = coinsOf(e);
+        if (!coins) {
+            qe::log::warn("slot: \"coinsAmountUpdate\" without a readable \"str\": " + e.dump());
+            return;
+        }
+        const bool animate = e.contains("animate") && e["animate"] == "animate";
+        if (coinsAmount) coinsAmount->update(*coins, animate);
+    });
+    nextSlotListener_ = creator::addRuntimeListener("goToNextSlot", [this](creator::Event&) {
+        auto& g = globals();
+        if (const int* city = std::get_if<int>(&g.slot))
+            g.appdata.playing_slot = static_cast<double>(*city);
+        else if (const std::string* name = std::get_if<std::string>(&g.slot))
+            g.appdata.playing_slot = *name;
+        creator::updateAppData(g.appdata);
+        leaveTo("loading", {{"whatToLoad", "slot"}});
+    });
+    if (game::app().input) {
+        keyListener_ = game::app().input->addKeyListener(
+            [this](const qe::KeyEvent& e) { return key(e.name, e.phase == qe::KeyPhase::Down); });
+    }
+}
+
+void Controls::removeListeners() {
+    if (keyListener_ && game::app().input) game::app().input->removeKeyListener(keyListener_);
+    keyListener_ = 0;
+    for (auto [name, id] : {std::pair<const char*, int*>{"coinsAmountUpdate", &coinsListener_},
+                            {"goToNextSlot", &nextSlotListener_},
+                            {"autoPlay", &autoPlayListener_},
+                            {"cancelAutoPlay", &cancelAutoPlayListener_},
+                            {"finishedGambleGlobal", &gambleListener_}}) {
+        if (*id) creator::removeRuntimeListener(name, *id);
+        *id = 0;
+    }
+}
+
+bool Controls::reachable(const PushButton* button) const {
+    if (!button || !button->isVisible || !game::app().input) return false;
+    for (const qe::DisplayObject* o = button; o; o = o->parent())
+        if (!o->isVisible) return false;
+    qe::RectF box;
+    if (!button->contentBounds(box)) return false;
+    const auto hits = game::app().input->hitTest(box.x + box.w / 2, box.y + box.h / 2);
+    return !hits.empty() && hits.front() == button;
+}
+
+bool Controls::key(const std::string& name, bool down) {
+    if (left_) return false;
+    if (name == "space") {
+        if (down) {
+            if (spaceDown_) return true;  // a held key: one press
+            PushButton* face = visibleFace();
+            if (!reachable(face)) return false;
+            spaceDown_ = true;
+            face->fire(ButtonPhase::Press);
+        } else {
+            if (!spaceDown_) return false;
+            spaceDown_ = false;
+            if (PushButton* face = visibleFace()) face->fire(ButtonPhase::Release);
+            else spinHandler(ButtonPhase::Release);
+        }
+        return true;
+    }
+    if (!down) return false;
+    PushButton* target = nullptr;
+    if (name == "up") target = increaseBtn;
+    else if (name == "down") target = decreaseBtn;
+    else if (name == "escape") target = mapButton;
+    else if (name == "m") target = sounds::isOn() ? volumeOn : volumeOff;
+    if (!target || !reachable(target)) return false;
+    target->fire(ButtonPhase::Release);
+    return true;
+}
+
+void Controls::leaveTo(const std::string& name, const nlohmann::json& params) {
+    if (left_) return;
+    left_ = true;
+    spaceDown_ = false;
+    timers::cancel(timer);
+    timer = {};
+    // Our own listeners go first, by their identifiers, so that nothing of a later scene is hit.
+    const int key = keyListener_;
+    keyListener_ = 0;
+    if (key && game::app().input) game::app().input->removeKeyListener(key);
+    for (auto [n, id] : {std::pair<const char*, int*>{"finishedGambleGlobal", &gambleListener_}}) {
+        if (*id) creator::removeRuntimeListener(n, *id);
+        *id = 0;
+    }
+    scene.leave();  // dispatches "cancelAutoPlay", which ends autoplay and its listeners
+    // The scene removed these by name.
+    coinsListener_ = nextSlotListener_ = 0;
+    removeListeners();
+    qe::SceneOptions o;
+    o.effect = "crossFade";
+    o.timeMs = 400;
+    o.params = params.is_object() ? params : nlohmann::json::object();
+    scene.app.scenes().gotoScene(name, o);
+}
+
+void attach(SlotScene& scene) {
+    auto controls = std::make_shared<Controls>(scene);
+    scene.controlsState = controls;
+}
+
+Controls* controlsOf(SlotScene& scene) { return static_cast<Controls*>(scene.controlsState.get()); }
+
+}  // namespace game::slot::controls

@@ -1,0 +1,163 @@
+// The spin button group: its three faces (spin, stop, autoplay), the hold that starts autoplay,
+// spin start with the stake and the automatic bet drop, stop, and the autoplay loop.
+#include "engine/display/factory.h"
+#include "game/core/audio/sounds.h"
+#include "game/core/bus/event_bus.h"
+#include "game/core/globals.h"
+#include "game/core/records/save_files.h"
+#include "game/slot/controls/controls.h"
+#include "game/slot/controls/layout.h"
+#include "game/slot/slot_scene.h"
+
+namespace game::slot::controls {
+
+void Controls::buildSpinButton() {
+    spinButton = qe::newGroup(*scene.contentGroup);
+    spinButton->x = layout::kSpinX;
+    spinButton->y = layout::kSpinY;
+    spinBtn = newPushButton(*spinButton, "spin", "spinbutton", 0, 0, layout::kSpinW, layout::kSpinH);
+    stopBtn = newPushButton(*spinButton, "stop", "stopbutton", 0, 0, layout::kSpinW, layout::kSpinH);
+    autoplayBtn = newPushButton(*spinButton, "autoplay", "autoplaybutton", 0, 0, layout::kSpinW, layout::kSpinH);
+    for (PushButton* b : {spinBtn, stopBtn, autoplayBtn})
+        b->onEvent = [this](PushButton&, ButtonPhase phase) { spinHandler(phase); };
+    showOnly(spinBtn);
+}
+
+void Controls::showOnly(PushButton* face) {
+    for (PushButton* b : {spinBtn, stopBtn, autoplayBtn})
+        if (b) b->isVisible = b == face;
+}
+
+PushButton* Controls::visibleFace() const {
+    for (PushButton* b : {spinBtn, stopBtn, autoplayBtn})
+        if (b && b->isVisible) return b;
+    return nullptr;
+}
+
+bool Controls::inMovingWildsBonus() const {
+    return scene.gVariables.currentMode() == "bonus" &&
+           scene.definition.modes.bonus.feature() == slot_rules::Feature::MovingWilds;
+}
+
+void Controls::spinHandler(ButtonPhase phase, bool autoPlayEvent) {
+    if (left_ || scene.hasSpecWinGroup || scene.isSettling) return;
+    timers::cancel(timer);
+    timer = {};
+    switch (phase) {
+        case ButtonPhase::Moved:
+            return;  // a finger that moves does not hold
+        case ButtonPhase::Press:
+            creator::dispatchEvent("cancelAutoPlay");
+            if (!inMovingWildsBonus()) {
+                timer = timers::performWithDelay(scene.definition.machineOptions.autoSpinInitDelay,
+                                                 [this](const qe::TimerEvent&) { startAutoPlay(); });
+            }
+            return;
+        case ButtonPhase::Release:
+        case ButtonPhase::Cancelled:
+            release(autoPlayEvent);
+            return;
+    }
+}
+
+void Controls::startAutoPlay() {
+    timer = {};
+    if (left_) return;
+    sounds::playSound("autoplay");
+    scene.spinButton.autoPlay = true;
+    release(true);
+    sounds::playSound("button");
+    if (autoPlayListener_) creator::removeRuntimeListener("autoPlay", autoPlayListener_);
+    autoPlayListener_ = creator::addRuntimeListener("autoPlay", [this](creator::Event&) {
+        spinHandler(ButtonPhase::Release, true);
+    });
+    showOnly(autoplayBtn);
+    if (cancelAutoPlayListener_) creator::removeRuntimeListener("cancelAutoPlay", cancelAutoPlayListener_);
+    cancelAutoPlayListener_ = creator::addRuntimeListener("cancelAutoPlay", [this](creator::Event& e) {
+        scene.spinButton.autoPlay = false;
+        timers::cancel(timer);
+        timer = {};
+        showOnly(spinBtn);
+        if (autoPlayListener_) creator::removeRuntimeListener("autoPlay", autoPlayListener_);
+        autoPlayListener_ = 0;
+        cancelAutoPlayListener_ = 0;
+        creator::removeRuntimeListener("cancelAutoPlay", e.value("self_listenerid", 0));
+    });
+    // Autoplay cannot go on without coins: the out-of-coins window ends it.
+    if (noCoinsGroup) creator::dispatchEvent("cancelAutoPlay");
+}
+
+void Controls::release(bool autoPlayEvent) {
+    auto& sb = scene.spinButton;
+    if (sb.hasTapped) return;
+    if (autoPlayEvent != sb.autoPlay) return;  // the player's release during autoplay, or a late autoplay spin
+    if (!autoPlayEvent) {
+        sounds::playSound("button");
+        showOnly(stopBtn);
+    }
+    sb.hasTapped = true;
+    showGambleButtons(false);
+    if (!inWildBonus()) {
+        scene.gVariables.winAmount = 0;
+        if (winAmount) winAmount->update(0, false);
+    }
+    if (rubiesCounting && rubiesCounting() && finishRubiesCount) finishRubiesCount();
+    if (coinsAmount && coinsAmount->counting())
+        creator::dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(globals().appdata.coins)}});
+
+    if (!scene.spinInProgress && !scene.isAnyColumnStopping()) {
+        if (!startPaidSpin()) return;
+        if (rubyFlight) {
+            const bool ap = sb.autoPlay;
+            const float right = layout::kSpinX + layout::kSpinW / 2;
+            const float top = layout::kSpinY - layout::kSpinH / 2;
+            rubyFlight(right - layout::kSpinW * (ap ? 0.495f : 0.44f), top + layout::kSpinH * (ap ? 0.26f : 0.23f),
+                       2 * scene.betLevel);
+        }
+        creator::dispatchEvent("spinColumns");
+        sb.hasTapped = false;
+        return;
+    }
+    // A spin is running: stop it. hasTapped stays set until the scene is ready again.
+    if (!autoPlayEvent) showOnly(spinBtn);
+    scene.stopAll();
+}
+
+bool Controls::startPaidSpin() {
+    auto& record = globals().appdata;
+    if (inWildBonus()) {
+        // Bonus spins are free, whatever the coins.
+        nlohmann::json& table = *scene.gModes.bonus;
+        const int spins = table.value("spins", 0) - 1;
+        table["spins"] = spins;
+        if (scene.definition.modes.bonus.feature() == slot_rules::Feature::StickingWilds)
+            scene.showTopText(std::to_string(spins) + (spins == 1 ? " spin" : " spins") + " left");
+        else if (holdWindowWilds)
+            holdWindowWilds();
+        return true;
+    }
+    if (record.coins < scene.currentBet()) {
+        const auto level = slot_rules::affordableBetLevel(record.coins, scene.betLevel, betRange(), globals().maxBetLevel);
+        if (!level) {
+            showOnly(spinBtn);
+            openNoCoinsWindow();
+            scene.spinButton.hasTapped = false;
+            return false;
+        }
+        showBetLevel(*level);
+    }
+    record.coins -= scene.currentBet();
+    creator::updateAppData(record);
+    creator::dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(record.coins)}, {"animate", "animate"}});
+    scene.showTopText("");
+    return true;
+}
+
+void Controls::evaluationFinished() {
+    if (left_ || !scene.spinButton.autoPlay) return;
+    timers::cancel(timer);
+    timer = timers::performWithDelay(scene.definition.machineOptions.autoSpinWinDelay,
+                                     [](const qe::TimerEvent&) { creator::dispatchEvent("autoPlay"); });
+}
+
+}  // namespace game::slot::controls

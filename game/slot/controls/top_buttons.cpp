@@ -1,0 +1,58 @@
+// The buttons of the top bar: map (back to the lobby), volume and leaderboard.
+#include "engine/display/factory.h"
+#include "game/core/audio/sounds.h"
+#include "game/core/globals.h"
+#include "game/core/standins/social.h"
+#include "game/core/ui/alerts.h"
+#include "game/slot/controls/controls.h"
+#include "game/slot/controls/layout.h"
+#include "game/slot/slot_scene.h"
+
+namespace game::slot::controls {
+
+void Controls::buildTopButtons() {
+    qe::Group& top = *scene.contentGroup;
+    mapButton = newPushButton(top, "map", "mapButton", layout::kMapX, layout::kMapY, 58, 27);
+    volumeOff = newPushButton(top, "volumeOff", "volumebutton-off", layout::kVolumeX, layout::kVolumeY, 25, 25);
+    volumeOn = newPushButton(top, "volumeOn", "volumebutton-on", layout::kVolumeX, layout::kVolumeY, 25, 25);
+    highscoreButton = newPushButton(top, "highscore", "highscorebutton", layout::kHighscoreX, layout::kVolumeY, 25, 25);
+    volumeOn->isVisible = sounds::isOn();
+    volumeOff->isVisible = !sounds::isOn();
+    mapButton->onEvent = [this](PushButton&, ButtonPhase phase) {
+        if (phase == ButtonPhase::Release) mapPressed();
+    };
+    for (PushButton* b : {volumeOff, volumeOn}) {
+        b->onEvent = [this](PushButton&, ButtonPhase phase) {
+            if (phase == ButtonPhase::Release) toggleVolume();
+        };
+    }
+    highscoreButton->onEvent = [this](PushButton&, ButtonPhase phase) {
+        if (phase == ButtonPhase::Release) showLeaderboards();
+    };
+}
+
+void Controls::mapPressed() {
+    if (left_ || scene.spinInProgress || scene.gVariables.currentMode() != "regular") return;
+    if (rubiesFlying && rubiesFlying()) return;
+    globals().slot = std::monostate{};
+    leaveTo("start", nlohmann::json::object());
+}
+
+void Controls::toggleVolume() {
+    const bool on = !sounds::isOn();
+    sounds::setOn(on);
+    if (volumeOn) volumeOn->isVisible = on;
+    if (volumeOff) volumeOff->isVisible = !on;
+}
+
+void Controls::showLeaderboards() {
+    standins::GameNetwork network;
+    if (!network.signedIn()) {
+        creator::showAlert("Leaderboards", "You are not signed in to the game network, so the leaderboards can't be shown.",
+                           {"OK"});
+        return;
+    }
+    network.showLeaderboards();
+}
+
+}  // namespace game::slot::controls
