@@ -105,6 +105,23 @@ TEST_F(RendererTest, TurnedScaledAndTintedPicturesLandWhereTheTransformSays) {
     EXPECT_TRUE(test::near(at(111, 105), {0, 0, 0, 255}));
 }
 
+TEST_F(RendererTest, BlendingIsTheSameAcrossARowAndOverColour) {
+    test::TempDir dir;
+    test::writePng(dir.file("half.png"), 5, 1, {255, 0, 0, 128});  // 50 % red
+    auto tex = r->texture(dir.file("half.png"));
+    ASSERT_TRUE(tex);
+    r->fillRect({0, 0, 480, 320}, r->view(), Color{0, 0, 200, 255});
+    Transform t = r->view() * Transform::compose(10, 10, 0, 1, 1, 0.5f);  // and faded to 25 %
+    r->drawTexture(*tex, nullptr, {0, 0, 5, 1}, t);
+    auto f = r->readFrame();
+    Color first = test::pixel(f.get(), 10, 10), last = test::pixel(f.get(), 14, 10);
+    EXPECT_NEAR(first.r, 64, 2);
+    EXPECT_NEAR(first.b, 150, 2);
+    EXPECT_EQ(first.a, 255);
+    EXPECT_EQ(first.r, last.r);  // four-at-a-time and one-at-a-time pixels agree
+    EXPECT_EQ(first.b, last.b);
+}
+
 TEST_F(RendererTest, TextureOutlivingItsRendererIsHarmless) {
     test::TempDir dir;
     test::writePng(dir.file("w.png"), 4, 4, {255, 255, 255, 255});
