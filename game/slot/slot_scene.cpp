@@ -21,7 +21,7 @@
 #include "game/slot/wins/win_display.h"
 #include "game/slot_rules/bet_ladder.h"
 
-#if __has_include("game/slot/controls/slot_controls.h")
+#if !defined(QUELLARO_SLOT_NO_CONTROLS) && __has_include("game/slot/controls/slot_controls.h")
 #include "game/slot/controls/slot_controls.h"
 #define QUELLARO_SLOT_CONTROLS 1
 #endif

@@ -1,0 +1,180 @@
+#include "game/slot/wins/win_display.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/display/factory.h"
+#include "game/core/globals.h"
+#include "game/core/records/save_files.h"
+#include "game/slot/top_menu/top_menu.h"
+#include "tests/game/slot/slot_fixture.h"
+
+namespace game::slot::test {
+namespace {
+
+class WinDisplayTest : public SlotFixture {
+protected:
+    // Row 2 of every column shows cherries; rows 1 and 3 alternate so nothing else pays.
+    void scriptFiveCherries() {
+        const int cherry = position("cherry"), lemon = position("lemon"), bell = position("bell");
+        for (int c = 1; c <= 5; ++c)
+            scriptColumn(c, {c % 2 ? lemon : bell, cherry, c % 2 ? bell : lemon});
+    }
+    std::vector<std::pair<std::string, double>> shows;
+    int finished = 0;
+    void hookShows() {
+        scene->generateDollars = [this](SlotScene& s, const std::string& kind, double winSize) -> qe::Group* {
+            shows.emplace_back(kind, winSize);
+            return qe::newGroup(*s.view);
+        };
+        scene->onEvaluationFinished = [this] { ++finished; };
+    }
+    [[nodiscard]] int count(const std::string& name) const {
+        int n = 0;
+        for (const auto& e : events)
+            if (e.value("name", "") == name) ++n;
+        return n;
+    }
+};
+
+TEST_F(WinDisplayTest, SettledSpinEvaluatesOnceAndPaysTheLine) {
+    useOrdinaryOdds();
+    ASSERT_TRUE(openScene());
+    hookShows();
+    scriptFiveCherries();
+    const double coins = globals().appdata.coins;
+    scene->startSpin();
+    runUntilReady();
+    advance(5000);
+    const auto& wins = scene->wins();
+    EXPECT_EQ(wins.evaluations(), 1);
+    EXPECT_EQ(finished, 1);
+    ASSERT_EQ(wins.lastEvaluation().lineWins.size(), 1u);
+    const auto& win = wins.lastEvaluation().lineWins[0];
+    EXPECT_EQ(win.line, 0);
+    EXPECT_EQ(win.count, 5);
+    // 1.1.1.1.1. pays 20 x the bet of level 1 (10).
+    EXPECT_DOUBLE_EQ(wins.lastEvaluation().lineTotal, 200);
+    EXPECT_DOUBLE_EQ(scene->gVariables.winAmount, 200);
+    EXPECT_DOUBLE_EQ(globals().appdata.coins, coins + 200);
+    const auto saved = creator::readAppData("appdata");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_DOUBLE_EQ((*saved)["coins"].get<double>(), coins + 200);
+    ASSERT_EQ(count("coinsAmountUpdate"), 1);
+    EXPECT_EQ(scene->topMenu().text(), "Game pays 200");
+    // 200 >= 15 x 10: the epic win, 50 over its threshold.
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].first, "epicWin");
+    EXPECT_DOUBLE_EQ(shows[0].second, 50);
+    EXPECT_TRUE(scene->hasSpecWinGroup);
+    EXPECT_EQ(scene->activeSpecWinGroup, "epicWin");
+    EXPECT_FALSE(scene->gVariables.isGameReady) << "bets wait while a show is on";
+}
+
+TEST_F(WinDisplayTest, WinningCellsAreCoveredByCopiesAndClearWinsRemovesEverything) {
+    useOrdinaryOdds();
+    ASSERT_TRUE(openScene());
+    const int uiBefore = scene->uiGroup->numChildren();
+    const int contentBefore = scene->contentGroup->numChildren();
+    scriptFiveCherries();
+    scene->startSpin();
+    runUntilReady();
+    const auto& groups = scene->wins().groups();
+    ASSERT_EQ(groups.size(), 1u);
+    const WinGroup& g = groups[0];
+    EXPECT_TRUE(g.line);
+    ASSERT_EQ(g.winImages.size(), 5u);
+    EXPECT_EQ(g.squares.size(), 5u);
+    EXPECT_TRUE(g.group.get()->isVisible);
+    EXPECT_EQ(scene->wins().shownGroup(), 0);
+    // Each copy stands exactly over its cell, which is hidden meanwhile.
+    const auto& o = scene->definition.machineOptions;
+    for (int c = 1; c <= 5; ++c) {
+        const auto& copy = g.winImages[static_cast<size_t>(c - 1)];
+        ASSERT_TRUE(copy.copy.get());
+        ASSERT_TRUE(copy.cell.get());
+        EXPECT_TRUE(copy.copy.get()->isVisible);
+        EXPECT_FALSE(copy.cell.get()->isVisible);
+        qe::RectF cellBox, copyBox;
+        ASSERT_TRUE(copy.cell.get()->contentBounds(cellBox));
+        advance(o.picsSpriteAnimateTime);  // one whole turn of the spinning copy
+        ASSERT_TRUE(copy.copy.get()->contentBounds(copyBox));
+        EXPECT_NEAR(copyBox.x + copyBox.w / 2, cellBox.x + cellBox.w / 2, 0.5) << "column " << c;
+        EXPECT_NEAR(copyBox.y + copyBox.h / 2, cellBox.y + cellBox.h / 2, 0.5) << "column " << c;
+    }
+    // The square's outline wanders: red falls and green rises by the large step.
+    auto square = g.squares[0];
+    advance(o.squaresAnimationTime * 3);
+    EXPECT_LT(square->rgb[0], 255);
+    EXPECT_GT(square->rgb[1], 0);
+
+    std::vector<qe::Handle<qe::DisplayObject>> cells;
+    for (const auto& copy : g.winImages) cells.push_back(copy.cell);
+    scene->clearWins();
+    frames(1);
+    EXPECT_TRUE(scene->wins().groups().empty());
+    EXPECT_EQ(scene->wins().shownGroup(), -1);
+    EXPECT_EQ(scene->uiGroup->numChildren(), uiBefore);
+    EXPECT_EQ(scene->contentGroup->numChildren(), contentBefore);
+    for (auto& cell : cells) {
+        ASSERT_TRUE(cell.get());
+        EXPECT_TRUE(cell.get()->isVisible);
+    }
+}
+
+TEST_F(WinDisplayTest, TheWinCycleWalksThroughThePaylines) {
+    useOrdinaryOdds();
+    ASSERT_TRUE(openScene());
+    const int cherry = position("cherry");
+    // Cherries everywhere: all five paylines pay five cherries.
+    for (int c = 1; c <= 5; ++c) scriptColumn(c, {cherry, cherry, cherry});
+    scene->startSpin();
+    runUntilReady();
+    const auto& groups = scene->wins().groups();
+    ASSERT_EQ(groups.size(), 5u);
+    const auto& o = scene->definition.machineOptions;
+    std::vector<int> seen;
+    for (int k = 0; k < 6; ++k) {
+        seen.push_back(scene->wins().shownGroup());
+        int visible = 0;
+        for (const auto& g : groups) visible += g.group.get()->isVisible ? 1 : 0;
+        EXPECT_EQ(visible, 1);
+        advance(o.winLinesDelay);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 0}));
+}
+
+TEST_F(WinDisplayTest, ThreeBonusSymbolsWinTheFeatureBeforeScatters) {
+    useOrdinaryOdds();
+    ASSERT_TRUE(openScene());
+    const int bonus = position("bonus"), scatter = position("scatter");
+    scriptColumn(1, {bonus, 0, 0});
+    scriptColumn(2, {scatter, 0, 0});
+    scriptColumn(3, {0, bonus, 0});
+    scriptColumn(4, {scatter, 0, 0});
+    scriptColumn(5, {scatter, 0, bonus});
+    scene->startSpin();
+    runUntilReady();
+    std::vector<nlohmann::json> modes;
+    for (const auto& e : events)
+        if (e.value("name", "") == "setMode") modes.push_back(e);
+    ASSERT_EQ(modes.size(), 2u);
+    EXPECT_EQ(modes[0]["type"], "bonus");
+    EXPECT_EQ(modes[0]["amount"], 3);
+    EXPECT_EQ(count("cancelAutoPlay"), 1);
+    EXPECT_EQ(scene->topMenu().text(), "BONUS");
+    // The feature can't run yet: it ends at once and the machine is back in the regular mode.
+    EXPECT_EQ(modes[1]["type"], "regular");
+    EXPECT_EQ(modes[1]["was"], "bonus");
+    EXPECT_EQ(scene->gVariables.mode, (std::vector<std::string>{"regular"}));
+    EXPECT_EQ(count("modeSetToRegular"), 1);
+    EXPECT_EQ(scene->wins().groups().size(), 1u) << "the bonus cells are highlighted";
+}
+
+TEST_F(WinDisplayTest, AmountsAreWholeNumbers) {
+    EXPECT_EQ(amountText(200), "200");
+    EXPECT_EQ(amountText(0), "0");
+    EXPECT_EQ(amountText(12.5), "12.50");
+}
+
+}  // namespace
+}  // namespace game::slot::test
