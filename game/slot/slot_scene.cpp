@@ -147,12 +147,13 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     }
     const std::string maskFile = (std::filesystem::path(game::app().tempDir) / generateMaskFile::maskFileName(maskW, maskH)).string();
     const float scale = 1.f / static_cast<float>(std::max(1, app.contentScale()));
-    auto applyMask = [view = rowsGroup->groupHandle(), maskFile, maskW, maskH, left, o, scale](bool) {
+    auto applyMask = [view = rowsGroup->groupHandle(), maskFile, o, scale](bool) {
         qe::Group* rows = view.get();
         if (!rows) return;
         rows->setMask(maskFile);
-        rows->maskX = static_cast<float>(left + maskW / 2 + o.maskX);
-        rows->maskY = static_cast<float>(maskH / 2 + o.maskY);
+        // maskX, maskY place the mask's centre in the reel area's own coordinates.
+        rows->maskX = static_cast<float>(o.maskX);
+        rows->maskY = static_cast<float>(o.maskY);
         rows->maskScaleX = rows->maskScaleY = scale;
     };
     std::error_code ec;

@@ -64,6 +64,10 @@ void SlotFixture::SetUp() {
     definition = nlohmann::json::parse(in);
     definition["slot_path"] = "slots/Paris/";
     definition["bgMusic"]["hasBgMusic"] = "no";
+    // The mask's centre in the reel area: the middle of the 400 x 236 window whose left edge
+    // lies at 77 - picsSize / 2.
+    definition["machineOptions"]["maskX"] = 239;
+    definition["machineOptions"]["maskY"] = 118;
 
     qe::AppOptions options;
     options.headless = true;
