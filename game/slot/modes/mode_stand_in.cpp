@@ -41,7 +41,7 @@ void standInSetMode(SlotScene& scene, creator::Event& event) {
         auto& record = globals().appdata;
         record.coins += gv.winAmount;
         creator::updateAppData(record);
-        creator::dispatchEvent("coinsAmountUpdate", {{"str", record.coins}, {"animate", "animate"}});
+        creator::dispatchEvent("coinsAmountUpdate", {{"str", amountJson(record.coins)}, {"animate", "animate"}});
         scene.showTopText("Game pays " + amountText(gv.winAmount));
     }
     gv.mode.pop_back();

@@ -29,6 +29,12 @@ std::string amountText(double amount) {
     return buffer;
 }
 
+nlohmann::json amountJson(double amount) {
+    if (std::isfinite(amount) && std::abs(amount - std::round(amount)) < 1e-9 && std::abs(amount) < 9e15)
+        return static_cast<long long>(std::llround(amount));
+    return amount;
+}
+
 void WinSquare::walk(double maxIncrement, double minIncrement) {
     for (size_t k = 0; k < 3; ++k) {
         const bool wasLarge = std::abs(std::abs(step[k]) - maxIncrement) < 1e-9;
@@ -262,7 +268,7 @@ void WinDisplay::finish(std::function<void()> done) {
             auto& record = globals().appdata;
             record.coins += gv.winAmount;
             creator::updateAppData(record);
-            creator::dispatchEvent("coinsAmountUpdate", {{"str", record.coins}, {"animate", "animate"}});
+            creator::dispatchEvent("coinsAmountUpdate", {{"str", amountJson(record.coins)}, {"animate", "animate"}});
             if (scene.onShowGambleButtons) scene.onShowGambleButtons();
         }
         const bool movingWildsBonus = mode == "bonus" && def.modes.bonus.feature() == slot_rules::Feature::MovingWilds;

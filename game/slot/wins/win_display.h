@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/display/group.h"
 #include "engine/display/image.h"
 #include "engine/display/rect.h"
@@ -99,5 +101,7 @@ private:
 
 // Whole amounts without a decimal point ("Game pays 1500").
 [[nodiscard]] std::string amountText(double amount);
+// An amount for an event's fields: an integer when it is whole.
+[[nodiscard]] nlohmann::json amountJson(double amount);
 
 }  // namespace game::slot

@@ -174,6 +174,8 @@ TEST_F(WinDisplayTest, AmountsAreWholeNumbers) {
     EXPECT_EQ(amountText(200), "200");
     EXPECT_EQ(amountText(0), "0");
     EXPECT_EQ(amountText(12.5), "12.50");
+    EXPECT_TRUE(amountJson(767.0).is_number_integer());
+    EXPECT_TRUE(amountJson(7.5).is_number_float());
 }
 
 }  // namespace

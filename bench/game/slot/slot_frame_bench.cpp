@@ -1,0 +1,106 @@
+// One frame of the slot scene on the built machine "Paris" while all five columns spin:
+// the App's step (frame listeners, timers, tweens, sprites) plus drawing the whole stage with
+// the headless software renderer at content scale 1.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/app/app.h"
+#include "engine/io/zip.h"
+#include "game/core/app_access.h"
+#include "game/core/audio/sounds.h"
+#include "game/core/globals.h"
+#include "game/core/mask/generate_mask_file.h"
+#include "game/core/records/save_files.h"
+#include "game/slot/reels/reels.h"
+#include "game/slot/slot_scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+nlohmann::json parisEntry(const fs::path& appInfo) {
+    std::ifstream in(appInfo);
+    const auto info = nlohmann::json::parse(in);
+    for (const auto& world : info["worlds"])
+        for (const auto& level : world["levels"])
+            if (level.value("city", "") == "Paris") return level;
+    return {};
+}
+
+void SpinningFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string pattern = (fs::temp_directory_path() / "slot-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const fs::path folder = pattern;
+    const fs::path out = QUELLARO_CONTENT_OUT;
+    const auto entry = parisEntry(out / "server/app_info.json");
+    const auto unpacked = qe::extract(out / "server/slots/Paris.zip", folder / entry.value("slot_path", ""));
+    if (!unpacked.ok) {
+        state.SkipWithError(unpacked.error.c_str());
+        return;
+    }
+    {
+        qe::AppOptions options;
+        options.headless = true;
+        options.documentsDir = (folder / "documents").string();
+        options.tempDir = folder.string();
+        options.assetsDir = (out / "assets").string();
+        qe::App app(options);
+        game::records::setDocumentsFolder(folder / "documents");
+        game::AppServices s;
+        s.clock = &app.clock();
+        s.stage = &app.stage();
+        s.input = &app.input();
+        s.timers = &app.timers();
+        s.tweens = &app.tweens();
+        s.audio = &app.audio();
+        s.tempDir = folder.string();
+        game::setApp(std::move(s));
+        game::sounds::load();
+        game::globals().slot_array = entry;
+        game::globals().rng.seed(1);
+        game::slot::registerSlotScene(app);
+        qe::SceneOptions o;
+        o.effect = "none";
+        app.scenes().gotoScene("slot", o);
+        app.advance(qe::App::kStepMs);
+        game::slot::SlotScene* scene = game::slot::currentSlotScene();
+        if (!scene || scene->refused()) {
+            state.SkipWithError("the scene did not open");
+            return;
+        }
+        app.advance(3000);  // the mask is ready, the sparkles are over
+        auto spin = [&] {
+            scene->startSpin();
+            app.advance(qe::App::kStepMs);
+        };
+        spin();
+        for (auto _ : state) {
+            // Keep every column moving: a new spin once the first column is told to stop.
+            if (!scene->reels().column(1).isSpin) {
+                state.PauseTiming();
+                while (scene->spinInProgress) app.advance(qe::App::kStepMs);
+                spin();
+                state.ResumeTiming();
+            }
+            app.advance(qe::App::kStepMs);
+            app.drawFrame();
+        }
+    }
+    game::setApp({});
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+BENCHMARK(SpinningFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
