@@ -217,6 +217,12 @@ int App::run() {
                 }
                 continue;
             }
+            if (inFlight() > 0 && stillMs < kStandStillLimitMs) {
+                // Progress reports and other results of work still in flight: deliver them
+                // without letting virtual time move on.
+                queue_.drain();
+                continue;
+            }
             if (inFlight() == 0) stillMs = 0;
             advance(kStepMs);
             continue;

@@ -41,7 +41,8 @@ void PushButton::fire(ButtonPhase phase) {
 }
 
 bool PushButton::touch(const qe::TouchEvent& e) {
-    if (!isVisible) return false;
+    // A face hidden by its own press (the spin button group swaps faces) keeps the touch: the
+    // release still reaches it through the touch focus.
     qe::Input* input = game::app().input;
     switch (e.phase) {
         case qe::TouchPhase::Began:

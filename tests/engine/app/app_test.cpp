@@ -120,7 +120,7 @@ TEST_F(AppTest, FastRunStandsStillWhileWorkIsInFlight) {
     EXPECT_EQ(app.run(), 0);
     worker.join();
     ASSERT_GE(startedAt, 100);
-    EXPECT_NEAR(arrivedAt - startedAt, 1000.0 / 60, 1e-6);  // delivered on the very next step
+    EXPECT_DOUBLE_EQ(arrivedAt, startedAt);  // delivered before virtual time moved on
 }
 
 TEST_F(AppTest, OverlayStaysOnTopAndSceneLayerHoldsScenes) {
