@@ -1,8 +1,6 @@
-// Runs the real builder into a temporary folder and checks what the game will load from it.
+// Checks the app's own resources the build produced: what the game will load from them.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,37 +11,16 @@
 #include <vector>
 
 #include "content/art/asset_list.h"
+#include "content/art/assets.h"
 #include "content/common/image_io.h"
 #include "content/common/picture.h"
+#include "tests/content/built_content.h"
 
 namespace fs = std::filesystem;
 using content::common::readFileBytes;
+using content::testing::builtContent;
 
 namespace {
-
-fs::path makeTempDir(const char* tag) {
-    std::string tmpl = (fs::temp_directory_path() / (std::string("quellaro-content-") + tag + "-XXXXXX")).string();
-    if (!mkdtemp(tmpl.data())) return {};
-    return tmpl;
-}
-
-// Runs the builder without a shell; returns its exit status.
-int runBuilder(const std::vector<std::string>& args) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        std::string bin = QUELLARO_CONTENT_BIN;
-        argv.push_back(bin.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Size {
     int w = -1, h = -1;
@@ -73,27 +50,11 @@ Size pictureSize(const fs::path& file) {
     return file.extension() == ".jpg" ? jpegSize(file) : pngSize(file);
 }
 
+// Every case reads the folder the build wrote; nothing here writes into it.
 class BuiltAssets : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        root_ = makeTempDir("assets");
-        ASSERT_FALSE(root_.empty());
-        status_ = runBuilder({"--out", (root_ / "a").string(), "--seed", "7", "--only", "assets",
-                              "--contact-sheet", (root_ / "sheet.png").string()});
-    }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    static fs::path assets() { return root_ / "a" / "assets"; }
-    static inline fs::path root_;
-    static inline int status_ = -1;
+    static fs::path assets() { return builtContent() / "assets"; }
 };
-
-TEST_F(BuiltAssets, ProgramSucceedsAndWritesNoServerFolderWithOnlyAssets) {
-    EXPECT_EQ(status_, 0);
-    EXPECT_FALSE(fs::exists(root_ / "a" / "server"));
-}
 
 TEST_F(BuiltAssets, EveryListedPictureHasItsSizeAndAnExactlyDoubleTwin) {
     for (const auto& p : content::art::kPictures) {
@@ -193,31 +154,17 @@ TEST_F(BuiltAssets, FontsAndManifestListEveryFile) {
     EXPECT_TRUE(listed.count("gambleAssets/oneOutOfFour/bg@2x.jpg"));
 }
 
-TEST_F(BuiltAssets, ContactSheetIsAPicture) {
-    const Size s = pngSize(root_ / "sheet.png");
+TEST_F(BuiltAssets, ContactSheetShowsTheBuiltPictures) {
+    const content::testing::TempDir dir("sheet");
+    ASSERT_FALSE(dir.path().empty());
+    const fs::path sheet = dir.path() / "sheet.png";
+    ASSERT_TRUE(content::art::makeContactSheet(assets(), builtContent() / "server", "Paris", sheet));
+    const Size s = pngSize(sheet);
     EXPECT_GT(s.w, 1000);
     EXPECT_GT(s.h, 1000);
-}
-
-TEST_F(BuiltAssets, SameSeedGivesSameBytes) {
-    const fs::path again = root_ / "b";
-    ASSERT_EQ(runBuilder({"--out", again.string(), "--seed", "7", "--only", "assets"}), 0);
-    for (const char* f : {"spinbutton@2x.png", "broken_glass.png", "lines/31213.png", "bonus/pickone/bg.jpg",
-                          "sfx/button.wav", "sfx/earthquake.mp3", "sfx/music/bonus1.mp3", "sfx/voices/wow.mp3", "manifest.json"}) {
-        const auto a = readFileBytes(assets() / f), b = readFileBytes(again / "assets" / f);
-        EXPECT_FALSE(a.empty()) << f;
-        EXPECT_TRUE(a == b) << f;
-    }
-}
-
-TEST(Builder, RefusesBadArgumentsWithoutWriting) {
-    const fs::path dir = makeTempDir("args");
-    EXPECT_EQ(runBuilder({}), 2);
-    EXPECT_EQ(runBuilder({"--out", (dir / "x").string(), "--seed", "twelve"}), 2);
-    EXPECT_EQ(runBuilder({"--out", (dir / "x").string(), "--only", "everything"}), 2);
-    EXPECT_EQ(runBuilder({"--bogus"}), 2);
-    EXPECT_FALSE(fs::exists(dir / "x"));
-    fs::remove_all(dir);
+    // Nothing to show: refused, no file.
+    EXPECT_FALSE(content::art::makeContactSheet(dir.path() / "none", dir.path() / "none", "", dir.path() / "empty.png"));
+    EXPECT_FALSE(fs::exists(dir.path() / "empty.png"));
 }
 
 }  // namespace

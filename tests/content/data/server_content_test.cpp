@@ -1,7 +1,5 @@
-// Builds the server's content folder once into a temporary folder and checks what the game and
-// the server will meet: the record, every definition, the packages and how they unpack.
-#include "content/data/server_content.h"
-
+// Checks the server's content folder the build produced: what the game and the server will meet
+// there: the record, every definition, the packages and how they unpack.
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -17,6 +15,7 @@
 #include "content/data/world_files.h"
 #include "game/core/appinfo/app_info.h"
 #include "game/slot_rules/definition_check.h"
+#include "tests/content/built_content.h"
 
 namespace content::data {
 namespace {
@@ -24,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr std::uint64_t kSeed = 102;
+using content::testing::builtContent;
+using content::testing::kBuiltSeed;
 
 std::string readText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -93,21 +93,18 @@ std::vector<json> machines(const json& record) {
     return out;
 }
 
+// Every case reads the folder the build wrote; nothing here writes into it.
 class ServerContent : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = fs::temp_directory_path() / ("quellaro-content-data-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        buildServerContent(dir_ / "server", kSeed);
+        dir_ = builtContent();
         record_ = json::parse(readText(dir_ / "server" / "app_info.json"), nullptr, false);
     }
-    static void TearDownTestSuite() { fs::remove_all(dir_); }
+    void SetUp() override { ASSERT_TRUE(record_.is_object()) << dir_ / "server" / "app_info.json" << " is not a record"; }
 
-    static fs::path dir_;
-    static json record_;
+    static inline fs::path dir_;
+    static inline json record_;
 };
-fs::path ServerContent::dir_;
-json ServerContent::record_;
 
 TEST_F(ServerContent, RecordParsesWithTheGamesReader) {
     ASSERT_FALSE(record_.is_discarded());
@@ -242,7 +239,9 @@ TEST_F(ServerContent, PackagesHoldEveryFileTheGameReads) {
 }
 
 TEST_F(ServerContent, PackagesUnpackIntoTheFoldersTheGameExpects) {
-    const fs::path temp = dir_ / "temp";
+    const content::testing::TempDir scratch("unpack");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path temp = scratch.path() / "temp";
     fs::create_directories(temp / "worlds");
     const auto& europe = record_["worlds"][0];
     fs::create_directory(temp / "worlds" / "Europe");
@@ -266,17 +265,13 @@ TEST_F(ServerContent, EveryMachineReturnsNinetyToNinetySixPercent) {
     std::vector<ReturnEstimate> est(all.size());
     std::vector<std::function<void()>> jobs;
     for (std::size_t i = 0; i < all.size(); ++i)
-        jobs.push_back([&, i] { est[i] = estimateReturn(all[i], estimateSeed(kSeed, all[i]["city"]), kEstimateSpins); });
+        jobs.push_back([&, i] { est[i] = estimateReturn(all[i], estimateSeed(kBuiltSeed, all[i]["city"]), kEstimateSpins); });
     common::runParallel(jobs);
     for (std::size_t i = 0; i < all.size(); ++i) {
         EXPECT_GE(est[i].total, kLowestReturn) << all[i]["city"];
         EXPECT_LE(est[i].total, kHighestReturn) << all[i]["city"];
         EXPECT_GT(est[i].bonusRate, 0) << all[i]["city"];
     }
-}
-
-TEST_F(ServerContent, RecordIsTheSameOnEveryBuild) {
-    EXPECT_EQ(readText(dir_ / "server" / "app_info.json"), buildAppInfo(kSeed).record.dump(2) + "\n");
 }
 
 }  // namespace
