@@ -50,6 +50,8 @@ public:
     [[nodiscard]] qe::Color pixelAt(int x, int y);
     void saveFrame(const std::string& name);
 
+    // No win shows (the controls hand them to the celebrations; some tests want the reels alone).
+    void withoutShows() { scene->generateDollars = nullptr; }
     // Only ordinary symbols are drawn (no bonus, scatter, ruby, wild or tall picture).
     void useOrdinaryOdds();
     // When column c is told to stop, the cells that will rest in rows 1..rows show these

@@ -32,6 +32,7 @@ protected:
 TEST_F(Reels, ColumnsStopInTurnAndCellsLandOnRowPositions) {
     useOrdinaryOdds();
     ASSERT_TRUE(openScene());
+    withoutShows();
     const auto& o = scene->definition.machineOptions;
     const double t0 = app->clock().nowMs();
     scene->startSpin();

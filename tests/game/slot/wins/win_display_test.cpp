@@ -73,6 +73,7 @@ TEST_F(WinDisplayTest, SettledSpinEvaluatesOnceAndPaysTheLine) {
 TEST_F(WinDisplayTest, WinningCellsAreCoveredByCopiesAndClearWinsRemovesEverything) {
     useOrdinaryOdds();
     ASSERT_TRUE(openScene());
+    withoutShows();  // the shows shake the screen
     const int uiBefore = scene->uiGroup->numChildren();
     const int contentBefore = scene->contentGroup->numChildren();
     scriptFiveCherries();
@@ -124,6 +125,7 @@ TEST_F(WinDisplayTest, WinningCellsAreCoveredByCopiesAndClearWinsRemovesEverythi
 TEST_F(WinDisplayTest, TheWinCycleWalksThroughThePaylines) {
     useOrdinaryOdds();
     ASSERT_TRUE(openScene());
+    withoutShows();
     const int cherry = position("cherry");
     // Cherries everywhere: all five paylines pay five cherries.
     for (int c = 1; c <= 5; ++c) scriptColumn(c, {cherry, cherry, cherry});
