@@ -1,0 +1,72 @@
+#include "game/core/audio/sounds.h"
+#include "game/core/ui/alerts.h"
+#include "tests/game/slot/controls/controls_fixture.h"
+
+namespace game::slot::test {
+namespace {
+
+using TopButtons = ControlsFixture;
+
+TEST_F(TopButtons, MapButtonIsRefusedDuringASpinAFeatureOrARubyFlight) {
+    useOrdinaryOdds();
+    globals().slot = 1;
+    ASSERT_TRUE(open());
+    bool flying = true;
+    controls->rubiesFlying = [&flying] { return flying; };
+    tap(controls->mapButton);  // rubies in the air
+    EXPECT_EQ(app->scenes().currentName(), "slot");
+    flying = false;
+
+    tap(controls->spinBtn);
+    ASSERT_TRUE(scene->spinInProgress);
+    tap(controls->mapButton);
+    advance(500);
+    EXPECT_EQ(app->scenes().currentName(), "slot");
+    runUntilReady();
+
+    scene->gVariables.mode.push_back("scatter");
+    tap(controls->mapButton);
+    advance(500);
+    EXPECT_EQ(app->scenes().currentName(), "slot");
+    scene->gVariables.mode.pop_back();
+
+    tap(controls->mapButton);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(globals().slot));
+    EXPECT_EQ(creator::runtimeListenerCount("coinsAmountUpdate"), 0);
+    EXPECT_EQ(creator::runtimeListenerCount("spinColumns"), 0);
+    EXPECT_EQ(timers::recordedCount(), 0);
+    leftScene();
+    advance(500);
+    EXPECT_EQ(app->scenes().currentName(), "start");
+}
+
+TEST_F(TopButtons, VolumeButtonsToggleTheSoundAndShowTheOtherFace) {
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(controls->volumeOn->isVisible);
+    EXPECT_FALSE(controls->volumeOff->isVisible);
+    tap(controls->volumeOn);
+    EXPECT_FALSE(sounds::isOn());
+    EXPECT_FLOAT_EQ(app->audio().masterVolume(), 0);
+    EXPECT_TRUE(controls->volumeOff->isVisible);
+    EXPECT_FALSE(controls->volumeOn->isVisible);
+    tap(controls->volumeOff);
+    EXPECT_TRUE(sounds::isOn());
+    EXPECT_FLOAT_EQ(app->audio().masterVolume(), 1);
+}
+
+TEST_F(TopButtons, ASceneOpenedWithSoundOffShowsTheOffButton) {
+    sounds::setOn(false);
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(controls->volumeOff->isVisible);
+    EXPECT_FALSE(controls->volumeOn->isVisible);
+}
+
+TEST_F(TopButtons, LeaderboardSaysThePlayerIsNotSignedIn) {
+    ASSERT_TRUE(open());
+    tap(controls->highscoreButton);
+    ASSERT_EQ(creator::nalerts().size(), 1u);
+    EXPECT_NE(creator::nalerts().begin()->second.message.find("not signed in"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace game::slot::test
