@@ -357,6 +357,17 @@ void Reels::renumber(Column& col) {
 
 void Reels::columnAtRest(Column& col) {
     playStopSound(col);
+    // During a moving-wilds bonus a wild waiting just above the window is replaced, so it
+    // can't step in on the next move.
+    const auto& def = scene_.definition;
+    if (scene_.gVariables.currentMode() == "bonus" && def.modes.bonus.feature() == slot_rules::Feature::MovingWilds) {
+        const double above = def.machineOptions.topYLimit - def.machineOptions.rowStep();
+        for (size_t k = 0; k < col.imgs.size(); ++k) {
+            const Cell& c = col.imgs[k];
+            if (std::abs(c.y - above) < kEps && def.symbol(c.neverChangingTypeTable).kind == SymbolKind::Wild)
+                swap(col, static_cast<int>(k) + 1, "notsame");
+        }
+    }
     col.bouncing = true;
     col.bounced = 0;
 }

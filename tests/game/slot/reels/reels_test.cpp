@@ -186,3 +186,44 @@ TEST_F(Reels, SpecialSymbolsKeepTheirSpacing) {
 
 }  // namespace
 }  // namespace game::slot::test
+
+namespace game::slot::test {
+namespace {
+
+TEST_F(Reels, AMovingWildAboveTheWindowIsReplacedWhenItsColumnRests) {
+    definition["odds"] = {{"references", {0, 50}}, {"values", {{"0", {1, 2}}, {"50", {2, 3, 5}}}}};
+    auto& bonus = definition["modes"]["bonus"];
+    bonus["type"] = "moving wilds";
+    bonus["oddsForWilds"] = 100;  // no new wild is drawn during the bonus
+    bonus["spinDelay"] = 300;
+    ASSERT_TRUE(openScene());
+    withoutShows();
+    scene->gVariables.mode.push_back("bonus");
+    (*scene->gModes.bonus)["oddsForWilds"] = 100;
+    const auto& o = scene->definition.machineOptions;
+    const int wild = position("wild");
+    scene->startSpin();
+    Column& col = scene->reels().column(1);
+    while (!col.flagForStop) frames(1);
+    int placed = 0;
+    for (Cell& cell : col.imgs) {
+        if (std::abs(cell.stopPos - (o.topYLimit - o.rowStep())) < 1e-6) {
+            cell.type = cell.neverChangingTypeTable = wild;
+            ++placed;
+        }
+    }
+    ASSERT_EQ(placed, 1);
+    while (!col.atRest()) frames(1);
+    int above = 0;
+    for (const Cell& cell : col.imgs) {
+        if (std::abs(cell.y - (o.topYLimit - o.rowStep())) < 1e-6) {
+            ++above;
+            EXPECT_NE(cell.neverChangingTypeTable, wild);
+        }
+    }
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(col.imgs.size(), 12u);
+}
+
+}  // namespace
+}  // namespace game::slot::test
