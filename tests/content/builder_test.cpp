@@ -37,7 +37,7 @@ void expectSameTree(const fs::path& expected, const fs::path& actual) {
     EXPECT_EQ(missing, std::vector<std::string>{}) << "not rebuilt below " << actual;
     EXPECT_EQ(extra, std::vector<std::string>{}) << "only in the rebuild below " << actual;
     for (const auto& f : want)
-        if (got.count(f) && common::readFileBytes(expected / f) != common::readFileBytes(actual / f)) differing.push_back(f);
+        if (got.count(f) && readBytes(expected / f) != readBytes(actual / f)) differing.push_back(f);
     EXPECT_EQ(differing, std::vector<std::string>{}) << "bytes differ below " << actual;
 }
 
@@ -59,7 +59,7 @@ TEST(Builder, SameSeedRebuildsEveryFileOfTheBuildByteForByte) {
     expectSameTree(builtContent() / "assets", dir.path() / "a" / "assets");
     expectSameTree(builtContent() / "server", dir.path() / "s" / "server");
 
-    cairo_surface_t* sheet = common::readImage(common::readFileBytes(dir.path() / "sheet.png"), "sheet.png");
+    cairo_surface_t* sheet = common::readImage(readBytes(dir.path() / "sheet.png"), "sheet.png");
     ASSERT_NE(sheet, nullptr);
     EXPECT_GT(cairo_image_surface_get_width(sheet), 1000);
     EXPECT_GT(cairo_image_surface_get_height(sheet), 1000);

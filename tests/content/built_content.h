@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,20 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The first `limit` bytes of a file (all of it by default) in one read; empty when unreadable.
+inline std::vector<unsigned char> readBytes(const std::filesystem::path& file,
+                                            std::size_t limit = std::numeric_limits<std::size_t>::max()) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const auto end = in.tellg();
+    if (end < 0) return {};
+    std::vector<unsigned char> bytes(std::min(static_cast<std::size_t>(end), limit));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in) return {};
+    return bytes;
+}
 
 // Starts quellaro-content with `args`; returns its process id (or -1).
 inline pid_t startBuilder(const std::vector<std::string>& args) {

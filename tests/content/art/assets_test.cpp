@@ -17,8 +17,8 @@
 #include "tests/content/built_content.h"
 
 namespace fs = std::filesystem;
-using content::common::readFileBytes;
 using content::testing::builtContent;
+using content::testing::readBytes;
 
 namespace {
 
@@ -26,22 +26,29 @@ struct Size {
     int w = -1, h = -1;
 };
 
+// Sizes come from the headers alone, so hundreds of pictures are checked without reading them whole.
 Size pngSize(const fs::path& file) {
-    const auto b = readFileBytes(file);
+    const auto b = readBytes(file, 24);
     if (b.size() < 24 || b[1] != 'P' || b[2] != 'N' || b[3] != 'G') return {};
     auto be = [&](std::size_t o) { return (b[o] << 24) | (b[o + 1] << 16) | (b[o + 2] << 8) | b[o + 3]; };
     return {be(16), be(20)};
 }
 
+// Walks the JPEG segments up to the frame header.
 Size jpegSize(const fs::path& file) {
-    const auto b = readFileBytes(file);
-    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return {};
-    for (std::size_t i = 2; i + 9 < b.size();) {
-        if (b[i] != 0xFF) return {};
-        const int marker = b[i + 1];
-        const std::size_t len = (b[i + 2] << 8) | b[i + 3];
-        if (marker >= 0xC0 && marker <= 0xC3) return {(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]};
-        i += 2 + len;
+    std::ifstream in(file, std::ios::binary);
+    unsigned char b[9];
+    if (!in.read(reinterpret_cast<char*>(b), 2) || b[0] != 0xFF || b[1] != 0xD8) return {};
+    while (in.read(reinterpret_cast<char*>(b), 4)) {
+        if (b[0] != 0xFF) return {};
+        const int marker = b[1];
+        const int len = (b[2] << 8) | b[3];
+        if (len < 2) return {};
+        if (marker >= 0xC0 && marker <= 0xC3) {
+            if (!in.read(reinterpret_cast<char*>(b + 4), 5)) return {};
+            return {(b[7] << 8) | b[8], (b[5] << 8) | b[6]};
+        }
+        in.seekg(len - 2, std::ios::cur);
     }
     return {};
 }
@@ -73,7 +80,7 @@ TEST_F(BuiltAssets, JpegNamesHoldRealJpegData) {
     for (const auto& p : content::art::kPictures) {
         if (fs::path(p.path).extension() != ".jpg") continue;
         ++jpegs;
-        const auto b = readFileBytes(assets() / p.path);
+        const auto b = readBytes(assets() / p.path, 4);
         ASSERT_GT(b.size(), 3u) << p.path;
         EXPECT_TRUE(b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) << p.path;
     }
@@ -95,7 +102,7 @@ TEST_F(BuiltAssets, PaylinePicturesCoverEveryCombinationOfThreeRows) {
 
 TEST_F(BuiltAssets, PaylineIsDrawnThroughItsRowsAndClearElsewhere) {
     // 13213: column 1 top row, column 2 bottom row; row centres at 38.5, 115.5, 192.5 points.
-    cairo_surface_t* s = content::common::readImage(readFileBytes(assets() / "lines/13213.png"), "line");
+    cairo_surface_t* s = content::common::readImage(readBytes(assets() / "lines/13213.png"), "line");
     ASSERT_NE(s, nullptr);
     cairo_surface_flush(s);
     auto alphaAt = [&](int x, int y) {
