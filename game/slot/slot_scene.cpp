@@ -37,6 +37,7 @@ SlotScene::SlotScene(qe::App& a) : app(a) {}
 
 SlotScene::~SlotScene() {
     if (g_current == this) g_current = nullptr;
+    timers::cancel(readyTimer_);
     if (frameListener_) app.removeFrameListener(frameListener_);
     removeListeners();
 }
@@ -187,6 +188,8 @@ void SlotScene::destroy() {
     frameListener_ = 0;
     if (reels_) reels_->cancelStops();
     if (wins_) wins_->clear();
+    timers::cancel(readyTimer_);
+    readyTimer_ = {};
     removeListeners();
     if (g_current == this) g_current = nullptr;
 }
@@ -239,7 +242,9 @@ void SlotScene::allColumnsSettled() {
     isSettling = true;
     evaluateSpin();
     const double pause = definition.machineOptions.delayBetweenPlays;
-    timers::performWithDelay(std::max(1.0, pause), [this](const qe::TimerEvent&) {
+    timers::cancel(readyTimer_);
+    readyTimer_ = timers::performWithDelay(std::max(1.0, pause), [this](const qe::TimerEvent&) {
+        readyTimer_ = {};
         if (!hasSpecWinGroup) gVariables.isGameReady = true;
         spinButton.hasTapped = false;
         isSettling = false;

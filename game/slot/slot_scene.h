@@ -19,6 +19,7 @@
 
 #include "engine/display/group.h"
 #include "engine/scene/scene_manager.h"
+#include "game/core/anim/timers.h"
 #include "game/slot_rules/slot_definition.h"
 
 namespace qe {
@@ -150,6 +151,7 @@ private:
     std::unique_ptr<WinDisplay> wins_;
     qe::Handle<qe::DisplayObject> topMenuBar_;  // the bar lives in contentGroup
     int frameListener_ = 0;
+    timers::TimerHandle readyTimer_;  // delayBetweenPlays after the settling
     bool refused_ = false;
     bool left_ = false;
     std::vector<std::pair<std::string, int>> listeners_;
