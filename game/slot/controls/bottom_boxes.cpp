@@ -1,4 +1,5 @@
 // The coins, bet and win boxes at the bottom of the screen and the bet buttons.
+#include "engine/app/app.h"
 #include "engine/display/factory.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
@@ -13,9 +14,10 @@ namespace game::slot::controls {
 void Controls::buildBoxes() {
     const int speed = scene.definition.machineOptions.digitsUpdateSpeed;
     qe::Group& ui = *scene.uiGroup;
+    const auto bar = layout::bottomBar(scene.app.px());
 
     coinsGroup = qe::newGroup(ui);
-    coinsGroup->x = layout::kCoinsX;
+    coinsGroup->x = bar.coinsX;
     coinsGroup->y = layout::kBoxesY;
     qe::newImage(*coinsGroup, "credits.png", 83, 33);
     coinsAmount = std::make_unique<Counter>(*coinsGroup, layout::kAmountDx, layout::kAmountDy, globals().appdata.coins,
@@ -28,14 +30,14 @@ void Controls::buildBoxes() {
         return true;
     });
 
-    decreaseBtn = newPushButton(ui, "decrease", "decreasebet", layout::kDecreaseX, layout::kBoxesY, 32, 32);
+    decreaseBtn = newPushButton(ui, "decrease", "decreasebet", bar.decreaseX, layout::kBoxesY, 32, 32);
     betGroup = qe::newGroup(ui);
-    betGroup->x = layout::kBetX;
+    betGroup->x = bar.betX;
     betGroup->y = layout::kBoxesY;
     qe::newImage(*betGroup, "totalbet.png", 83, 33);
     betAmount = qe::newText(*betGroup, creator::indentString(scene.currentBet()), layout::kAmountDx, layout::kAmountDy,
                             amountFont(), 12);
-    increaseBtn = newPushButton(ui, "increase", "increasebet", layout::kIncreaseX, layout::kBoxesY, 32, 32);
+    increaseBtn = newPushButton(ui, "increase", "increasebet", bar.increaseX, layout::kBoxesY, 32, 32);
     for (PushButton* b : {decreaseBtn, increaseBtn}) {
         b->onEvent = [this](PushButton& button, ButtonPhase phase) {
             if (phase == ButtonPhase::Release) changeBet(button.id == "increase" ? 1 : -1);
@@ -43,7 +45,7 @@ void Controls::buildBoxes() {
     }
 
     winSquareGroup = qe::newGroup(ui);
-    winSquareGroup->x = layout::kWinX;
+    winSquareGroup->x = bar.winX;
     winSquareGroup->y = layout::kBoxesY;
     qe::newImage(*winSquareGroup, "totalwin.png", 71, 33);
     winAmount = std::make_unique<Counter>(*winSquareGroup, layout::kAmountDx, layout::kAmountDy,

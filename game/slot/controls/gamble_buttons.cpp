@@ -1,4 +1,5 @@
 // The Double and Triple buttons and the correction of the coins when a gamble ends.
+#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/display/factory.h"
 #include "engine/time/easing.h"
@@ -16,8 +17,9 @@ namespace game::slot::controls {
 
 void Controls::buildGambleButtons() {
     doubleGroup = qe::newGroup(*scene.frontGroup);
-    doubleBtn = newPushButton(*doubleGroup, "Double", "doubleButton", layout::kDoubleX, layout::kGambleY, 77, 30);
-    tripleBtn = newPushButton(*doubleGroup, "Triple", "tripleButton", layout::kTripleX, layout::kGambleY, 77, 30);
+    const float x = layout::bottomBar(scene.app.px()).betX;
+    doubleBtn = newPushButton(*doubleGroup, "Double", "doubleButton", x - layout::kGambleDx, layout::kGambleY, 77, 30);
+    tripleBtn = newPushButton(*doubleGroup, "Triple", "tripleButton", x + layout::kGambleDx, layout::kGambleY, 77, 30);
     for (PushButton* b : {doubleBtn, tripleBtn}) {
         b->onEvent = [this](PushButton& button, ButtonPhase phase) {
             if (phase == ButtonPhase::Release) openGamble(button.id == "Double" ? "double" : "triple");

@@ -1,5 +1,6 @@
 // The spin button group: its three faces (spin, stop, autoplay), the hold that starts autoplay,
 // spin start with the stake and the automatic bet drop, stop, and the autoplay loop.
+#include "engine/app/app.h"
 #include "engine/display/factory.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
@@ -13,7 +14,7 @@ namespace game::slot::controls {
 
 void Controls::buildSpinButton() {
     spinButton = qe::newGroup(*scene.contentGroup);
-    spinButton->x = layout::kSpinX;
+    spinButton->x = layout::bottomBar(scene.app.px()).spinX;
     spinButton->y = layout::kSpinY;
     spinBtn = newPushButton(*spinButton, "spin", "spinbutton", 0, 0, layout::kSpinW, layout::kSpinH);
     stopBtn = newPushButton(*spinButton, "stop", "stopbutton", 0, 0, layout::kSpinW, layout::kSpinH);
@@ -109,7 +110,7 @@ void Controls::release(bool autoPlayEvent) {
         if (!startPaidSpin()) return;
         if (rubyFlight) {
             const bool ap = sb.autoPlay;
-            const float right = layout::kSpinX + layout::kSpinW / 2;
+            const float right = spinButton->x + layout::kSpinW / 2;
             const float top = layout::kSpinY - layout::kSpinH / 2;
             rubyFlight(right - layout::kSpinW * (ap ? 0.495f : 0.44f), top + layout::kSpinH * (ap ? 0.26f : 0.23f),
                        2 * scene.betLevel);

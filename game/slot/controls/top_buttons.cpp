@@ -1,4 +1,5 @@
 // The buttons of the top bar: map (back to the lobby), volume and leaderboard.
+#include "engine/app/app.h"
 #include "engine/display/factory.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/globals.h"
@@ -12,10 +13,12 @@ namespace game::slot::controls {
 
 void Controls::buildTopButtons() {
     qe::Group& top = *scene.contentGroup;
-    mapButton = newPushButton(top, "map", "mapButton", layout::kMapX, layout::kMapY, 58, 27);
-    volumeOff = newPushButton(top, "volumeOff", "volumebutton-off", layout::kVolumeX, layout::kVolumeY, 25, 25);
-    volumeOn = newPushButton(top, "volumeOn", "volumebutton-on", layout::kVolumeX, layout::kVolumeY, 25, 25);
-    highscoreButton = newPushButton(top, "highscore", "highscorebutton", layout::kHighscoreX, layout::kVolumeY, 25, 25);
+    const float px = scene.app.px();
+    const float volumeX = -px + 16, highscoreX = volumeX + 29;
+    mapButton = newPushButton(top, "map", "mapButton", 480 + px - 33, layout::kMapY, 58, 27);
+    volumeOff = newPushButton(top, "volumeOff", "volumebutton-off", volumeX, layout::kVolumeY, 25, 25);
+    volumeOn = newPushButton(top, "volumeOn", "volumebutton-on", volumeX, layout::kVolumeY, 25, 25);
+    highscoreButton = newPushButton(top, "highscore", "highscorebutton", highscoreX, layout::kVolumeY, 25, 25);
     volumeOn->isVisible = sounds::isOn();
     volumeOff->isVisible = !sounds::isOn();
     mapButton->onEvent = [this](PushButton&, ButtonPhase phase) {

@@ -100,3 +100,41 @@ TEST_F(ControlsFixture, GoToNextSlotRecordsTheMachineAndLoadsIt) {
 
 }  // namespace
 }  // namespace game::slot::test
+
+namespace game::slot::test {
+namespace {
+
+// Frames of the controls (saved when QUELLARO_SLOT_SHOTS names a folder); the boxes and the
+// spin button cover the background where they stand.
+TEST_F(ControlsFixture, ControlsAreDrawnOverTheMachine) {
+    useOrdinaryOdds();
+    ASSERT_TRUE(open());
+    advance(3000);  // the top bar's sparkles
+    saveFrame("controls-rest.png");
+    for (const qe::DisplayObject* o : std::initializer_list<const qe::DisplayObject*>{
+             controls->coinsGroup, controls->betGroup, controls->winSquareGroup, controls->spinBtn,
+             controls->mapButton, controls->increaseBtn, controls->decreaseBtn}) {
+        float x = 0, y = 0;
+        centre(o, x, y);
+        const qe::Color c = pixelAt(static_cast<int>(x), static_cast<int>(y) - 8);
+        EXPECT_FALSE(c.r == kBackground.r && c.g == kBackground.g && c.b == kBackground.b) << x << "," << y;
+    }
+    scriptColumn(1, {1, 2, 3});
+    scriptColumn(2, {1, 3, 2});
+    scriptColumn(3, {1, 3, 2});
+    scriptColumn(4, {2, 2, 2});
+    scriptColumn(5, {3, 3, 3});
+    tap(controls->spinBtn);
+    advance(500);
+    saveFrame("controls-spinning.png");
+    runUntilReady();
+    advance(200);
+    saveFrame("controls-win.png");
+    EXPECT_TRUE(controls->doubleGroup->isVisible);
+    press(controls->spinBtn);
+    advance(scene->definition.machineOptions.autoSpinInitDelay + 300);
+    saveFrame("controls-autoplay.png");
+}
+
+}  // namespace
+}  // namespace game::slot::test
