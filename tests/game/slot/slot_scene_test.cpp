@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "game/core/globals.h"
 #include "game/core/bus/event_bus.h"
@@ -66,16 +67,32 @@ TEST_F(SlotSceneTest, TheMaskClipsTheReelsToTheWindow) {
 }
 
 TEST_F(SlotSceneTest, ABrokenDefinitionIsRefusedWithAnAlert) {
-    definition["odds"]["references"] = {80, 30};
-    EXPECT_FALSE(openScene());
-    ASSERT_TRUE(scene);
-    EXPECT_TRUE(scene->refused());
-    ASSERT_EQ(creator::nalerts().size(), 1u);
-    const auto& alert = creator::nalerts().begin()->second;
-    EXPECT_NE(alert.message.find("no 0"), std::string::npos) << alert.message;
-    EXPECT_EQ(alert.header, "Paris");
-    frames(3);
-    EXPECT_EQ(app->scenes().currentName(), "start");
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> breakIt;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"no reference 0", [](nlohmann::json& d) { d["odds"]["references"] = {80, 30}; }, "no 0"},
+        {"a step that doesn't divide a row", [](nlohmann::json& d) { d["machineOptions"]["spinSpeed"] = 7; }, "spinSpeed"},
+        {"a missing pay key", [](nlohmann::json& d) { d["pays"].erase("1.1.1."); }, "1.1.1."},
+        {"a number where a list belongs", [](nlohmann::json& d) { d["lines"] = 5; }, "lines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.breakIt(definition);
+        EXPECT_FALSE(openScene());
+        ASSERT_TRUE(scene);
+        EXPECT_TRUE(scene->refused());
+        ASSERT_EQ(creator::nalerts().size(), 1u);
+        const auto& alert = creator::nalerts().begin()->second;
+        EXPECT_NE(alert.message.find(c.mentions), std::string::npos) << alert.message;
+        EXPECT_EQ(alert.header, "Paris");
+        frames(3);
+        EXPECT_EQ(app->scenes().currentName(), "start") << "back to the map";
+    }
 }
 
 TEST_F(SlotSceneTest, AMissingSymbolPictureShowsThePlaceholderAndIsLogged) {
