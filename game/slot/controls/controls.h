@@ -22,6 +22,7 @@
 #include "engine/display/group.h"
 #include "engine/display/rect.h"
 #include "engine/display/text.h"
+#include "game/celebrations/spec_win.h"
 #include "game/core/anim/timers.h"
 #include "game/core/anim/transitions.h"
 #include "game/slot/controls/counter.h"
@@ -121,6 +122,8 @@ public:
     // The current mode is a bonus of a wild feature ("sticking wilds", "moving wilds").
     [[nodiscard]] bool inWildBonus() const;
     [[nodiscard]] bool inMovingWildsBonus() const;
+    // The spin control's side of a celebration request (autoplay flag, timer, the three faces).
+    [[nodiscard]] specWin::SpinButtonRef celebrationSpinButton();
     [[nodiscard]] bool gambleOpen() const { return gambleListener_ != 0; }
     [[nodiscard]] bool autoPlayListening() const { return autoPlayListener_ != 0; }
 

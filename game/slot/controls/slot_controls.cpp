@@ -40,14 +40,7 @@ specWin::CelebrationRequest celebrationRequest(SlotScene& s, Controls& c, double
     r.gVariables.mode = &s.gVariables.mode;
     r.gVariables.isGameReady = &s.gVariables.isGameReady;
     r.gVariables.winAmount = &s.gVariables.winAmount;
-    r.spinButton.autoPlay = &s.spinButton.autoPlay;
-    r.spinButton.cancelTimer = [&c] {
-        timers::cancel(c.timer);
-        c.timer = {};
-    };
-    if (c.spinBtn) r.spinButton.spinBtn = c.spinBtn->handle();
-    if (c.stopBtn) r.spinButton.stopBtn = c.stopBtn->handle();
-    if (c.autoplayBtn) r.spinButton.autoplayBtn = c.autoplayBtn->handle();
+    r.spinButton = c.celebrationSpinButton();
     r.autoSpinWinDelay = s.definition.machineOptions.autoSpinWinDelay;
     r.localGroup.view = s.view;
     r.localGroup.hasSpecWinGroup = &s.hasSpecWinGroup;
@@ -193,6 +186,21 @@ void Controls::leaveTo(const std::string& name, const nlohmann::json& params) {
     o.timeMs = 400;
     o.params = params.is_object() ? params : nlohmann::json::object();
     scene.app.scenes().gotoScene(name, o);
+}
+
+specWin::SpinButtonRef Controls::celebrationSpinButton() {
+    specWin::SpinButtonRef r;
+    r.autoPlay = &scene.spinButton.autoPlay;
+    std::weak_ptr<bool> alive = alive_;
+    r.cancelTimer = [this, alive] {
+        if (alive.expired()) return;
+        timers::cancel(timer);
+        timer = {};
+    };
+    if (spinBtn) r.spinBtn = spinBtn->handle();
+    if (stopBtn) r.stopBtn = stopBtn->handle();
+    if (autoplayBtn) r.autoplayBtn = autoplayBtn->handle();
+    return r;
 }
 
 void attach(SlotScene& scene) {

@@ -176,5 +176,28 @@ TEST_F(SpinControl, AnAutoplaySpinArrivingWhileSettlingIsIgnored) {
     EXPECT_EQ(spinsAt.size(), 1u);
 }
 
+TEST_F(SpinControl, AWinShowPausesAutoplayAndTheNextSpinFollowsItsEnd) {
+    ASSERT_TRUE(open());
+    for (int c = 1; c <= 3; ++c) scriptColumn(c, {1, 1, 1});  // five cherry lines: 25 x the bet
+    scriptColumn(4, {2, 3, 2});
+    scriptColumn(5, {3, 2, 3});
+    holdForAutoplay();
+    lift(controls->autoplayBtn);
+    while (!scene->hasSpecWinGroup && now() < 20000) frames(1);
+    ASSERT_TRUE(scene->hasSpecWinGroup);
+    EXPECT_EQ(scene->activeSpecWinGroup, "epicWin");
+    EXPECT_FALSE(scene->spinButton.autoPlay);  // paused while the show runs
+    EXPECT_FALSE(timers::isRecorded(controls->timer));
+    while (scene->hasSpecWinGroup && now() < 60000) frames(1);
+    ASSERT_FALSE(scene->hasSpecWinGroup);
+    const double closed = now();
+    EXPECT_TRUE(scene->spinButton.autoPlay);
+    EXPECT_EQ(spinsAt.size(), 1u);
+    while (spinsAt.size() < 2 && now() < closed + 5000) frames(1);
+    ASSERT_EQ(spinsAt.size(), 2u);
+    EXPECT_NEAR(spinsAt[1] - closed, scene->definition.machineOptions.autoSpinWinDelay, 2 * qe::App::kStepMs);
+    EXPECT_EQ(face(), "autoplay");
+}
+
 }  // namespace
 }  // namespace game::slot::test
