@@ -14,12 +14,77 @@ using nlohmann::json;
 
 namespace {
 
-// The machine checker names the machine by its city; the place in the record says more.
-void addMachineProblems(const json& entry, const std::string& place, std::vector<std::string>& out) {
+// The record's reader stops at its first fault. To report every one, each world and each city is
+// also read on its own, at its own place, with valid stand-ins around it; the same message
+// found twice is kept once.
+class Collector {
+public:
+    explicit Collector(std::vector<std::string>& out) : out_(out) {}
+    void add(std::string line) {
+        for (const auto& seen : out_)
+            if (seen == line) return;
+        out_.push_back(std::move(line));
+    }
+    void read(const json& record) {
+        const auto parsed = game::appinfo::parseAppInfo(record);
+        if (!parsed.info) add(parsed.error);
+    }
+
+private:
+    std::vector<std::string>& out_;
+};
+
+json standInMachine(const std::string& slotPath) {
+    return {{"city", "stand-in"}, {"slot_path", slotPath}, {"levelInfo", {{"required", 1}}}};
+}
+
+json standInWorld() { return {{"world", "stand-in"}, {"levels", json::array()}, {"next_world", json::object()}}; }
+
+// A record that reads cleanly apart from the worlds it is given.
+json recordAround(json worlds) {
+    return {{"version", 1},
+            {"worlds", std::move(worlds)},
+            {"Las Vegas", standInMachine("stand-in/")},
+            {"bonusCollectTime", 0},
+            {"inAppCoins", json::array({0, 0, 0, 0, 0, 0})},
+            {"inAppDiscounts", json::array({0, 0, 0, 0, 0, 0})}};
+}
+
+// `world` read as the index-th world: first without its cities, then with each city alone.
+void readWorld(const json& world, std::size_t index, Collector& found) {
+    json before = json::array();
+    for (std::size_t i = 0; i < index; ++i) before.push_back(standInWorld());
+    auto readAs = [&](const json& w) {
+        json worlds = before;
+        worlds.push_back(w);
+        found.read(recordAround(std::move(worlds)));
+    };
+    const auto levels = world.is_object() ? world.find("levels") : world.end();
+    if (!world.is_object() || levels == world.end() || !levels->is_array() || levels->empty()) {
+        readAs(world);
+        return;
+    }
+    json bare = world;
+    bare["levels"] = json::array();
+    readAs(bare);
+    const std::string name = world.contains("world") && world["world"].is_string() ? world["world"].get<std::string>() : "";
+    for (std::size_t c = 0; c < levels->size(); ++c) {
+        json one = world;
+        one["levels"] = json::array();
+        for (std::size_t k = 0; k < c; ++k) one["levels"].push_back(standInMachine("worlds/" + name + "/slots/stand-in/"));
+        one["levels"].push_back((*levels)[c]);
+        readAs(one);
+    }
+}
+
+// The machine checker names the machine by its city; the place in the record says more. An
+// entry that is not a record at all has been named by the record's reader.
+void addMachineProblems(const json& entry, const std::string& place, Collector& found) {
+    if (!entry.is_object()) return;
     const std::string ownPrefix = game::slot_rules::machineName(entry) + ": ";
     for (const std::string& problem : game::slot_rules::checkDefinition(entry)) {
         const bool prefixed = problem.compare(0, ownPrefix.size(), ownPrefix) == 0;
-        out.push_back(place + ": " + (prefixed ? problem.substr(ownPrefix.size()) : problem));
+        found.add(place + ": " + (prefixed ? problem.substr(ownPrefix.size()) : problem));
     }
 }
 
@@ -67,26 +132,31 @@ LoadedRecord loadRecord(const fs::path& file) {
 
 std::vector<std::string> checkRecord(const json& record) {
     std::vector<std::string> problems;
-    const auto parsed = game::appinfo::parseAppInfo(record);
-    if (!parsed.info) problems.push_back(parsed.error);
+    Collector found(problems);
+    found.read(record);
     if (!record.is_object()) return problems;
 
-    if (const auto worlds = record.find("worlds"); worlds != record.end() && worlds->is_array()) {
-        for (std::size_t w = 0; w < worlds->size(); ++w) {
-            const json& world = (*worlds)[w];
-            const std::string worldPlace = "world " + std::to_string(w + 1) + quotedName(world, "world");
-            if (!world.is_object()) continue;  // the record's reader has named it
-            const auto levels = world.find("levels");
-            if (levels == world.end() || !levels->is_array()) continue;
-            for (std::size_t c = 0; c < levels->size(); ++c) {
-                const json& entry = (*levels)[c];
-                addMachineProblems(entry, worldPlace + ", city " + std::to_string(c + 1) + quotedName(entry, "city"),
-                                   problems);
-            }
+    const auto worlds = record.find("worlds");
+    const bool hasWorlds = worlds != record.end() && worlds->is_array() && !worlds->empty();
+    if (hasWorlds) {  // everything but the worlds
+        json top = record;
+        top["worlds"] = json::array({standInWorld()});
+        found.read(top);
+    }
+    for (std::size_t w = 0; hasWorlds && w < worlds->size(); ++w) {
+        const json& world = (*worlds)[w];
+        readWorld(world, w, found);
+        if (!world.is_object()) continue;
+        const auto levels = world.find("levels");
+        if (levels == world.end() || !levels->is_array()) continue;
+        const std::string worldPlace = "world " + std::to_string(w + 1) + quotedName(world, "world");
+        for (std::size_t c = 0; c < levels->size(); ++c) {
+            const json& entry = (*levels)[c];
+            addMachineProblems(entry, worldPlace + ", city " + std::to_string(c + 1) + quotedName(entry, "city"), found);
         }
     }
     if (const auto vegas = record.find("Las Vegas"); vegas != record.end() && !vegas->is_null())
-        addMachineProblems(*vegas, "\"Las Vegas\"", problems);
+        addMachineProblems(*vegas, "\"Las Vegas\"", found);
     return problems;
 }
 

@@ -145,6 +145,28 @@ TEST(CheckContent, EachBrokenConstraintIsOneLineNamingWorldCityAndField) {
     for (const auto& line : expected) EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << line;
 }
 
+TEST(CheckContent, RecordFaultsAfterTheFirstAreReportedToo) {
+    ASSERT_TRUE(builtRecord().is_object());
+    json r = builtRecord();
+    r["worlds"][0]["levels"][0]["slot_path"] = "worlds/Europe/slots/Elsewhere/";
+    r["worlds"][0]["levels"][3]["levelInfo"]["required"] = "soon";
+    r["worlds"][1]["bg"]["fileWidth"] = "wide";
+    r["inAppCoins"] = json::array({1, 2, 3});
+    const auto got = checkRecord(r);
+    auto has = [&](const std::vector<std::string>& parts) {
+        return std::any_of(got.begin(), got.end(), [&](const std::string& line) {
+            return std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return line.find(p) != std::string::npos; });
+        });
+    };
+    EXPECT_TRUE(has({"world 1 (\"Europe\"), city 1 (\"Paris\")", "slot_path"}));
+    EXPECT_TRUE(has({"world 1 (\"Europe\"), city 4", "required"}));
+    EXPECT_TRUE(has({"world 2 (\"America\")", "bg", "fileWidth"}));
+    EXPECT_TRUE(has({"inAppCoins", "3 entries"}));
+    // No line twice, though the record reader and the machine checker may each name a field.
+    for (std::size_t i = 0; i < got.size(); ++i)
+        for (std::size_t k = i + 1; k < got.size(); ++k) EXPECT_NE(got[i], got[k]);
+}
+
 TEST(CheckContent, MalformedRecordsAreReportedNotThrown) {
     ASSERT_TRUE(builtRecord().is_object());
     const std::vector<std::pair<const char*, std::function<json()>>> cases = {
