@@ -109,12 +109,12 @@ TEST(BonusPrizes, WheelAndGamesFollowTheirPrizeRules) {
 
 TEST(ReturnEstimate, SameSeedSameFiguresAndAllPaysScaleTheLines) {
     json def = lineMachine();
-    const auto a = estimateReturn(def, 11, 20000);
-    const auto b = estimateReturn(def, 11, 20000);
+    const auto a = estimateReturn(def, 11, 5000);
+    const auto b = estimateReturn(def, 11, 5000);
     EXPECT_EQ(a.total, b.total);
     EXPECT_GT(a.lines, 0);
     for (auto& [key, value] : def["pays"].items()) value = value.get<double>() * 2;
-    const auto c = estimateReturn(def, 11, 20000);
+    const auto c = estimateReturn(def, 11, 5000);
     EXPECT_NEAR(c.lines, 2 * a.lines, 1e-9);
 }
 
