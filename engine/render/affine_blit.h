@@ -1,8 +1,8 @@
 #pragma once
 // Draws a rotated/scaled/skewed picture straight into an RGBA32 surface: the headless
-// backend's path for transformed quads (SDL's software renderer rotates a copy of the picture
-// on every call, which is far too slow for a rain of a thousand coins). Nearest-texel sampling,
-// source-over blending.
+// backend's path for every picture it has the pixels of (SDL's software renderer rotates a
+// copy of the picture on every call, which is far too slow for a rain of a thousand coins).
+// Nearest-texel sampling, source-over blending.
 #include "engine/render/color.h"
 #include "engine/render/renderer.h"
 #include "engine/render/transform.h"
@@ -13,8 +13,18 @@ namespace qe {
 
 // `t` maps the local rectangle `dst` to pixels of `target`; `srcRect` are the picture's pixels
 // shown on it. `alpha` (0..255) and the tint's colour multiply the picture. Pixels outside
-// `clip` stay untouched. Both surfaces must be RGBA32.
+// `clip` stay untouched. Both surfaces must be RGBA32. `shown` (optional, see shownBox) bounds
+// the source pixels that aren't fully transparent: the rest is not even visited.
 void blitAffineRgba(SDL_Surface* target, const PixelRect& clip, SDL_Surface* source, const PixelRect& srcRect,
-                    const RectF& dst, const Transform& t, Color tint, int alpha);
+                    const RectF& dst, const Transform& t, Color tint, int alpha, const PixelRect* shown = nullptr);
+
+// The same drawing done pixel by pixel with no shortcut (no spans, no four-at-a-time, no
+// skipping): slow, for checking that blitAffineRgba's fast paths give exactly these pixels.
+void blitAffineRgbaPlain(SDL_Surface* target, const PixelRect& clip, SDL_Surface* source, const PixelRect& srcRect,
+                         const RectF& dst, const Transform& t, Color tint, int alpha);
+
+// The smallest box holding every pixel of an RGBA32 surface whose alpha isn't 0 (empty when
+// there is none).
+[[nodiscard]] PixelRect shownBox(SDL_Surface* surface);
 
 }  // namespace qe

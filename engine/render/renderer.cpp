@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/affine_blit.h"
+
 namespace qe {
 
 Texture::~Texture() {
@@ -61,7 +63,10 @@ std::shared_ptr<Texture> Renderer::createTexture(SDL_Surface* surface) {
 
 std::shared_ptr<Texture> Renderer::createTexture(const SharedSurface& surface) {
     auto tex = createTexture(surface.get());
-    if (tex && surface->format->format == SDL_PIXELFORMAT_RGBA32) tex->setSource(surface);
+    if (tex && surface->format->format == SDL_PIXELFORMAT_RGBA32) {
+        tex->setSource(surface);
+        tex->setShown(shownBox(surface.get()));
+    }
     return tex;
 }
 

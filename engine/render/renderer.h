@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/color.h"
+#include "engine/render/pixel_rect.h"
 #include "engine/render/surface.h"
 #include "engine/render/texture.h"
 #include "engine/render/transform.h"
@@ -18,10 +19,6 @@
 struct SDL_Renderer;
 
 namespace qe {
-
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
 
 class Renderer {
 public:

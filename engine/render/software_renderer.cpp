@@ -56,7 +56,7 @@ bool SoftwareRenderer::blitAffine(const Texture& texture, const PixelRect* src, 
     if (!source || target() != nullptr || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return false;
     SDL_RenderFlush(renderer_);  // what SDL has queued lands first
     PixelRect whole{0, 0, source->w, source->h};
-    blitAffineRgba(surface_, clip(), source, src ? *src : whole, dst, t, tint, alpha);
+    blitAffineRgba(surface_, clip(), source, src ? *src : whole, dst, t, tint, alpha, texture.shown());
     return true;
 }
 

@@ -3,6 +3,8 @@
 // the texture only forgets its pointer (SDL already freed it).
 #include <memory>
 
+#include "engine/render/pixel_rect.h"
+
 struct SDL_Texture;
 struct SDL_Surface;
 
@@ -23,12 +25,21 @@ public:
     // draws transformed quads from them directly).
     [[nodiscard]] SDL_Surface* source() const { return source_.get(); }
     void setSource(std::shared_ptr<SDL_Surface> s) { source_ = std::move(s); }
+    // Where the source's pixels that aren't fully transparent lie (the software backend skips
+    // the rest); nullptr when not known.
+    [[nodiscard]] const PixelRect* shown() const { return hasShown_ ? &shown_ : nullptr; }
+    void setShown(const PixelRect& r) {
+        shown_ = r;
+        hasShown_ = true;
+    }
 
 private:
     SDL_Texture* texture_;
     int w_, h_;
     std::weak_ptr<void> rendererLife_;
     std::shared_ptr<SDL_Surface> source_;
+    PixelRect shown_;
+    bool hasShown_ = false;
 };
 
 }  // namespace qe
