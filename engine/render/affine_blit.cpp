@@ -189,11 +189,11 @@ inline void drawRow(std::uint32_t* out, int n, const Fetch& f, const Lanes& l) {
         if (blend4<Faded, Tinted>(g.next(), dp, r, l)) storePixels(out + i, r);
     }
     if (i == n) return;
-    // The last one to three pixels: the block that ends the run, keeping the pixels already done.
+    // The last one to three pixels: the block that ends the run, with the texels of the pixels
+    // already done made clear (a clear texel leaves its pixel exactly as it is).
     const int k = n - 4, done = i - k;
-    const __m128i dp = loadPixels(out + k);
-    if (blend4<Faded, Tinted>(_mm_andnot_si128(kFirst[done], f.at(k)), dp, r, l))
-        storePixels(out + k, _mm_or_si128(_mm_and_si128(kFirst[done], dp), _mm_andnot_si128(kFirst[done], r)));
+    if (blend4<Faded, Tinted>(_mm_andnot_si128(kFirst[done], f.at(k)), loadPixels(out + k), r, l))
+        storePixels(out + k, r);
 }
 
 template <class Fetch, bool Faded, bool Tinted>

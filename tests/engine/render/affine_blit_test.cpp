@@ -1,0 +1,159 @@
+// The headless blitter's fast paths (spans, whole-row copies, four pixels at a time, skipped
+// margins) against its plain pixel-by-pixel form: the same pixels, exactly.
+#include "engine/render/affine_blit.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "engine/render/surface.h"
+
+namespace qe {
+namespace {
+
+// A picture with a transparent margin, runs of clear and opaque pixels and some in between.
+SurfacePtr makePicture(int w, int h, std::mt19937& rng) {
+    SurfacePtr s = makeSurface(w, h);
+    std::uniform_int_distribution<int> byte(0, 255), kind(0, 3);
+    for (int y = 2; y < h - 2; ++y) {
+        auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 3; x < w - 1; ++x) {
+            std::uint8_t* p = row + x * 4;
+            p[0] = static_cast<std::uint8_t>(byte(rng));
+            p[1] = static_cast<std::uint8_t>(byte(rng));
+            p[2] = static_cast<std::uint8_t>(byte(rng));
+            const int k = kind(rng);
+            p[3] = static_cast<std::uint8_t>(k == 0 ? 0 : k == 1 ? 255 : byte(rng));
+        }
+    }
+    return s;
+}
+
+SurfacePtr makeBackground(int w, int h, std::mt19937& rng) {
+    SurfacePtr s = makeSurface(w, h);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w * 4; ++x) row[x] = static_cast<std::uint8_t>(byte(rng));
+    }
+    return s;
+}
+
+struct Case {
+    std::string name;
+    RectF dst;  // local rectangle
+    Transform t;
+    PixelRect src;  // w 0: the whole picture
+    Color tint;
+    int alpha;
+    PixelRect clip;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+Transform at(float x, float y, float degrees, float sx, float sy) { return Transform::compose(x, y, degrees, sx, sy, 1); }
+
+const Color kWhite{255, 255, 255, 255}, kTint{255, 128, 40, 255};
+const PixelRect kAll{0, 0, 200, 120};
+
+const Case kCases[] = {
+    {"unscaled", {0, 0, 37, 23}, at(20.f, 10.f, 0, 1, 1), {}, kWhite, 255, kAll},
+    {"unscaled faded", {0, 0, 37, 23}, at(21.f, 11.f, 0, 1, 1), {}, kWhite, 140, kAll},
+    {"unscaled tinted", {0, 0, 37, 23}, at(20.f, 10.f, 0, 1, 1), {}, kTint, 255, kAll},
+    {"half-pixel offset", {-18.5f, -11.5f, 37, 23}, at(60.3f, 40.7f, 0, 1, 1), {}, kWhite, 255, kAll},
+    {"doubled", {0, 0, 37, 23}, at(5.f, 5.f, 0, 2, 2), {}, kWhite, 200, kAll},
+    {"stretched", {0, 0, 37, 23}, at(3.f, 7.f, 0, 3.7f, 0.6f), {}, kWhite, 255, kAll},
+    {"mirrored", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 0, -1.5f, 1), {}, kTint, 180, kAll},
+    {"upside down", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 180, 1, 1), {}, kWhite, 255, kAll},
+    {"quarter turn", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 90, 1, 1), {}, kWhite, 255, kAll},
+    {"turned", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 33, 1.3f, 1.3f), {}, kWhite, 255, kAll},
+    {"turned faded tinted", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, -71, 2.1f, 0.8f), {}, kTint, 77, kAll},
+    {"barely turned", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 0.01f, 1, 1), {}, kWhite, 255, kAll},
+    {"thin sliver", {-18.5f, -0.5f, 37, 1}, at(100.f, 60.f, 3, 1, 0.3f), {}, kWhite, 255, kAll},
+    {"frame of a sheet", {0, 0, 10, 9}, at(50.f, 30.f, 20, 2, 2), {12, 6, 10, 9}, kWhite, 255, kAll},
+    {"clipped", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 45, 2, 2), {}, kWhite, 230, {87, 41, 29, 33}},
+    {"over the edges", {-18.5f, -11.5f, 37, 23}, at(2.f, 118.f, 15, 3, 3), {}, kWhite, 255, kAll},
+    {"tiny", {0, 0, 37, 23}, at(70.f, 20.f, 10, 0.08f, 0.1f), {}, kWhite, 255, kAll},
+};
+
+class AffineBlitTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AffineBlitTest, FastPathsGiveThePlainPixels) {
+    const Case& c = GetParam();
+    std::mt19937 rng(7);
+    SurfacePtr picture = makePicture(37, 23, rng);
+    SurfacePtr fast = makeBackground(200, 120, rng);
+    SurfacePtr plain = makeSurface(200, 120), original = makeSurface(200, 120);
+    std::memcpy(plain->pixels, fast->pixels, static_cast<size_t>(fast->pitch) * fast->h);
+    std::memcpy(original->pixels, fast->pixels, static_cast<size_t>(fast->pitch) * fast->h);
+    const PixelRect src = c.src.w > 0 ? c.src : PixelRect{0, 0, picture->w, picture->h};
+    const PixelRect shown = shownBox(picture.get());
+    ASSERT_EQ(shown.x, 3);
+    ASSERT_EQ(shown.w, 33);
+
+    blitAffineRgba(fast.get(), c.clip, picture.get(), src, c.dst, c.t, c.tint, c.alpha, &shown);
+    blitAffineRgbaPlain(plain.get(), c.clip, picture.get(), src, c.dst, c.t, c.tint, c.alpha);
+
+    int changed = 0, differ = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const auto* f = static_cast<const std::uint8_t*>(fast->pixels) + y * fast->pitch + x * 4;
+            const auto* p = static_cast<const std::uint8_t*>(plain->pixels) + y * plain->pitch + x * 4;
+            const auto* o = static_cast<const std::uint8_t*>(original->pixels) + y * original->pitch + x * 4;
+            if (std::memcmp(f, p, 4) != 0) {
+                if (differ++ < 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": fast " << int(f[0]) << "," << int(f[1]) << ","
+                                  << int(f[2]) << "," << int(f[3]) << " plain " << int(p[0]) << "," << int(p[1])
+                                  << "," << int(p[2]) << "," << int(p[3]);
+            }
+            if (std::memcmp(p, o, 4) != 0) {
+                ++changed;
+                EXPECT_TRUE(x >= c.clip.x && y >= c.clip.y && x < c.clip.x + c.clip.w && y < c.clip.y + c.clip.h)
+                    << "drawn outside the clip at " << x << "," << y;
+            }
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(changed, 0);  // the case draws something
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AffineBlitTest, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (ch == ' ' || ch == '-') ch = '_';
+    return n;
+});
+
+// Opaque over anything gives the picture; clear leaves the target; half alpha lands halfway.
+TEST(AffineBlitBlend, OpaqueClearAndHalfAreExact) {
+    SurfacePtr picture = makeSurface(3, 1), target = makeSurface(3, 1);
+    const std::uint8_t src[12] = {10, 20, 30, 255, 200, 100, 50, 0, 255, 0, 0, 128};
+    const std::uint8_t bg[12] = {90, 80, 70, 60, 1, 2, 3, 4, 0, 0, 200, 255};
+    std::memcpy(picture->pixels, src, 12);
+    std::memcpy(target->pixels, bg, 12);
+    blitAffineRgba(target.get(), {0, 0, 3, 1}, picture.get(), {0, 0, 3, 1}, {0, 0, 3, 1}, Transform{}, kWhite, 255);
+    const auto* out = static_cast<const std::uint8_t*>(target->pixels);
+    EXPECT_EQ(std::memcmp(out, src, 4), 0);
+    EXPECT_EQ(std::memcmp(out + 4, bg + 4, 4), 0);
+    EXPECT_NEAR(out[8], 128, 1);
+    EXPECT_NEAR(out[10], 100, 1);
+    EXPECT_EQ(out[11], 255);
+}
+
+TEST(AffineBlitShownBox, BoundsThePixelsThatArentClear) {
+    SurfacePtr s = makeSurface(10, 8);
+    EXPECT_EQ(shownBox(s.get()).w, 0);  // all clear
+    auto* px = static_cast<std::uint8_t*>(s->pixels);
+    px[(2 * 10 + 7) * 4 + 3] = 1;
+    px[(5 * 10 + 3) * 4 + 3] = 255;
+    const PixelRect b = shownBox(s.get());
+    EXPECT_EQ(b.x, 3);
+    EXPECT_EQ(b.y, 2);
+    EXPECT_EQ(b.w, 5);
+    EXPECT_EQ(b.h, 4);
+}
+
+}  // namespace
+}  // namespace qe
