@@ -2,6 +2,7 @@
 // [rows] one row, one picture; [entry] the two public functions.
 #include "engine/render/affine_blit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/render/affine_plan.h"
@@ -199,10 +200,30 @@ inline void drawRow(std::uint32_t* out, int n, const Fetch& f, const Lanes& l) {
 template <class Fetch, bool Faded, bool Tinted>
 void drawRows(const Plan& p) {
     const Lanes l(p);
-    for (int y = p.y0; y < p.y1; ++y) {
-        int xs, xe;
+    // The runs of a batch of rows are found first: that work doesn't wait on the drawing, so the
+    // processor overlaps it, and each row's drawing starts with its run at hand.
+    struct Run {
+        int y, xs, n;
         i64 u, v;
-        if (p.span(y, xs, xe, u, v)) drawRow<Fetch, Faded, Tinted>(p.row(y) + xs, xe - xs, Fetch(p, u, v), l);
+    };
+    constexpr int kBatch = 32;
+    Run runs[kBatch];
+    for (int y0 = p.y0; y0 < p.y1; y0 += kBatch) {
+        const int y1 = std::min(p.y1, y0 + kBatch);
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            Run& r = runs[count];
+            int xe;
+            if (p.span(y, r.xs, xe, r.u, r.v)) {
+                r.y = y;
+                r.n = xe - r.xs;
+                ++count;
+            }
+        }
+        for (int i = 0; i < count; ++i) {
+            const Run& r = runs[i];
+            drawRow<Fetch, Faded, Tinted>(p.row(r.y) + r.xs, r.n, Fetch(p, r.u, r.v), l);
+        }
     }
 }
 
