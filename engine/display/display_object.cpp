@@ -7,6 +7,7 @@
 
 #include "engine/display/group.h"
 #include "engine/display/mask.h"
+#include "engine/display/mask_composite.h"
 #include "engine/display/resources.h"
 #include "engine/render/renderer.h"
 
@@ -29,8 +30,14 @@ void DisplayObject::removeSelf() {
     if (parent_) parent_->remove(this);
 }
 
-void DisplayObject::setMask(const std::string& path) { mask_ = loadMask(resolveAssetPath(path)); }
-void DisplayObject::clearMask() { mask_.reset(); }
+void DisplayObject::setMask(const std::string& path) {
+    mask_ = loadMask(resolveAssetPath(path));
+    maskCache_.reset();
+}
+void DisplayObject::clearMask() {
+    mask_.reset();
+    maskCache_.reset();
+}
 
 int DisplayObject::addTouchListener(TouchListener listener) {
     touch_.push_back({nextListenerId_, std::move(listener)});
@@ -114,16 +121,6 @@ void DisplayObject::draw(Renderer& renderer, const Transform& parent) const {
         drawContent(renderer, t);
 }
 
-namespace {
-int g_maskDepth = 0;
-
-PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-}  // namespace
-
 void DisplayObject::drawMasked(Renderer& renderer, const Transform& t) const {
     const MaskImage& m = *mask_;
     // Mask pixels -> output pixels.
@@ -140,63 +137,8 @@ void DisplayObject::drawMasked(Renderer& renderer, const Transform& t) const {
         renderer.popClip();
         return;
     }
-    // General mask: draw off screen, weigh every pixel's alpha by the mask, draw the result.
-    Point c[4] = {mt.apply(0, 0), mt.apply(static_cast<float>(m.w), 0), mt.apply(0, static_cast<float>(m.h)),
-                  mt.apply(static_cast<float>(m.w), static_cast<float>(m.h))};
-    float fx0 = c[0].x, fx1 = c[0].x, fy0 = c[0].y, fy1 = c[0].y;
-    for (const Point& p : c) {
-        fx0 = std::min(fx0, p.x);
-        fx1 = std::max(fx1, p.x);
-        fy0 = std::min(fy0, p.y);
-        fy1 = std::max(fy1, p.y);
-    }
-    PixelRect quad{static_cast<int>(std::floor(fx0)), static_cast<int>(std::floor(fy0)),
-                   static_cast<int>(std::ceil(fx1 - std::floor(fx0))) + 1,
-                   static_cast<int>(std::ceil(fy1 - std::floor(fy0))) + 1};
-    PixelRect region = intersect(quad, renderer.clip());
-    if (region.w <= 0 || region.h <= 0) return;
-    const Texture* previous = renderer.target();
-    const Texture* scratch = renderer.scratchTarget(g_maskDepth);
-    if (!scratch || !scratch->sdl()) return;
-    ++g_maskDepth;
-    renderer.setTarget(scratch);
-    renderer.pushClip(region);
-    renderer.clearToTransparent(region);
-    drawContent(renderer, t);
-    SurfacePtr pixels = renderer.readPixels(region);
-    renderer.popClip();
-    renderer.setTarget(previous);
-    --g_maskDepth;
-    if (!pixels) return;
-    Transform inv = mt.inverse();
-    SDL_Surface* ms = m.surface.get();
-    for (int y = 0; y < region.h; ++y) {
-        Uint8* row = static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch;
-        for (int x = 0; x < region.w; ++x) {
-            Uint8* p = row + x * 4;
-            if (p[3] == 0) continue;
-            Point q = inv.apply(region.x + x + 0.5f, region.y + y + 0.5f);
-            int mx = static_cast<int>(std::floor(q.x)), my = static_cast<int>(std::floor(q.y));
-            int cover = 0;
-            if (mx >= 0 && my >= 0 && mx < m.w && my < m.h) {
-                const Uint8* mp = static_cast<const Uint8*>(ms->pixels) + my * ms->pitch + mx * 4;
-                cover = ((mp[0] * 54 + mp[1] * 183 + mp[2] * 19) >> 8) * mp[3] / 255;
-            }
-            // The off-screen pass blended onto transparent black: undo the premultiplication.
-            int a = p[3];
-            p[0] = static_cast<Uint8>(std::min(255, p[0] * 255 / a));
-            p[1] = static_cast<Uint8>(std::min(255, p[1] * 255 / a));
-            p[2] = static_cast<Uint8>(std::min(255, p[2] * 255 / a));
-            p[3] = static_cast<Uint8>(a * cover / 255);
-        }
-    }
-    auto tex = renderer.createTexture(pixels.get());
-    if (!tex) return;
-    Transform id;
-    renderer.drawTexture(*tex, nullptr,
-                         {static_cast<float>(region.x), static_cast<float>(region.y), static_cast<float>(region.w),
-                          static_cast<float>(region.h)},
-                         id);
+    if (!maskCache_) maskCache_ = std::make_unique<MaskComposite>();
+    drawThroughMask(renderer, m, mt, *maskCache_, [&] { drawContent(renderer, t); });
 }
 
 }  // namespace qe

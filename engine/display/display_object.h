@@ -23,6 +23,7 @@ namespace qe {
 class Group;
 class Renderer;
 struct MaskImage;
+struct MaskComposite;
 
 class DisplayObject {
 public:
@@ -106,6 +107,9 @@ private:
     std::vector<Entry<TapListener>> tap_;
     int nextListenerId_ = 1;
     std::shared_ptr<MaskImage> mask_;
+    // The last composition of a mask that isn't a plain rectangle, reused while the content's
+    // pixels and the mask's place stay the same (drawing is const; this is only a cache).
+    mutable std::unique_ptr<MaskComposite> maskCache_;
 };
 
 }  // namespace qe

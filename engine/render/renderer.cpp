@@ -244,10 +244,14 @@ void Renderer::beginFrame(Color background) {
 
 SurfacePtr Renderer::readPixels(const PixelRect& r) const {
     SurfacePtr s = makeSurface(r.w, r.h);
-    if (!s) return nullptr;
-    SDL_Rect rect{r.x, r.y, r.w, r.h};
-    if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) return nullptr;
+    if (!s || !readPixelsInto(r, s.get())) return nullptr;
     return s;
+}
+
+bool Renderer::readPixelsInto(const PixelRect& r, SDL_Surface* out) const {
+    if (!out || out->w != r.w || out->h != r.h || out->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    SDL_Rect rect{r.x, r.y, r.w, r.h};
+    return SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) == 0;
 }
 
 }  // namespace qe

@@ -72,6 +72,8 @@ public:
     // Copies output pixels (or of the current target) into a new RGBA32 surface.
     [[nodiscard]] SurfacePtr readPixels(const PixelRect& r) const;
     [[nodiscard]] SurfacePtr readFrame() const { return readPixels({0, 0, outW_, outH_}); }
+    // The same into an RGBA32 surface of r's size that the caller keeps (no allocation).
+    bool readPixelsInto(const PixelRect& r, SDL_Surface* out) const;
 
     // Re-reads the output size (after a window resize) and recomputes the view.
     void updateView();

@@ -1,6 +1,8 @@
 // Masks drawn in a headless frame: the rectangle (clip) path and the general (composed) path.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/display/group.h"
 #include "engine/display/image.h"
 #include "engine/display/rect.h"
@@ -90,6 +92,42 @@ TEST_F(MaskTest, GreyMaskGivesPartialAlpha) {
     Color c = test::pixel(frame.get(), 240, 160);
     EXPECT_NEAR(c.r, 128, 12);
     EXPECT_NEAR(c.b, 40, 12);
+}
+
+TEST_F(MaskTest, ComposedMaskFollowsChangesOfContentAndMask) {
+    test::writePng(dir.file("blue.png"), 100, 100, {0, 0, 255, 255});
+    Group stage;
+    Image* img = stage.emplace<Image>("red.png");
+    img->x = 240;
+    img->y = 160;
+    img->setMask("window.png");
+    img->maskRotation = 45;
+    auto frameOf = [&] {
+        renderer->beginFrame({0, 0, 80, 255});
+        stage.draw(*renderer, renderer->view());
+        return renderer->readFrame();
+    };
+    renderer = SoftwareRenderer::create(1);
+    auto first = frameOf();
+    auto again = frameOf();  // nothing changed: the kept composition
+    EXPECT_EQ(std::memcmp(first->pixels, again->pixels, static_cast<size_t>(first->pitch) * first->h), 0);
+    EXPECT_TRUE(test::near(test::pixel(again.get(), 240, 185), kRed));
+
+    img->tint = Color{0, 255, 0, 255};  // the content changes: red through a green tint is black
+    auto tinted = frameOf();
+    EXPECT_TRUE(test::near(test::pixel(tinted.get(), 240, 185), {0, 0, 0, 255}));
+    EXPECT_TRUE(test::near(test::pixel(tinted.get(), 258, 178), kBackground));
+
+    img->tint = Color{};
+    img->maskRotation = 0;  // the mask turns back: the square window's corner shows again
+    img->maskScaleX = 1.01f;  // (just off a plain clip rectangle, so still composed)
+    img->maskRotation = 1;
+    auto turned = frameOf();
+    EXPECT_TRUE(test::near(test::pixel(turned.get(), 258, 178), kRed));
+
+    img->x = 100;  // the content moves out of the window
+    auto moved = frameOf();
+    EXPECT_TRUE(test::near(test::pixel(moved.get(), 240, 160), kBackground));
 }
 
 }  // namespace
