@@ -10,6 +10,7 @@
 set -euo pipefail
 
 build=${1:?usage: loadtest.sh BUILD_DIR [SECONDS_PER_RUN]}
+build=$(cd "$build" && pwd)  # nginx needs absolute paths
 seconds=${2:-10}
 connections=64
 wrk_threads=4
