@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/render/affine_plan.h"
+#include "engine/render/affine_wide.h"
 
 #if defined(__SSE2__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
 #include <emmintrin.h>
@@ -264,6 +265,10 @@ void blitAffineRgba(SDL_Surface* target, const PixelRect& clip, SDL_Surface* sou
                     const RectF& dst, const Transform& t, Color tint, int alpha, const PixelRect* shown) {
     Plan p;
     if (!blit::makePlan(target, clip, source, srcRect, dst, t, tint, alpha, shown, p)) return;
+    if (blit::wideEnabled()) {
+        blit::drawWide(p);
+        return;
+    }
 #if defined(QE_BLIT_SSE2)
     if (p.dv == 0 && p.du == 65536) drawPicture<Consecutive>(p);
     else if (p.dv == 0) drawPicture<AlongRow>(p);
@@ -288,6 +293,8 @@ void blitAffineRgbaPlain(SDL_Surface* target, const PixelRect& clip, SDL_Surface
         }
     }
 }
+
+void allowWideBlitter(bool allowed) { blit::setWideAllowed(allowed); }
 
 PixelRect shownBox(SDL_Surface* surface) {
     if (!surface || !surface->pixels || surface->format->format != SDL_PIXELFORMAT_RGBA32) return {};

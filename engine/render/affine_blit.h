@@ -23,6 +23,10 @@ void blitAffineRgba(SDL_Surface* target, const PixelRect& clip, SDL_Surface* sou
 void blitAffineRgbaPlain(SDL_Surface* target, const PixelRect& clip, SDL_Surface* source, const PixelRect& srcRect,
                          const RectF& dst, const Transform& t, Color tint, int alpha);
 
+// Where the processor has AVX2, blitAffineRgba draws eight pixels at a time (the same pixels);
+// false keeps it to four at a time with SSE2 (for comparing the two).
+void allowWideBlitter(bool allowed);
+
 // The smallest box holding every pixel of an RGBA32 surface whose alpha isn't 0 (empty when
 // there is none).
 [[nodiscard]] PixelRect shownBox(SDL_Surface* surface);

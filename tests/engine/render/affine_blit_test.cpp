@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "engine/render/surface.h"
 
@@ -79,10 +80,15 @@ const Case kCases[] = {
     {"tiny", {0, 0, 37, 23}, at(70.f, 20.f, 10, 0.08f, 0.1f), {}, kWhite, 255, kAll},
 };
 
-class AffineBlitTest : public ::testing::TestWithParam<Case> {};
+// Each case twice: eight pixels at a time where the processor allows it, and four at a time.
+class AffineBlitTest : public ::testing::TestWithParam<std::tuple<Case, bool>> {
+protected:
+    void TearDown() override { allowWideBlitter(true); }
+};
 
 TEST_P(AffineBlitTest, FastPathsGiveThePlainPixels) {
-    const Case& c = GetParam();
+    const Case& c = std::get<0>(GetParam());
+    allowWideBlitter(std::get<1>(GetParam()));
     std::mt19937 rng(7);
     SurfacePtr picture = makePicture(37, 23, rng);
     SurfacePtr fast = makeBackground(200, 120, rng);
@@ -119,8 +125,9 @@ TEST_P(AffineBlitTest, FastPathsGiveThePlainPixels) {
     EXPECT_GT(changed, 0);  // the case draws something
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AffineBlitTest, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string n = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Cases, AffineBlitTest, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
+                         [](const auto& info) {
+    std::string n = std::get<0>(info.param).name + (std::get<1>(info.param) ? " wide" : " narrow");
     for (char& ch : n)
         if (ch == ' ' || ch == '-') ch = '_';
     return n;

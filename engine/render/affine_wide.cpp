@@ -1,0 +1,240 @@
+// The blitter's rows eight pixels at a time: the same fetches and the same arithmetic as the
+// SSE2 rows of affine_blit.cpp, in 256-bit registers (every step below works within 128-bit
+// halves exactly as its SSE2 twin does on a whole register). Every function that touches AVX2
+// carries the target attribute, so nothing here runs unless wideEnabled() said so.
+#include "engine/render/affine_wide.h"
+
+#include <algorithm>
+#include <atomic>
+
+#if defined(__x86_64__) && defined(__GNUC__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
+#include <immintrin.h>
+#define QE_BLIT_WIDE 1
+#define QE_AVX2 __attribute__((target("avx2")))
+#endif
+
+namespace qe::blit {
+
+#if defined(QE_BLIT_WIDE)
+namespace {
+
+std::atomic<bool> g_allowed{true};
+
+QE_AVX2 inline __m256i ramp(i64 start, i64 step) {
+    const auto s = static_cast<std::uint32_t>(start), d = static_cast<std::uint32_t>(step);
+    const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s)),
+                            _mm256_mullo_epi32(k, _mm256_set1_epi32(static_cast<int>(d))));
+}
+
+QE_AVX2 inline __m256i stepBy(std::uint32_t d, int k) {
+    return _mm256_set1_epi32(static_cast<int>(d * static_cast<std::uint32_t>(k)));
+}
+
+struct Consecutive {
+    const std::uint32_t* p;
+    Consecutive(const Plan& plan, i64 u, i64 v) : p(&plan.src[(v >> 16) * plan.srcStride + (u >> 16)]) {}
+    QE_AVX2 __m256i at(int k) const { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k)); }
+    QE_AVX2 __m256i next() {
+        const __m256i s = at(0);
+        p += 8;
+        return s;
+    }
+    [[nodiscard]] std::uint32_t one(int k) const { return p[k]; }
+};
+
+struct AlongRow {
+    const std::uint32_t* row;
+    std::uint32_t u0, du;
+    __m256i u, step;
+    QE_AVX2 AlongRow(const Plan& plan, i64 uStart, i64 v)
+        : row(&plan.src[(v >> 16) * plan.srcStride]), u0(static_cast<std::uint32_t>(uStart)),
+          du(static_cast<std::uint32_t>(plan.du)), u(ramp(uStart, plan.du)), step(stepBy(du, 8)) {}
+    QE_AVX2 __m256i fetch(__m256i uk) const {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), _mm256_srli_epi32(uk, 16), 4);
+    }
+    QE_AVX2 __m256i next() {
+        const __m256i s = fetch(u);
+        u = _mm256_add_epi32(u, step);
+        return s;
+    }
+    QE_AVX2 __m256i at(int k) const { return fetch(_mm256_add_epi32(ramp(u0, du), stepBy(du, k))); }
+    [[nodiscard]] std::uint32_t one(int k) const { return row[(u0 + du * static_cast<std::uint32_t>(k)) >> 16]; }
+};
+
+// (v >> 16) * stride + (u >> 16) as one multiply-add of 16-bit halves.
+struct Turned {
+    const std::uint32_t* src;
+    std::ptrdiff_t stride;
+    std::uint32_t u0, v0, du, dv;
+    __m256i u, v, factors, uStep, vStep;
+    QE_AVX2 Turned(const Plan& plan, i64 uStart, i64 vStart)
+        : src(plan.src), stride(plan.srcStride), u0(static_cast<std::uint32_t>(uStart)),
+          v0(static_cast<std::uint32_t>(vStart)), du(static_cast<std::uint32_t>(plan.du)),
+          dv(static_cast<std::uint32_t>(plan.dv)), u(ramp(uStart, plan.du)), v(ramp(vStart, plan.dv)),
+          factors(_mm256_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(plan.srcStride) << 16) | 1u))),
+          uStep(stepBy(du, 8)), vStep(stepBy(dv, 8)) {}
+    QE_AVX2 __m256i fetch(__m256i uk, __m256i vk) const {
+        const __m256i halves = _mm256_or_si256(_mm256_srli_epi32(uk, 16),
+                                               _mm256_and_si256(vk, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u))));
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), _mm256_madd_epi16(halves, factors), 4);
+    }
+    QE_AVX2 __m256i next() {
+        const __m256i s = fetch(u, v);
+        u = _mm256_add_epi32(u, uStep);
+        v = _mm256_add_epi32(v, vStep);
+        return s;
+    }
+    QE_AVX2 __m256i at(int k) const {
+        return fetch(_mm256_add_epi32(u, stepBy(du, k)), _mm256_add_epi32(v, stepBy(dv, k)));
+    }
+    [[nodiscard]] std::uint32_t one(int k) const {
+        const auto kk = static_cast<std::uint32_t>(k);
+        return src[static_cast<std::ptrdiff_t>((v0 + dv * kk) >> 16) * stride + ((u0 + du * kk) >> 16)];
+    }
+};
+
+struct Lanes {
+    __m256i mod, tint;
+    QE_AVX2 explicit Lanes(const Plan& p)
+        : mod(_mm256_set1_epi32(static_cast<int>(p.mod))),
+          tint(_mm256_setr_epi16(static_cast<short>(p.tint.r), static_cast<short>(p.tint.g),
+                                 static_cast<short>(p.tint.b), 255, static_cast<short>(p.tint.r),
+                                 static_cast<short>(p.tint.g), static_cast<short>(p.tint.b), 255,
+                                 static_cast<short>(p.tint.r), static_cast<short>(p.tint.g),
+                                 static_cast<short>(p.tint.b), 255, static_cast<short>(p.tint.r),
+                                 static_cast<short>(p.tint.g), static_cast<short>(p.tint.b), 255)) {}
+};
+
+template <bool Tinted>
+QE_AVX2 inline __m256i mixHalf(__m256i s16, __m256i d16, __m256i w2, const Lanes& l) {
+    if constexpr (Tinted) {
+        const __m256i m = _mm256_mullo_epi16(s16, l.tint);
+        s16 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(m, _mm256_set1_epi16(1)), _mm256_srli_epi16(m, 8)),
+                                8);
+    }
+    const __m256i diff = _mm256_slli_epi16(_mm256_sub_epi16(s16, d16), 7);
+    return _mm256_add_epi16(d16, _mm256_mulhi_epi16(diff, w2));
+}
+
+template <bool Faded, bool Tinted>
+QE_AVX2 inline bool blend8(__m256i sp, __m256i dp, __m256i& out, const Lanes& l) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i a = _mm256_srli_epi32(sp, 24);
+    if constexpr (Faded)
+        a = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(a, l.mod), _mm256_set1_epi32(255)), 8);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) return false;  // all eight clear
+    if constexpr (!Faded && !Tinted) {
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(255))) == -1) {
+            out = sp;
+            return true;
+        }
+    }
+    __m256i w2 = _mm256_add_epi32(a, _mm256_srli_epi32(a, 7));
+    w2 = _mm256_add_epi32(w2, w2);
+    w2 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(w2, 0xA0), 0xA0);
+    const __m256i s1 = _mm256_or_si256(sp, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __m256i lo = mixHalf<Tinted>(_mm256_unpacklo_epi8(s1, zero), _mm256_unpacklo_epi8(dp, zero),
+                                       _mm256_unpacklo_epi32(w2, w2), l);
+    const __m256i hi = mixHalf<Tinted>(_mm256_unpackhi_epi8(s1, zero), _mm256_unpackhi_epi8(dp, zero),
+                                       _mm256_unpackhi_epi32(w2, w2), l);
+    out = _mm256_packus_epi16(lo, hi);
+    return true;
+}
+
+QE_AVX2 inline __m256i load8(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+QE_AVX2 inline void store8(std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+// Lanes 0..n-1 set.
+QE_AVX2 inline __m256i first(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+template <class Fetch, bool Faded, bool Tinted>
+QE_AVX2 inline void drawRow(std::uint32_t* out, int n, const Fetch& f, const Lanes& l) {
+    __m256i r;
+    if (n < 8) {
+        alignas(32) std::uint32_t s[8] = {}, d[8] = {};
+        for (int i = 0; i < n; ++i) {
+            s[i] = f.one(i);
+            d[i] = out[i];
+        }
+        if (blend8<Faded, Tinted>(load8(s), load8(d), r, l)) {
+            store8(d, r);
+            for (int i = 0; i < n; ++i) out[i] = d[i];
+        }
+        return;
+    }
+    int i = 0;
+    Fetch g = f;
+    for (; i + 8 <= n; i += 8)
+        if (blend8<Faded, Tinted>(g.next(), load8(out + i), r, l)) store8(out + i, r);
+    if (i == n) return;
+    // The block that ends the run, with the texels of the pixels already done made clear.
+    const int k = n - 8;
+    if (blend8<Faded, Tinted>(_mm256_andnot_si256(first(i - k), f.at(k)), load8(out + k), r, l)) store8(out + k, r);
+}
+
+template <class Fetch, bool Faded, bool Tinted>
+QE_AVX2 void drawRows(const Plan& p) {
+    const Lanes l(p);
+    struct Run {
+        int y, xs, n;
+        i64 u, v;
+    };
+    constexpr int kBatch = 32;
+    Run runs[kBatch];
+    for (int y0 = p.y0; y0 < p.y1; y0 += kBatch) {
+        const int y1 = std::min(p.y1, y0 + kBatch);
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            Run& r = runs[count];
+            int xe;
+            if (p.span(y, r.xs, xe, r.u, r.v)) {
+                r.y = y;
+                r.n = xe - r.xs;
+                ++count;
+            }
+        }
+        for (int i = 0; i < count; ++i) {
+            const Run& r = runs[i];
+            drawRow<Fetch, Faded, Tinted>(p.row(r.y) + r.xs, r.n, Fetch(p, r.u, r.v), l);
+        }
+    }
+}
+
+template <class Fetch>
+QE_AVX2 void drawPicture(const Plan& p) {
+    const bool faded = p.mod != 255;
+    if (p.tinted) {
+        if (faded) drawRows<Fetch, true, true>(p);
+        else drawRows<Fetch, false, true>(p);
+    } else {
+        if (faded) drawRows<Fetch, true, false>(p);
+        else drawRows<Fetch, false, false>(p);
+    }
+}
+
+QE_AVX2 void drawAvx2(const Plan& p) {
+    if (p.dv == 0 && p.du == 65536) drawPicture<Consecutive>(p);
+    else if (p.dv == 0) drawPicture<AlongRow>(p);
+    else drawPicture<Turned>(p);
+}
+
+}  // namespace
+
+bool wideEnabled() {
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present && g_allowed.load(std::memory_order_relaxed);
+}
+void setWideAllowed(bool allowed) { g_allowed.store(allowed, std::memory_order_relaxed); }
+void drawWide(const Plan& p) { drawAvx2(p); }
+
+#else
+
+bool wideEnabled() { return false; }
+void setWideAllowed(bool) {}
+void drawWide(const Plan&) {}
+
+#endif
+
+}  // namespace qe::blit
