@@ -119,9 +119,7 @@ TEST_F(MaskTest, ComposedMaskFollowsChangesOfContentAndMask) {
     EXPECT_TRUE(test::near(test::pixel(tinted.get(), 258, 178), kBackground));
 
     img->tint = Color{};
-    img->maskRotation = 0;  // the mask turns back: the square window's corner shows again
-    img->maskScaleX = 1.01f;  // (just off a plain clip rectangle, so still composed)
-    img->maskRotation = 1;
+    img->maskRotation = 1;  // the mask nearly turns back: the square window's corner shows again
     auto turned = frameOf();
     EXPECT_TRUE(test::near(test::pixel(turned.get(), 258, 178), kRed));
 
