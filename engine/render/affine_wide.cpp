@@ -223,7 +223,10 @@ QE_AVX2 void drawAvx2(const Plan& p) {
 }  // namespace
 
 bool wideEnabled() {
-    static const bool present = __builtin_cpu_supports("avx2");
+    static const bool present = [] {
+        __builtin_cpu_init();  // may run before the library's own start-up code
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return present && g_allowed.load(std::memory_order_relaxed);
 }
 void setWideAllowed(bool allowed) { g_allowed.store(allowed, std::memory_order_relaxed); }
