@@ -26,9 +26,13 @@ using blit::Plan;
 // read lies inside the run.
 
 // Unscaled and unturned: the texels of a row are consecutive in memory.
+// Each is made once per picture and copied for each run, which start() places.
 struct Consecutive {
-    const std::uint32_t* p;
-    Consecutive(const Plan& plan, i64 u, i64 v) : p(&plan.src[(v >> 16) * plan.srcStride + (u >> 16)]) {}
+    const std::uint32_t* src;
+    std::ptrdiff_t stride;
+    const std::uint32_t* p = nullptr;
+    explicit Consecutive(const Plan& plan) : src(plan.src), stride(plan.srcStride) {}
+    void start(i64 u, i64 v) { p = src + (v >> 16) * stride + (u >> 16); }
     __m128i next() {
         const __m128i s = at(0);
         p += 4;
@@ -53,13 +57,19 @@ inline __m128i lanes(i64 start, i64 step) {
 
 // Scaled but unturned: one source row, stepped along.
 struct AlongRow {
-    const std::uint32_t* row;
-    __m128i u;  // columns 0..3 (then 4..7 after next(), and so on)
+    const std::uint32_t* src;
+    std::ptrdiff_t stride;
     std::uint32_t du;
-    __m128i step;
-    AlongRow(const Plan& plan, i64 u0, i64 v)
-        : row(&plan.src[(v >> 16) * plan.srcStride]), u(lanes(u0, plan.du)), du(static_cast<std::uint32_t>(plan.du)),
+    __m128i ramp, step;
+    const std::uint32_t* row = nullptr;
+    __m128i u = _mm_setzero_si128();  // columns 0..3 (then 4..7 after next(), and so on)
+    explicit AlongRow(const Plan& plan)
+        : src(plan.src), stride(plan.srcStride), du(static_cast<std::uint32_t>(plan.du)), ramp(lanes(0, plan.du)),
           step(_mm_set1_epi32(static_cast<int>(4 * du))) {}
+    void start(i64 u0, i64 v) {
+        row = src + (v >> 16) * stride;
+        u = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(u0))), ramp);
+    }
     __m128i next() {
         const __m128i s = gather(row, _mm_srli_epi32(u, 16));
         u = _mm_add_epi32(u, step);
@@ -79,14 +89,20 @@ struct AlongRow {
 struct Turned {
     const std::uint32_t* src;
     std::ptrdiff_t stride;
-    __m128i u, v, factors;  // u, v: columns 0..3 (then 4..7 after next(), and so on)
+    __m128i factors;
     std::uint32_t du, dv;
-    __m128i uStep, vStep;
-    Turned(const Plan& plan, i64 u0, i64 v0)
-        : src(plan.src), stride(plan.srcStride), u(lanes(u0, plan.du)), v(lanes(v0, plan.dv)),
+    __m128i uRamp, vRamp, uStep, vStep;
+    __m128i u = _mm_setzero_si128(), v = _mm_setzero_si128();  // columns 0..3, then 4..7, ...
+    explicit Turned(const Plan& plan)
+        : src(plan.src), stride(plan.srcStride),
           factors(_mm_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(plan.srcStride) << 16) | 1u))),
-          du(static_cast<std::uint32_t>(plan.du)), dv(static_cast<std::uint32_t>(plan.dv)),
-          uStep(_mm_set1_epi32(static_cast<int>(4 * du))), vStep(_mm_set1_epi32(static_cast<int>(4 * dv))) {}
+          du(static_cast<std::uint32_t>(plan.du)), dv(static_cast<std::uint32_t>(plan.dv)), uRamp(lanes(0, plan.du)),
+          vRamp(lanes(0, plan.dv)), uStep(_mm_set1_epi32(static_cast<int>(4 * du))),
+          vStep(_mm_set1_epi32(static_cast<int>(4 * dv))) {}
+    void start(i64 u0, i64 v0) {
+        u = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(u0))), uRamp);
+        v = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(v0))), vRamp);
+    }
     [[nodiscard]] __m128i fetch(__m128i uk, __m128i vk) const {
         const __m128i halves =
             _mm_or_si128(_mm_srli_epi32(uk, 16), _mm_and_si128(vk, _mm_set1_epi32(static_cast<int>(0xFFFF0000u))));
@@ -201,6 +217,7 @@ inline void drawRow(std::uint32_t* out, int n, const Fetch& f, const Lanes& l) {
 template <class Fetch, bool Faded, bool Tinted>
 void drawRows(const Plan& p) {
     const Lanes l(p);
+    const Fetch base(p);
     // The runs of a batch of rows are found first: that work doesn't wait on the drawing, so the
     // processor overlaps it, and each row's drawing starts with its run at hand.
     struct Run {
@@ -223,7 +240,9 @@ void drawRows(const Plan& p) {
         }
         for (int i = 0; i < count; ++i) {
             const Run& r = runs[i];
-            drawRow<Fetch, Faded, Tinted>(p.row(r.y) + r.xs, r.n, Fetch(p, r.u, r.v), l);
+            Fetch f = base;
+            f.start(r.u, r.v);
+            drawRow<Fetch, Faded, Tinted>(p.row(r.y) + r.xs, r.n, f, l);
         }
     }
 }

@@ -31,9 +31,13 @@ QE_AVX2 inline __m256i stepBy(std::uint32_t d, int k) {
     return _mm256_set1_epi32(static_cast<int>(d * static_cast<std::uint32_t>(k)));
 }
 
+// Each is made once per picture and copied for each run, which start() places.
 struct Consecutive {
-    const std::uint32_t* p;
-    Consecutive(const Plan& plan, i64 u, i64 v) : p(&plan.src[(v >> 16) * plan.srcStride + (u >> 16)]) {}
+    const std::uint32_t* src;
+    std::ptrdiff_t stride;
+    const std::uint32_t* p = nullptr;
+    explicit Consecutive(const Plan& plan) : src(plan.src), stride(plan.srcStride) {}
+    void start(i64 u, i64 v) { p = src + (v >> 16) * stride + (u >> 16); }
     QE_AVX2 __m256i at(int k) const { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k)); }
     QE_AVX2 __m256i next() {
         const __m256i s = at(0);
@@ -44,12 +48,19 @@ struct Consecutive {
 };
 
 struct AlongRow {
-    const std::uint32_t* row;
-    std::uint32_t u0, du;
-    __m256i u, step;
-    QE_AVX2 AlongRow(const Plan& plan, i64 uStart, i64 v)
-        : row(&plan.src[(v >> 16) * plan.srcStride]), u0(static_cast<std::uint32_t>(uStart)),
-          du(static_cast<std::uint32_t>(plan.du)), u(ramp(uStart, plan.du)), step(stepBy(du, 8)) {}
+    const std::uint32_t* src;
+    std::ptrdiff_t stride;
+    std::uint32_t du, u0 = 0;
+    __m256i ramp8, step, u;
+    const std::uint32_t* row = nullptr;
+    QE_AVX2 explicit AlongRow(const Plan& plan)
+        : src(plan.src), stride(plan.srcStride), du(static_cast<std::uint32_t>(plan.du)), ramp8(ramp(0, plan.du)),
+          step(stepBy(du, 8)), u(_mm256_setzero_si256()) {}
+    QE_AVX2 void start(i64 uStart, i64 v) {
+        row = src + (v >> 16) * stride;
+        u0 = static_cast<std::uint32_t>(uStart);
+        u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)), ramp8);
+    }
     QE_AVX2 __m256i fetch(__m256i uk) const {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), _mm256_srli_epi32(uk, 16), 4);
     }
@@ -58,7 +69,7 @@ struct AlongRow {
         u = _mm256_add_epi32(u, step);
         return s;
     }
-    QE_AVX2 __m256i at(int k) const { return fetch(_mm256_add_epi32(ramp(u0, du), stepBy(du, k))); }
+    QE_AVX2 __m256i at(int k) const { return fetch(_mm256_add_epi32(u, stepBy(du, k))); }
     [[nodiscard]] std::uint32_t one(int k) const { return row[(u0 + du * static_cast<std::uint32_t>(k)) >> 16]; }
 };
 
@@ -66,14 +77,20 @@ struct AlongRow {
 struct Turned {
     const std::uint32_t* src;
     std::ptrdiff_t stride;
-    std::uint32_t u0, v0, du, dv;
-    __m256i u, v, factors, uStep, vStep;
-    QE_AVX2 Turned(const Plan& plan, i64 uStart, i64 vStart)
-        : src(plan.src), stride(plan.srcStride), u0(static_cast<std::uint32_t>(uStart)),
-          v0(static_cast<std::uint32_t>(vStart)), du(static_cast<std::uint32_t>(plan.du)),
-          dv(static_cast<std::uint32_t>(plan.dv)), u(ramp(uStart, plan.du)), v(ramp(vStart, plan.dv)),
+    std::uint32_t du, dv, u0 = 0, v0 = 0;
+    __m256i factors, uRamp, vRamp, uStep, vStep, u, v;
+    QE_AVX2 explicit Turned(const Plan& plan)
+        : src(plan.src), stride(plan.srcStride), du(static_cast<std::uint32_t>(plan.du)),
+          dv(static_cast<std::uint32_t>(plan.dv)),
           factors(_mm256_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(plan.srcStride) << 16) | 1u))),
-          uStep(stepBy(du, 8)), vStep(stepBy(dv, 8)) {}
+          uRamp(ramp(0, plan.du)), vRamp(ramp(0, plan.dv)), uStep(stepBy(du, 8)), vStep(stepBy(dv, 8)),
+          u(_mm256_setzero_si256()), v(_mm256_setzero_si256()) {}
+    QE_AVX2 void start(i64 uStart, i64 vStart) {
+        u0 = static_cast<std::uint32_t>(uStart);
+        v0 = static_cast<std::uint32_t>(vStart);
+        u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)), uRamp);
+        v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v0)), vRamp);
+    }
     QE_AVX2 __m256i fetch(__m256i uk, __m256i vk) const {
         const __m256i halves = _mm256_or_si256(_mm256_srli_epi32(uk, 16),
                                                _mm256_and_si256(vk, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u))));
@@ -177,6 +194,7 @@ QE_AVX2 inline void drawRow(std::uint32_t* out, int n, const Fetch& f, const Lan
 template <class Fetch, bool Faded, bool Tinted>
 QE_AVX2 void drawRows(const Plan& p) {
     const Lanes l(p);
+    const Fetch base(p);
     struct Run {
         int y, xs, n;
         i64 u, v;
@@ -197,7 +215,9 @@ QE_AVX2 void drawRows(const Plan& p) {
         }
         for (int i = 0; i < count; ++i) {
             const Run& r = runs[i];
-            drawRow<Fetch, Faded, Tinted>(p.row(r.y) + r.xs, r.n, Fetch(p, r.u, r.v), l);
+            Fetch f = base;
+            f.start(r.u, r.v);
+            drawRow<Fetch, Faded, Tinted>(p.row(r.y) + r.xs, r.n, f, l);
         }
     }
 }
