@@ -1,5 +1,6 @@
 // Sections: [fetch] where a row's texels come from; [blend] four pixels at a time;
-// [rows] one row, one picture; [entry] the two public functions.
+// [rows] one row, one picture; [entry] the public functions. affine_wide.cpp has the same rows
+// eight pixels at a time.
 #include "engine/render/affine_blit.h"
 
 #include <algorithm>
@@ -23,10 +24,10 @@ using blit::Plan;
 
 // ---- [fetch] Texels of four consecutive columns, from column k of the run on. Coordinates are
 // 16.16 in unsigned 32-bit lanes: steps wrap harmlessly past the run's end, and every texel
-// read lies inside the run.
+// read lies inside the run. Each is made once per picture and copied for each run, which
+// start() places.
 
 // Unscaled and unturned: the texels of a row are consecutive in memory.
-// Each is made once per picture and copied for each run, which start() places.
 struct Consecutive {
     const std::uint32_t* src;
     std::ptrdiff_t stride;

@@ -31,7 +31,7 @@ QE_AVX2 inline __m256i stepBy(std::uint32_t d, int k) {
     return _mm256_set1_epi32(static_cast<int>(d * static_cast<std::uint32_t>(k)));
 }
 
-// Each is made once per picture and copied for each run, which start() places.
+// The fetches: made once per picture and copied for each run, which start() places.
 struct Consecutive {
     const std::uint32_t* src;
     std::ptrdiff_t stride;
