@@ -18,6 +18,7 @@
 #include "game/core/scenes/machine_choice.h"
 #include "game/core/scenes/scene_change.h"
 #include "game/core/settings/settings.h"
+#include "game/slot_rules/slot_definition.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +52,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.assetsDir = options.value("assets", QUELLARO_ASSETS_DIR);
+    // Pictures are looked up below the assets folder unless their path is absolute, so folders
+    // given relative to the working directory are made absolute here, once.
+    for (std::string* dir : {&options.documentsDir, &options.tempDir, &options.assetsDir}) {
+        std::error_code ec;
+        if (!dir->empty() && fs::path(*dir).is_relative()) *dir = fs::absolute(*dir, ec).lexically_normal().string();
+    }
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     game::settings::setCurrent(game::settings::settingsFromArgs(args, defaultSettingsFile(argv[0])));
@@ -60,6 +67,9 @@ int main(int argc, char** argv) {
     game::program::GameServices services(app);
     game::scenes::registerGameScenes(app);
     game::program::registerMachineScene(app);
+    // A machine whose definition breaks the machine rules is refused before the player leaves.
+    game::scenes::setDefinitionCheck(
+        [](const nlohmann::json& definition) { return game::slot_rules::loadDefinition(definition).errors; });
 
     // With --slot, start-up's hand-over to the lobby becomes the choice of that machine.
     std::string slotCity = options.value("slot");
@@ -89,9 +99,11 @@ int main(int argc, char** argv) {
             if (auto choice = game::scenes::findMachine(city)) {
                 launch = std::make_unique<game::scenes::MachineLaunch>(std::move(*choice), nullptr);
                 launch->start();
-                return;
+                if (!launch->refused()) return;
+                launch.reset();  // refused (the alert tells why): the lobby opens as usual
+            } else {
+                qe::log::warn("quellaro: --slot \"" + city + "\" is no city of the app info; the lobby opens instead");
             }
-            qe::log::warn("quellaro: --slot \"" + city + "\" is no city of the app info; the lobby opens instead");
         }
         game::scenes::gotoScene(scene, params);
     };

@@ -12,6 +12,7 @@
 #include "game/core/bus/event_bus.h"
 #include "game/core/globals.h"
 #include "game/core/mask/generate_mask_file.h"
+#include "game/core/scenes/machine_choice.h"
 #include "game/core/ui/alerts.h"
 #include "game/core/ui/display_ops.h"
 #include "game/slot/modes/mode_stand_in.h"
@@ -56,6 +57,9 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     rowsGroup = qe::newGroup(v);
     reelShadeGroup = qe::newGroup(v);
     uiGroup = qe::newGroup(v);
+    // Win groups stand in front of the reels (the symbol pictures are opaque tiles, so a payline
+    // behind them could never be seen) and behind every other member of the ui layer.
+    winLayer = qe::newGroup(*uiGroup);
     frontGroup = qe::newGroup(v);
     g.session += 1;
     g.scene = "slot";
@@ -64,11 +68,7 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     auto loaded = slot_rules::loadDefinition(g.slot_array);
     if (!loaded.ok()) {
         refused_ = true;
-        const std::string name = slot_rules::machineName(g.slot_array);
-        std::string message = "This machine can't be opened:";
-        for (size_t k = 0; k < loaded.errors.size() && k < 3; ++k) message += "\n" + loaded.errors[k];
-        for (const auto& e : loaded.errors) qe::log::warn("slot: refused " + name + ": " + e);
-        creator::showAlert(name, message, {"OK"});
+        scenes::showRefusal(slot_rules::machineName(g.slot_array), loaded.errors);
         qe::App* owner = &app;
         timers::performWithDelay(1, [owner](const qe::TimerEvent&) { owner->scenes().gotoScene("start"); });
         return;

@@ -118,6 +118,7 @@ public:
     qe::Group* rowsGroup = nullptr;  // the reel area, clipped by the reel mask
     qe::Group* reelShadeGroup = nullptr;
     qe::Group* uiGroup = nullptr;
+    qe::Group* winLayer = nullptr;  // first member of uiGroup: the win groups (paylines, squares)
     qe::Group* frontGroup = nullptr;
     qe::Group* coinsGroup = nullptr;  // set by the controls
     qe::Group* bg = nullptr;          // the background pictures

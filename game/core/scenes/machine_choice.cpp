@@ -21,6 +21,10 @@ namespace game::scenes {
 namespace fs = std::filesystem;
 
 namespace {
+DefinitionCheck& definitionCheck() {
+    static DefinitionCheck check;
+    return check;
+}
 const char* kOopsText =
     "Seems like there was an internet connection error, if this error is consistent double check your "
     "connection or try again in a few minutes.";
@@ -44,6 +48,21 @@ std::optional<MachineChoice> findMachine(const std::string& city) {
         if (w != g.world)
             if (auto found = search(w)) return found;
     return std::nullopt;
+}
+
+void setDefinitionCheck(DefinitionCheck check) { definitionCheck() = std::move(check); }
+
+std::vector<std::string> checkDefinition(const nlohmann::json& definition) {
+    const DefinitionCheck& check = definitionCheck();
+    return check ? check(definition) : std::vector<std::string>{};
+}
+
+void showRefusal(const std::string& machine, const std::vector<std::string>& faults) {
+    std::string message = "This machine can't be opened:";
+    for (std::size_t k = 0; k < faults.size() && k < 3; ++k) message += "\n" + faults[k];
+    if (faults.size() > 3) message += "\n(" + std::to_string(faults.size() - 3) + " more)";
+    for (const auto& f : faults) qe::log::warn("machine: refused " + machine + ": " + f);
+    creator::showAlert(machine, message, {"OK"});
 }
 
 // --- DownloadPanel ----------------------------------------------------------------------------
@@ -94,6 +113,12 @@ MachineLaunch::~MachineLaunch() {
 }
 
 void MachineLaunch::start() {
+    // A broken definition is refused before anything changes, so the player stays put.
+    if (const auto faults = checkDefinition(choice_.level.definition); !faults.empty()) {
+        refused_ = true;
+        showRefusal(choice_.level.city.empty() ? std::string("(unnamed machine)") : choice_.level.city, faults);
+        return;
+    }
     Globals& g = globals();
     if (choice_.world != g.world) {
         // The city lies in another world: the player is moved there, as a world switch would.

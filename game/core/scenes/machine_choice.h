@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,17 @@ struct MachineChoice {
 // The machine of a city name: "Las Vegas" is the high-roller entry; other names are looked up
 // in the current world first, then in the others. Nothing when no world has the city.
 [[nodiscard]] std::optional<MachineChoice> findMachine(const std::string& city);
+
+// Checks a machine's definition before the player leaves for it; gives its faults (none: the
+// machine may open). The program installs the machine rules' own check; without one every
+// definition passes here and the slot scene still refuses a broken one when it opens.
+using DefinitionCheck = std::function<std::vector<std::string>(const nlohmann::json& definition)>;
+void setDefinitionCheck(DefinitionCheck check);
+[[nodiscard]] std::vector<std::string> checkDefinition(const nlohmann::json& definition);
+
+// The alert that refuses a machine: titled with the machine's name, naming its first faults.
+// One warning line per fault goes to the log.
+void showRefusal(const std::string& machine, const std::vector<std::string>& faults);
 
 // The download panel: the picture "bg-downloadingslot.png" centred, a green bar growing from
 // the left and the text "N% completed". Removed with its group.
@@ -60,8 +72,11 @@ public:
     MachineLaunch(const MachineLaunch&) = delete;
     MachineLaunch& operator=(const MachineLaunch&) = delete;
 
-    // Stores the choice, then leaves at once or after the package has arrived.
+    // Stores the choice, then leaves at once or after the package has arrived. A definition
+    // that fails the check is refused instead: the alert shows, nothing is stored or fetched,
+    // and the player stays where they are (refused() tells).
     void start();
+    [[nodiscard]] bool refused() const { return refused_; }
 
     // Runs just before the move to the loading scene (the leaving scene cleans up there).
     std::function<void()> beforeLeave;
@@ -72,6 +87,7 @@ public:
 private:
     void leave();
     MachineChoice choice_;
+    bool refused_ = false;
     qe::Group* parent_ = nullptr;
     qe::Handle<qe::DisplayObject> blocker_;
     std::unique_ptr<DownloadPanel> panel_;

@@ -132,6 +132,7 @@ void StartScene::choose(std::size_t index) {
     launch_ = std::make_unique<MachineLaunch>(std::move(*choice), view_);
     launch_->beforeLeave = [this] { leave(); };
     launch_->start();
+    if (launch_->refused()) launch_.reset();  // the lobby stays, and another card may be chosen
 }
 
 void StartScene::leave() {

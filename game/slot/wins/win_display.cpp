@@ -99,7 +99,7 @@ void WinDisplay::evaluate(std::function<void()> done) {
 
 WinGroup& WinDisplay::newGroup(bool line) {
     WinGroup g;
-    qe::Group* group = qe::newGroup(*scene_.contentGroup);
+    qe::Group* group = qe::newGroup(scene_.winLayer ? *scene_.winLayer : *scene_.contentGroup);
     group->isVisible = false;
     g.group = group->groupHandle();
     g.line = line;
@@ -136,7 +136,8 @@ void WinDisplay::addCopy(WinGroup& group, const CellAt& at) {
         seq.loopCount = 0;
         auto* sprite = qe::newSprite(*target, path, ps, h, sym.numFrames, {seq});
         sprite->setSequence("animate");
-        if (!tall) target->toBack(sprite);
+        // Behind the other members of the ui layer, but in front of the win groups.
+        if (!tall) target->adopt(sprite, scene_.winLayer && scene_.winLayer->parent() == target ? 1 : 0);
         made = sprite;
         copy.kind = WinCopy::Kind::Animated;
     } else {

@@ -42,7 +42,7 @@ struct WinSquare {
 };
 
 struct WinGroup {
-    qe::Handle<qe::Group> group;  // in contentGroup, hidden until shown
+    qe::Handle<qe::Group> group;  // in the scene's winLayer, hidden until shown
     bool line = false;
     int id = 0;
     std::vector<WinCopy> winImages;

@@ -19,6 +19,7 @@
 #include "game/core/mask/generate_mask_file.h"
 #include "game/core/net/net_services.h"
 #include "game/core/records/save_files.h"
+#include "game/core/scenes/machine_choice.h"
 #include "game/core/scenes/scene_change.h"
 #include "game/core/settings/settings.h"
 #include "game/core/anim/timers.h"
@@ -134,6 +135,7 @@ protected:
         records::setRandom(nullptr);
         generateMaskFile::setMaskServices({});
         scenes::setSceneApp(nullptr);
+        scenes::setDefinitionCheck({});
         setApp({});
         settings::setCurrent({});
     }

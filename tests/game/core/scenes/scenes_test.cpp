@@ -220,6 +220,47 @@ TEST_F(Scenes, ChoosingAnInstalledMachineLeavesAtOnce) {
     EXPECT_TRUE(reached("slot"));
 }
 
+TEST_F(Scenes, ABrokenDefinitionIsRefusedInTheLobbyAndAnotherCardCanBeChosen) {
+    // The check fails Paris only; the refusal names the machine and its faults.
+    std::vector<std::string> checked;
+    scenes::setDefinitionCheck([&](const json& d) {
+        checked.push_back(d.value("city", ""));
+        return d.value("city", "") == "Paris"
+                   ? std::vector<std::string>{"odds.references: no reference 0", "pays: no key \"1.1.1.\""}
+                   : std::vector<std::string>{};
+    });
+    globals().level = 2;  // London opens too
+    fs::create_directories(temp() / "worlds/Europe/slots/London");
+    std::ofstream(temp() / "worlds/Europe/slots/London/London.zip") << "installed";
+    scenes::gotoScene("start");
+    runFor(450);
+    Globals& g = globals();
+    const auto slotBefore = g.slot;
+    const json arrayBefore = g.slot_array;
+    const auto playingBefore = g.appdata.playing_slot;
+
+    lobby()->choose(0);
+    auto open = app->dialogs().openAlerts();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].title, "Paris");
+    EXPECT_NE(open[0].message.find("no reference 0"), std::string::npos) << open[0].message;
+    EXPECT_NE(open[0].message.find("pays: no key"), std::string::npos) << open[0].message;
+    EXPECT_EQ(lobby()->launch(), nullptr) << "nothing is under way";
+    EXPECT_TRUE(http->sent().empty()) << "no download for a refused machine";
+    EXPECT_EQ(g.slot, slotBefore);
+    EXPECT_EQ(g.slot_array, arrayBefore);
+    EXPECT_EQ(g.appdata.playing_slot, playingBefore);
+    runFor(1500);
+    EXPECT_FALSE(reached("loading"));
+    EXPECT_EQ(shown.back().first, "start");
+
+    // The same lobby still lets the player choose a sound machine.
+    lobby()->choose(1);
+    runUntil([&] { return reached("slot"); }, 3000);
+    EXPECT_TRUE(reached("slot"));
+    EXPECT_EQ(checked, (std::vector<std::string>{"Paris", "London"}));
+}
+
 TEST_F(Scenes, FindMachineLooksInTheCurrentWorldFirstThenTheOthers) {
     struct Case {
         std::string city;
