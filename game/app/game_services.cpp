@@ -1,5 +1,7 @@
 #include "game/app/game_services.h"
 
+#include <algorithm>
+
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/display/factory.h"
@@ -41,7 +43,10 @@ GameServices::GameServices(qe::App& app) : app_(app), browser_(qe::makeSystemBro
     s.tempDir = app.files().temporary().string();
     s.alert = [&app](const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                      std::function<void(int)> onClick) {
-        qe::log::info("alert: " + title);  // lets a scripted run see what the player was told
+        // Lets a scripted run see what the player was told, on one line.
+        std::string text = message;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        qe::log::info("alert: " + title + (text.empty() ? "" : ": " + text));
         app.dialogs().showAlert(title, message, buttons, [onClick = std::move(onClick)](const qe::AlertEvent& e) {
             if (onClick) onClick(e.cancelled ? 0 : e.index);
         });
