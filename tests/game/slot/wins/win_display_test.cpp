@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/display/factory.h"
 #include "game/core/globals.h"
 #include "game/core/records/save_files.h"
@@ -120,6 +122,48 @@ TEST_F(WinDisplayTest, WinningCellsAreCoveredByCopiesAndClearWinsRemovesEverythi
         ASSERT_TRUE(cell.get());
         EXPECT_TRUE(cell.get()->isVisible);
     }
+}
+
+TEST_F(WinDisplayTest, ThePaylineShowsOverTheOtherCellsAndBehindTheWinningCopies) {
+    // Cherries pay the middle row from the left; column 4 beyond the run lies on the payline.
+    useOrdinaryOdds();
+    ASSERT_TRUE(openScene());
+    withoutShows();
+    const int cherry = position("cherry"), lemon = position("lemon"), bell = position("bell");
+    for (int c = 1; c <= 3; ++c) scriptColumn(c, {c % 2 ? lemon : bell, cherry, c % 2 ? bell : lemon});
+    scriptColumn(4, {lemon, bell, lemon});
+    scriptColumn(5, {bell, lemon, bell});
+    const auto& o = scene->definition.machineOptions;
+    const int rowMiddle = static_cast<int>(o.paddingFromTop + o.spaceY + o.picsSize + o.spaceY + o.picsSize / 2);
+    auto columnCentre = [&](int c) { return static_cast<int>(o.placeX + (c - 1) * (o.picsSize + o.spaceX) + o.picsSize / 2); };
+    scene->startSpin();
+    runUntilReady();
+    ASSERT_EQ(scene->wins().lastEvaluation().lineWins.size(), 1u);
+    ASSERT_EQ(scene->wins().lastEvaluation().lineWins[0].count, 3);
+    advance(o.picsSpriteAnimateTime);  // the copies have turned once and stand at their size
+
+    // Over the cell of column 4 the middle row shows the payline: hiding the win group changes
+    // what is seen there.
+    qe::Group* group = scene->wins().groups()[0].group.get();
+    ASSERT_NE(group, nullptr);
+    std::vector<qe::Color> withLine, without;
+    for (int dy = -6; dy <= 6; ++dy) withLine.push_back(pixelAt(columnCentre(4), rowMiddle + dy));
+    group->isVisible = false;
+    for (int dy = -6; dy <= 6; ++dy) without.push_back(pixelAt(columnCentre(4), rowMiddle + dy));
+    group->isVisible = true;
+    int differing = 0;
+    for (size_t k = 0; k < withLine.size(); ++k) {
+        const qe::Color a = withLine[k], b = without[k];
+        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++differing;
+    }
+    EXPECT_GT(differing, 0) << "the payline is hidden behind the reels";
+    // The winning cherries stand in front of it.
+    const qe::Color overCherry = pixelAt(columnCentre(2), rowMiddle);
+    const qe::Color cherryColour = symbolColour(cherry);
+    EXPECT_EQ(overCherry.r, cherryColour.r);
+    EXPECT_EQ(overCherry.g, cherryColour.g);
+    EXPECT_EQ(overCherry.b, cherryColour.b);
+    saveFrame("payline_over_reels.png");
 }
 
 TEST_F(WinDisplayTest, TheWinCycleWalksThroughThePaylines) {
