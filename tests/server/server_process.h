@@ -12,18 +12,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "tests/support/temp_dir.h"
+
 namespace servertest {
 
-// A fresh folder under the system's temporary folder, removed on destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = quellaro::test::TempDir;
 
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 [[nodiscard]] std::string readFile(const std::filesystem::path& file);
