@@ -50,11 +50,7 @@ void Image::drawContent(Renderer& renderer, const Transform& t) const {
         if (fromMemory_) {
             tex = memory_.texture(renderer);
         } else {
-            if (!fileTexture_ || fileTextureOwner_ != &renderer || !fileTexture_->sdl()) {
-                fileTexture_ = renderer.texture(path_);
-                fileTextureOwner_ = &renderer;
-            }
-            tex = fileTexture_.get();
+            tex = fileTexture_.texture(renderer, path_);
         }
     }
     if (!tex) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/display/display_object.h"
+#include "engine/display/file_texture.h"
 #include "engine/display/surface_texture.h"
 #include "engine/render/color.h"
 
@@ -35,9 +36,7 @@ private:
     bool placeholder_ = false;
     bool fromMemory_ = false;
     SurfaceTexture memory_;
-    // The file's texture as last drawn (a cache: saves the path lookup on every frame).
-    mutable std::shared_ptr<Texture> fileTexture_;
-    mutable const Renderer* fileTextureOwner_ = nullptr;
+    FileTexture fileTexture_;
 };
 
 // Draws the checker that stands in for a missing picture.

@@ -100,11 +100,7 @@ void Sprite::animate(double nowMs) {
 
 void Sprite::drawContent(Renderer& renderer, const Transform& t) const {
     RectF box = anchoredBox(width, height);
-    if (!placeholder_ && (!texture_ || textureOwner_ != &renderer || !texture_->sdl())) {
-        texture_ = renderer.texture(path_);
-        textureOwner_ = &renderer;
-    }
-    Texture* tex = placeholder_ ? nullptr : texture_.get();
+    Texture* tex = placeholder_ ? nullptr : texture_.texture(renderer, path_);
     if (!tex) {
         drawPlaceholder(renderer, box, t);
         return;

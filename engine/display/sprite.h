@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "engine/display/display_object.h"
+#include "engine/display/file_texture.h"
 #include "engine/render/color.h"
 
 namespace qe {
-
-class Texture;
 
 struct SpriteSequence {
     std::string name;
@@ -76,9 +75,7 @@ private:
     double startMs_ = 0;
     double pausedElapsedMs_ = 0;
     int loopsDone_ = 0;
-    // The sheet's texture as last drawn (a cache: saves the path lookup on every frame).
-    mutable std::shared_ptr<Texture> texture_;
-    mutable const Renderer* textureOwner_ = nullptr;
+    FileTexture texture_;  // the sheet's
 };
 
 }  // namespace qe
