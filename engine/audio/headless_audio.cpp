@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/channel_choice.h"
 #include "engine/audio/sound_file.h"
 #include "engine/core/log.h"
 
@@ -29,17 +30,9 @@ public:
             finished_.push_back({std::move(options.onComplete), true});
             return kNoChannel;
         }
-        int ch = options.channel < kAudioChannels ? options.channel : -1;
-        if (ch >= 0) {
-            stop(ch);
-        } else {
-            for (int i = 0; i < kAudioChannels && ch < 0; ++i)
-                if (!channels_[i].busy) ch = i;
-            if (ch < 0) {
-                log::info("audio: no free channel, sound not played");
-                return kNoChannel;
-            }
-        }
+        const int ch = chooseChannel(
+            options.channel, [this](int i) { return channels_[i].busy; }, [this](int i) { stop(i); });
+        if (ch == kNoChannel) return kNoChannel;
         Channel& c = channels_[ch];
         c.busy = true;
         c.pitch = 1;

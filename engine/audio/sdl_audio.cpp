@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/channel_choice.h"
 #include "engine/audio/resample.h"
 #include "engine/core/log.h"
 
@@ -96,17 +97,9 @@ public:
             silent_.push_back(std::move(options.onComplete));
             return kNoChannel;
         }
-        int ch = options.channel < kAudioChannels ? options.channel : -1;
-        if (ch >= 0) {
-            stop(ch);
-        } else {
-            for (int i = 0; i < kAudioChannels && ch < 0; ++i)
-                if (!Mix_Playing(i)) ch = i;
-            if (ch < 0) {
-                log::info("audio: no free channel, sound not played");
-                return kNoChannel;
-            }
-        }
+        const int ch = chooseChannel(
+            options.channel, [](int i) { return Mix_Playing(i) != 0; }, [this](int i) { stop(i); });
+        if (ch == kNoChannel) return kNoChannel;
         PitchState& p = pitch_[ch];
         p.chunk = chunk;
         p.cursor = {0, options.loops < 0};
