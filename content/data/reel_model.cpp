@@ -2,22 +2,13 @@
 
 #include <algorithm>
 
+#include "content/data/json_number.h"
+
 namespace content::data {
 namespace {
 
 // Cells in a column: the window is the lowest rows, the rest stand above it.
 constexpr int kCellsPerColumn = 12;
-
-double number(const nlohmann::json& v, double fallback = 0) {
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) {
-        try {
-            return std::stod(v.get<std::string>());
-        } catch (...) {
-        }
-    }
-    return fallback;
-}
 
 std::string text(const nlohmann::json& v) {
     if (v.is_string()) return v.get<std::string>();
@@ -30,12 +21,12 @@ std::string text(const nlohmann::json& v) {
 
 ReelModel::ReelModel(const nlohmann::json& def) {
     const auto& opts = def.value("machineOptions", nlohmann::json::object());
-    rows_ = std::clamp(static_cast<int>(number(opts.value("rowsAmount", nlohmann::json(3)), 3)), 1, kMaxRows);
+    rows_ = std::clamp(static_cast<int>(jsonNumber(opts.value("rowsAmount", nlohmann::json(3)), 3)), 1, kMaxRows);
 
     const auto& pics = def.value("pics", nlohmann::json::array());
     for (const auto& p : pics) {
         names_.push_back(p.value("filename", ""));
-        sizes_.push_back(std::max(1, static_cast<int>(number(p.value("size", nlohmann::json(1)), 1))));
+        sizes_.push_back(std::max(1, static_cast<int>(jsonNumber(p.value("size", nlohmann::json(1)), 1))));
     }
     for (int i = 0; i < static_cast<int>(names_.size()); ++i) {
         if (names_[i] == "wild") wild_ = i;
@@ -48,11 +39,11 @@ ReelModel::ReelModel(const nlohmann::json& def) {
     const auto& values = odds.value("values", nlohmann::json::object());
     for (const auto& ref : odds.value("references", nlohmann::json::array())) {
         Bucket b;
-        b.reference = static_cast<int>(number(ref));
+        b.reference = static_cast<int>(jsonNumber(ref));
         const auto key = std::to_string(b.reference);
         if (values.contains(key))
             for (const auto& pos : values[key]) {
-                const int p = static_cast<int>(number(pos)) - 1;
+                const int p = static_cast<int>(jsonNumber(pos)) - 1;
                 if (p >= 0 && p < static_cast<int>(names_.size())) b.symbols.push_back(p);
             }
         buckets_.push_back(std::move(b));
@@ -62,7 +53,7 @@ ReelModel::ReelModel(const nlohmann::json& def) {
     for (const auto& line : def.value("lines", nlohmann::json::array())) {
         std::array<int, 5> l{};
         for (int c = 0; c < 5 && c < static_cast<int>(line.size()); ++c)
-            l[c] = std::clamp(static_cast<int>(number(line[c], 1)), 1, rows_) - 1;
+            l[c] = std::clamp(static_cast<int>(jsonNumber(line[c], 1)), 1, rows_) - 1;
         lines_.push_back(l);
     }
 
@@ -73,7 +64,7 @@ ReelModel::ReelModel(const nlohmann::json& def) {
         std::string key;
         for (int n = 1; n <= 5; ++n) {
             key += index + ".";
-            if (n >= 3 && pays.contains(key)) row[n] = number(pays[key]);
+            if (n >= 3 && pays.contains(key)) row[n] = jsonNumber(pays[key]);
         }
         pays_.push_back(row);
     }
@@ -81,8 +72,8 @@ ReelModel::ReelModel(const nlohmann::json& def) {
     const auto& bonus = def.value("modes", nlohmann::json::object()).value("bonus", nlohmann::json::object());
     if (bonus.value("type", "") == "sticking wilds" && bonus.contains("oddsForWilds") && bonus["oddsForWilds"].is_array() &&
         bonus["oddsForWilds"].size() == 2) {
-        stickLow_ = static_cast<int>(number(bonus["oddsForWilds"][0], 1));
-        stickHigh_ = std::max(stickLow_, static_cast<int>(number(bonus["oddsForWilds"][1], 1)));
+        stickLow_ = static_cast<int>(jsonNumber(bonus["oddsForWilds"][0], 1));
+        stickHigh_ = std::max(stickLow_, static_cast<int>(jsonNumber(bonus["oddsForWilds"][1], 1)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/common/rng.h"
+#include "content/data/json_number.h"
 #include "content/data/reel_model.h"
 
 namespace content::data {
@@ -19,21 +20,10 @@ constexpr std::array<double, 22> kBets = {10,    20,    50,    100,   250,   500
 // Longest a feature is played out in the estimate; real features end long before.
 constexpr int kFeatureSpinCap = 400;
 
-double num(const nlohmann::json& v, double fallback = 0) {
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) {
-        try {
-            return std::stod(v.get<std::string>());
-        } catch (...) {
-        }
-    }
-    return fallback;
-}
-
 std::vector<double> numbers(const nlohmann::json& list) {
     std::vector<double> out;
     if (list.is_array())
-        for (const auto& v : list) out.push_back(num(v));
+        for (const auto& v : list) out.push_back(jsonNumber(v));
     return out;
 }
 
@@ -194,11 +184,11 @@ ReturnEstimate estimateReturn(const nlohmann::json& def, std::uint64_t seed, int
     common::Rng rng(seed);
     const auto& bonus = def.value("modes", nlohmann::json::object()).value("bonus", nlohmann::json::object());
     const auto type = bonus.value("type", "");
-    const int baseSpins = static_cast<int>(num(bonus.value("spins", nlohmann::json(0))));
+    const int baseSpins = static_cast<int>(jsonNumber(bonus.value("spins", nlohmann::json(0))));
     const int movingOdds = bonus.contains("oddsForWilds") && !bonus["oddsForWilds"].is_array()
-                               ? static_cast<int>(num(bonus["oddsForWilds"]))
+                               ? static_cast<int>(jsonNumber(bonus["oddsForWilds"]))
                                : 0;
-    const int betLevel = static_cast<int>(num(def.value("bets", nlohmann::json::object()).value("min_betLevel", nlohmann::json(1)), 1));
+    const int betLevel = static_cast<int>(jsonNumber(def.value("bets", nlohmann::json::object()).value("min_betLevel", nlohmann::json(1)), 1));
 
     std::map<int, double> gameValue;  // by number of bonus symbols
     ReturnEstimate est;
