@@ -50,24 +50,27 @@ ReelModel::ReelModel(const nlohmann::json& def) {
     }
     std::sort(buckets_.begin(), buckets_.end(), [](const Bucket& a, const Bucket& b) { return a.reference > b.reference; });
 
-    for (const auto& line : def.value("lines", nlohmann::json::array())) {
-        std::array<int, 5> l{};
-        for (int c = 0; c < 5 && c < static_cast<int>(line.size()); ++c)
-            l[c] = std::clamp(static_cast<int>(jsonNumber(line[c], 1)), 1, rows_) - 1;
-        lines_.push_back(l);
-    }
-
-    const auto& pays = def.value("pays", nlohmann::json::object());
+    // The paylines and pay table as the game reads them: symbols are told apart by their
+    // picture, and the positions shift by one (the game's start at 1).
+    game::slot_rules::SlotDefinition rules;
+    rules.machineOptions.rowsAmount = rows_;
     for (const auto& p : pics) {
-        std::array<double, 6> row{};
-        const auto index = text(p.value("index", nlohmann::json("")));
-        std::string key;
-        for (int n = 1; n <= 5; ++n) {
-            key += index + ".";
-            if (n >= 3 && pays.contains(key)) row[n] = jsonNumber(pays[key]);
-        }
-        pays_.push_back(row);
+        game::slot_rules::Symbol symbol;
+        symbol.filename = p.value("filename", "");
+        symbol.index = text(p.value("index", nlohmann::json("")));
+        symbol.kind = game::slot_rules::kindOfFilename(symbol.filename);
+        rules.pics.push_back(std::move(symbol));
     }
+    for (const auto& line : def.value("lines", nlohmann::json::array())) {
+        game::slot_rules::Payline l{1, 1, 1, 1, 1};
+        for (int c = 0; c < 5 && c < static_cast<int>(line.size()); ++c)
+            l[c] = std::clamp(static_cast<int>(jsonNumber(line[c], 1)), 1, rows_);
+        rules.lines.push_back(l);
+    }
+    const auto& pays = def.value("pays", nlohmann::json::object());
+    if (pays.is_object())
+        for (const auto& [key, value] : pays.items()) rules.pays[key] = jsonNumber(value);
+    evaluator_.emplace(rules);
 
     const auto& bonus = def.value("modes", nlohmann::json::object()).value("bonus", nlohmann::json::object());
     if (bonus.value("type", "") == "sticking wilds" && bonus.contains("oddsForWilds") && bonus["oddsForWilds"].is_array() &&
@@ -158,34 +161,13 @@ void ReelModel::step(common::Rng& rng, DrawMode mode, Window& window) {
 }
 
 double ReelModel::linePays(const Window& window, bool* fiveRun) const {
-    double total = 0;
-    bool five = false;
-    auto matches = [&](int a, int b) { return (a == wild_ || b == wild_ || a == b) && !special(a) && !special(b); };
-    for (const auto& line : lines_) {
-        std::array<int, 5> s{};
-        for (int c = 0; c < 5; ++c) s[c] = window[c][line[c]];
-        if (s[0] == wild_ && !special(s[1])) s[0] = s[1];
-        if (s[1] == wild_ && !special(s[0])) s[1] = s[0];
-        for (int c = 2; c < 5; ++c)
-            if (s[c] == wild_ && !special(s[c - 1])) s[c] = s[c - 1];
-        if (!(matches(s[0], s[1]) && matches(s[1], s[2]))) continue;
-        int run = 3;
-        if (matches(s[2], s[3])) {
-            run = 4;
-            if (matches(s[3], s[4])) run = 5;
-        }
-        int symbol = wild_;
-        for (int c = 0; c < run; ++c)
-            if (s[c] != wild_) {
-                symbol = s[c];
-                break;
-            }
-        if (symbol == kNone) continue;
-        total += pays_[symbol][run];
-        five = five || run == 5;
-    }
-    if (fiveRun) *fiveRun = five;
-    return total;
+    game::slot_rules::Window w;
+    w.rows = rows_;
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < rows_; ++r) w.set(c + 1, r + 1, window[c][r] + 1);
+    evaluator_->evaluate(w, 1, evaluation_);
+    if (fiveRun) *fiveRun = evaluation_.fiveInARow;
+    return evaluation_.lineTotal;
 }
 
 int ReelModel::count(const Window& window, int symbol) const {

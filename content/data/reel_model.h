@@ -4,12 +4,14 @@
 // every spin. Symbols are referred to by their 0-based position in `pics`.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "content/common/rng.h"
+#include "game/slot_rules/line_evaluator.h"
 
 namespace content::data {
 
@@ -33,8 +35,8 @@ public:
     // Moves every column down one row: the bottom row leaves, a cell from above enters the top.
     void step(common::Rng& rng, DrawMode mode, Window& window);
 
-    // Sum of the pay multipliers of every payline of the window (in bets) and whether any run
-    // was five long.
+    // Sum of the pay multipliers of every payline of the window (in bets) and whether any paid
+    // run was five long, evaluated by the game's own line rules.
     [[nodiscard]] double linePays(const Window& window, bool* fiveRun = nullptr) const;
     [[nodiscard]] int count(const Window& window, int symbol) const;
 
@@ -64,8 +66,8 @@ private:
     std::vector<std::string> names_;
     std::vector<int> sizes_;
     std::vector<Bucket> buckets_;  // references descending
-    std::vector<std::array<int, 5>> lines_;
-    std::vector<std::array<double, 6>> pays_;  // per symbol, by run length
+    std::optional<game::slot_rules::LineEvaluator> evaluator_;  // set once the definition is read
+    mutable game::slot_rules::Evaluation evaluation_;           // reused by every linePays
     int wild_ = kNone, bonus_ = kNone, scatter_ = kNone, ruby_ = kNone;
     int stickLow_ = 1, stickHigh_ = 1;
     int movingOdds_ = 0;
