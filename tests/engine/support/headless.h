@@ -13,6 +13,7 @@
 #include "engine/display/resources.h"
 #include "engine/render/color.h"
 #include "engine/render/surface.h"
+#include "tests/support/temp_dir.h"
 
 namespace qe::test {
 
@@ -27,29 +28,7 @@ inline void initHeadlessVideo() {
     (void)done;
 }
 
-// A fresh folder named after the running test, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("qe_") + (info ? info->test_suite_name() : "x") + "_" +
-                           (info ? info->name() : "y") + "_" + std::to_string(getpid());
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
-    [[nodiscard]] std::string str() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = quellaro::test::TempDir;
 
 // Writes a w x h PNG of one colour, with an optional inner rectangle of another colour.
 inline void writePng(const std::string& path, int w, int h, Color fill, int ix = 0, int iy = 0, int iw = 0,
