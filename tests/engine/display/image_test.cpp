@@ -9,15 +9,11 @@
 namespace qe {
 namespace {
 
-class ImageTest : public ::testing::Test {
+class ImageTest : public test::AssetsTest {
 protected:
     void SetUp() override {
-        test::initHeadlessVideo();
-        clearSurfaceCache();
-        resources().assetsDir = dir.str();
+        AssetsTest::SetUp();
     }
-    test::ResourcesScope scope;
-    test::TempDir dir;
 };
 
 TEST_F(ImageTest, PicksTheDoubleSizeVariantAtScaleTwo) {

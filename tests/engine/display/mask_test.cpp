@@ -12,12 +12,10 @@
 namespace qe {
 namespace {
 
-class MaskTest : public ::testing::Test {
+class MaskTest : public test::AssetsTest {
 protected:
     void SetUp() override {
-        test::initHeadlessVideo();
-        clearSurfaceCache();
-        resources().assetsDir = dir.str();
+        AssetsTest::SetUp();
         resources().contentScale = 1;
         test::writePng(dir.file("red.png"), 100, 100, {255, 0, 0, 255});
         // Black 100 x 100 with a white 40 x 40 window in the middle.
@@ -29,8 +27,6 @@ protected:
         stage.draw(*renderer, renderer->view());
         return renderer->readFrame();
     }
-    test::ResourcesScope scope;
-    test::TempDir dir;
     std::unique_ptr<SoftwareRenderer> renderer;
 };
 

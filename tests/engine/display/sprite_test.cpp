@@ -7,17 +7,13 @@
 namespace qe {
 namespace {
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public test::AssetsTest {
 protected:
     void SetUp() override {
-        test::initHeadlessVideo();
-        clearSurfaceCache();
-        resources().assetsDir = dir.str();
+        AssetsTest::SetUp();
         resources().contentScale = 1;
         test::writePng(dir.file("sheet.png"), 300, 25, {255, 255, 255, 255});
     }
-    test::ResourcesScope scope;
-    test::TempDir dir;
 };
 
 TEST_F(SpriteTest, SequenceFramesFollowTheClock) {

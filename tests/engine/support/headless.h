@@ -78,4 +78,17 @@ struct ResourcesScope {
     ~ResourcesScope() { resources() = saved; }
 };
 
+// A test with its own assets folder: the dummy video driver, no pictures cached from earlier
+// tests, and the process-wide resource settings restored afterwards.
+class AssetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        initHeadlessVideo();
+        clearSurfaceCache();
+        resources().assetsDir = dir.str();
+    }
+    ResourcesScope scope;
+    TempDir dir;
+};
+
 }  // namespace qe::test
