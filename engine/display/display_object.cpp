@@ -91,16 +91,8 @@ bool DisplayObject::localBounds(RectF&) const { return false; }
 bool DisplayObject::contentBounds(RectF& out) const {
     RectF b;
     if (!localBounds(b)) return false;
-    Transform t = worldTransform();
-    Point pts[4] = {t.apply(b.x, b.y), t.apply(b.x + b.w, b.y), t.apply(b.x, b.y + b.h), t.apply(b.x + b.w, b.y + b.h)};
-    float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
-    for (const Point& p : pts) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    out = {x0, y0, x1 - x0, y1 - y0};
+    const BoxF box = transformedBox(worldTransform(), b.x, b.y, b.x + b.w, b.y + b.h);
+    out = {box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     return true;
 }
 

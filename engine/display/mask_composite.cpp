@@ -68,15 +68,8 @@ SharedSurface compose(const SDL_Surface* content, const MaskImage& m, const Tran
 
 void drawThroughMask(Renderer& renderer, const MaskImage& m, const Transform& mt, MaskComposite& cache,
                      const std::function<void()>& drawContent) {
-    Point c[4] = {mt.apply(0, 0), mt.apply(static_cast<float>(m.w), 0), mt.apply(0, static_cast<float>(m.h)),
-                  mt.apply(static_cast<float>(m.w), static_cast<float>(m.h))};
-    float fx0 = c[0].x, fx1 = c[0].x, fy0 = c[0].y, fy1 = c[0].y;
-    for (const Point& p : c) {
-        fx0 = std::min(fx0, p.x);
-        fx1 = std::max(fx1, p.x);
-        fy0 = std::min(fy0, p.y);
-        fy1 = std::max(fy1, p.y);
-    }
+    const BoxF box = transformedBox(mt, 0, 0, static_cast<float>(m.w), static_cast<float>(m.h));
+    const float fx0 = box.x0, fx1 = box.x1, fy0 = box.y0, fy1 = box.y1;
     if (!std::isfinite(fx0) || !std::isfinite(fx1) || !std::isfinite(fy0) || !std::isfinite(fy1)) return;
     const auto toInt = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
     PixelRect quad{toInt(std::floor(fx0)), toInt(std::floor(fy0)), toInt(std::ceil(fx1 - std::floor(fx0))) + 1,

@@ -98,22 +98,6 @@ struct Plan {
     }
 };
 
-namespace detail {
-// Box of the picture's local rectangle [lx0, lx1] x [ly0, ly1] under t.
-inline void quadBox(const Transform& t, float lx0, float ly0, float lx1, float ly1, float& fx0, float& fy0, float& fx1,
-                    float& fy1) {
-    const Point c[4] = {t.apply(lx0, ly0), t.apply(lx1, ly0), t.apply(lx0, ly1), t.apply(lx1, ly1)};
-    fx0 = fx1 = c[0].x;
-    fy0 = fy1 = c[0].y;
-    for (const Point& q : c) {
-        fx0 = std::min(fx0, q.x);
-        fx1 = std::max(fx1, q.x);
-        fy0 = std::min(fy0, q.y);
-        fy1 = std::max(fy1, q.y);
-    }
-}
-}  // namespace detail
-
 // False when nothing would be drawn. `shown` (optional) bounds the picture's pixels that are not
 // fully transparent: nothing outside it needs visiting.
 inline bool makePlan(SDL_Surface* target, const PixelRect& clip, SDL_Surface* source, const PixelRect& srcRect,
@@ -148,24 +132,24 @@ inline bool makePlan(SDL_Surface* target, const PixelRect& clip, SDL_Surface* so
 
     // The anchor is the whole quad's left edge (not the clipped or trimmed one), so a picture
     // samples the same texels whatever clips it.
-    float fx0, fy0, fx1, fy1;
-    detail::quadBox(t, dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, fx0, fy0, fx1, fy1);
-    if (!std::isfinite(fx0) || !std::isfinite(fx1) || !std::isfinite(fy0) || !std::isfinite(fy1)) return false;
-    p.ax = std::clamp<i64>(clampToInt(std::floor(fx0)), -(1 << 20), 1 << 20);
+    BoxF box = transformedBox(t, dst.x, dst.y, dst.x + dst.w, dst.y + dst.h);
+    if (!std::isfinite(box.x0) || !std::isfinite(box.x1) || !std::isfinite(box.y0) || !std::isfinite(box.y1))
+        return false;
+    p.ax = std::clamp<i64>(clampToInt(std::floor(box.x0)), -(1 << 20), 1 << 20);
     // Pixels that may change: the box of the part that shows (a pixel wider, against rounding;
     // the spans are exact anyway), inside the clip and the target.
     if (sx0 > srcRect.x || sy0 > srcRect.y || sx1 < srcRect.x + srcRect.w || sy1 < srcRect.y + srcRect.h) {
         const auto lx = [&](int texel) { return static_cast<float>(dst.x + (texel - srcRect.x) / sx); };
         const auto ly = [&](int texel) { return static_cast<float>(dst.y + (texel - srcRect.y) / sy); };
-        detail::quadBox(t, lx(sx0), ly(sy0), lx(sx1), ly(sy1), fx0, fy0, fx1, fy1);
-        fx0 -= 1, fy0 -= 1, fx1 += 1, fy1 += 1;
+        box = transformedBox(t, lx(sx0), ly(sy0), lx(sx1), ly(sy1));
+        box.x0 -= 1, box.y0 -= 1, box.x1 += 1, box.y1 += 1;
     }
     const int cx0 = std::max(clip.x, 0), cy0 = std::max(clip.y, 0);
     const int cx1 = std::min(clip.x + clip.w, target->w), cy1 = std::min(clip.y + clip.h, target->h);
-    p.x0 = std::max(cx0, clampToInt(std::floor(fx0)));
-    p.x1 = std::min(cx1, clampToInt(std::ceil(fx1)));
-    p.y0 = std::max(cy0, clampToInt(std::floor(fy0)));
-    p.y1 = std::min(cy1, clampToInt(std::ceil(fy1)));
+    p.x0 = std::max(cx0, clampToInt(std::floor(box.x0)));
+    p.x1 = std::min(cx1, clampToInt(std::ceil(box.x1)));
+    p.y0 = std::max(cy0, clampToInt(std::floor(box.y0)));
+    p.y1 = std::min(cy1, clampToInt(std::ceil(box.y1)));
     if (p.x0 >= p.x1 || p.y0 >= p.y1) return false;
 
     const double px = static_cast<double>(p.ax) + 0.5;

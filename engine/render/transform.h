@@ -2,6 +2,7 @@
 // A 2D affine transform (local points -> output pixels) with the accumulated alpha.
 //   | a c tx |
 //   | b d ty |
+#include <algorithm>
 #include <cmath>
 
 namespace qe {
@@ -102,5 +103,23 @@ struct RectF {
     }
     [[nodiscard]] bool empty() const { return w <= 0 || h <= 0; }
 };
+
+// Corners of an axis-aligned box.
+struct BoxF {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The axis-aligned box around the local rectangle [x0, x1] x [y0, y1] once `t` maps it.
+[[nodiscard]] inline BoxF transformedBox(const Transform& t, float x0, float y0, float x1, float y1) {
+    const Point c[4] = {t.apply(x0, y0), t.apply(x1, y0), t.apply(x0, y1), t.apply(x1, y1)};
+    BoxF b{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const Point& q : c) {
+        b.x0 = std::min(b.x0, q.x);
+        b.x1 = std::max(b.x1, q.x);
+        b.y0 = std::min(b.y0, q.y);
+        b.y1 = std::max(b.y1, q.y);
+    }
+    return b;
+}
 
 }  // namespace qe
