@@ -195,18 +195,7 @@ void addControls(Registry& r) {
             cairo_fill(c.cr());
             label(c, rows[i], w / 2, y + 27, 18, 250);
         }
-        // close cross at the top right (the touch area is 40 x 40 there)
-        cairo_t* cr = c.cr();
-        cairo_arc(cr, w - 22, 22, 11, 0, 2 * M_PI);
-        setColor(cr, Color::hex(0xC0102A));
-        cairo_fill_preserve(cr);
-        setColor(cr, Color::hex(0xFFFFFF));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-        cairo_move_to(cr, w - 27, 17); cairo_line_to(cr, w - 17, 27);
-        cairo_move_to(cr, w - 17, 17); cairo_line_to(cr, w - 27, 27);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        closeCross(c.cr(), w, true);
     };
 }
 

@@ -121,15 +121,7 @@ void addLobby(Registry& r) {
             cairo_fill(c.cr());
             label(c, rows[i], w / 2 + 4, y + 22, 17, 240);
         }
-        cairo_t* cr = c.cr();
-        cairo_arc(cr, w - 22, 22, 11, 0, 2 * M_PI);
-        setColor(cr, Color::hex(0xC0102A));
-        cairo_fill(cr);
-        setColor(cr, Color::hex(0xFFFFFF));
-        cairo_set_line_width(cr, 2.5);
-        cairo_move_to(cr, w - 27, 17); cairo_line_to(cr, w - 17, 27);
-        cairo_move_to(cr, w - 17, 17); cairo_line_to(cr, w - 27, 27);
-        cairo_stroke(cr);
+        closeCross(c.cr(), w, false);
     };
     r["bg-downloadingslot.png"] = [](Canvas& c, Rng&) {
         const double w = c.width(), h = c.height();

@@ -72,6 +72,26 @@ void roundButton(Canvas& c, Color top, Color bottom, bool pressed,
     cairo_restore(c.cr());
 }
 
+void closeCross(cairo_t* cr, double w, bool ringed) {
+    cairo_arc(cr, w - 22, 22, 11, 0, 2 * M_PI);
+    setColor(cr, Color::hex(0xC0102A));
+    if (ringed) {
+        cairo_fill_preserve(cr);
+        setColor(cr, Color::hex(0xFFFFFF));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    } else {
+        cairo_fill(cr);
+        setColor(cr, Color::hex(0xFFFFFF));
+    }
+    cairo_move_to(cr, w - 27, 17);
+    cairo_line_to(cr, w - 17, 27);
+    cairo_move_to(cr, w - 17, 17);
+    cairo_line_to(cr, w - 27, 27);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+}
+
 void framedPanel(Canvas& c, double x, double y, double w, double h, double r, Color body) {
     const double rim = std::max(3.0, std::min(w, h) * 0.03);
     withShadow(c, 0, rim * 0.8, rim * 1.5, 0.55, [&](cairo_t* cr) {

@@ -48,6 +48,9 @@ void roundButton(Canvas& c, Color top, Color bottom, bool pressed,
                  const std::function<void(cairo_t*, double cx, double cy, double r)>& icon);
 // A gold-framed rounded panel over the rectangle, with a dark purple body.
 void framedPanel(Canvas& c, double x, double y, double w, double h, double r, Color body = palette::purple);
+// The red close button of a panel, centred 22 points in from its top right corner (the touch
+// area is 40 x 40 there); `ringed` gives it a white ring.
+void closeCross(cairo_t* cr, double panelWidth, bool ringed);
 // A full-canvas backdrop: radial glow from centre, rays, sparkles and a vignette.
 void casinoBackdrop(Canvas& c, Rng& rng, Color inner, Color outer, bool rays = true);
 
