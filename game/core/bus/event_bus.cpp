@@ -96,7 +96,7 @@ bool setEventLog(const std::string& path) {
     auto& file = eventLog();
     file.reset();
     if (path.empty()) return true;
-    file = std::make_unique<std::ofstream>(path, std::ios::app);
+    file = std::make_unique<std::ofstream>(path, std::ios::trunc);  // one run per file
     if (!*file) {
         qe::log::warn("event log: cannot open '" + path + "' for writing");
         file.reset();

@@ -77,6 +77,7 @@ TEST_F(EventBus, RemovingByNameOnlyAndOnUnknownNames) {
 
 TEST_F(EventBus, EventLogHasOneJsonLinePerDispatch) {
     const auto path = (folder / "events.jsonl").string();
+    std::ofstream(path) << "{\"name\":\"from an earlier run\"}\n";  // a new run starts the file afresh
     ASSERT_TRUE(creator::setEventLog(path));
     advance(250);
     creator::dispatchEvent("coinsAmountUpdate", {{"str", 1500}, {"animate", "animate"}});
