@@ -61,7 +61,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
     unzipper_ = std::make_unique<Unzipper>(queue_);
 
     std::sort(options_.taps.begin(), options_.taps.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
-    std::sort(options_.keys.begin(), options_.keys.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
+    std::stable_sort(options_.keys.begin(), options_.keys.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
     std::sort(options_.screenshots.begin(), options_.screenshots.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
 }
 
@@ -118,8 +118,8 @@ void App::runScripted(double nowMs) {
     }
     while (nextKey_ < options_.keys.size() && options_.keys[nextKey_].ms <= nowMs + 1e-9) {
         const auto& k = options_.keys[nextKey_++];
-        input_->queueKey(k.name, KeyPhase::Down);
-        input_->queueKey(k.name, KeyPhase::Up);
+        if (k.act != TimedKey::Act::Release) input_->queueKey(k.name, KeyPhase::Down);
+        if (k.act != TimedKey::Act::Press) input_->queueKey(k.name, KeyPhase::Up);
     }
 }
 

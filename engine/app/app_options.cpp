@@ -107,10 +107,21 @@ AppOptions parseAppOptions(int argc, const char* const* argv, const std::vector<
         } else if (name == "key") {
             double ms = 0;
             std::string key;
-            if (splitTimed(value, ms, key))
+            double holdMs = 0;
+            bool ok = splitTimed(value, ms, key);
+            const auto colon = ok ? key.find(':') : std::string::npos;
+            if (colon != std::string::npos) {  // MS:NAME:HOLD holds the key down for HOLD ms
+                ok = parseNumber(key.substr(colon + 1), holdMs) && holdMs >= 0 && colon > 0;
+                key.resize(colon);
+            }
+            if (!ok) {
+                o.errors.push_back("--key wants MS:NAME or MS:NAME:HOLD, not \"" + value + "\"");
+            } else if (colon == std::string::npos) {
                 o.keys.push_back({ms, key});
-            else
-                o.errors.push_back("--key wants MS:NAME, not \"" + value + "\"");
+            } else {
+                o.keys.push_back({ms, key, TimedKey::Act::Press});
+                o.keys.push_back({ms + holdMs, key, TimedKey::Act::Release});
+            }
         } else if (name == "log-events") {
             o.logEvents = value;
         } else if (name == "documents") {
@@ -144,7 +155,8 @@ std::string appUsage(const std::string& program, const std::vector<ExtraFlag>& e
          "  --run-ms N              run N ms of virtual time, then exit\n"
          "  --screenshot-at MS:FILE write the frame at that virtual time as PNG (repeatable)\n"
          "  --tap MS:X,Y            touch and release at X,Y (480 x 320 points) at MS (repeatable)\n"
-         "  --key MS:NAME           press and release a key (space, up, escape, ...) at MS (repeatable)\n"
+         "  --key MS:NAME[:HOLD]    press and release a key (space, up, escape, ...) at MS, or hold it\n"
+         "                          down for HOLD ms (repeatable)\n"
          "  --log-events FILE       write every event-bus dispatch as a JSON line\n"
          "  --documents DIR         documents folder (default $XDG_DATA_HOME/quellaro)\n"
          "  --temp DIR              temporary folder (default $XDG_CACHE_HOME/quellaro)\n"

@@ -27,8 +27,10 @@ struct TimedTap {
     float x = 0, y = 0;
 };
 struct TimedKey {
+    enum class Act { PressAndRelease, Press, Release };
     double ms = 0;
     std::string name;
+    Act act = Act::PressAndRelease;
 };
 struct TimedScreenshot {
     double ms = 0;

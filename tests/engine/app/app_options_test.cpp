@@ -12,7 +12,7 @@ AppOptions parse(std::vector<const char*> args, const std::vector<ExtraFlag>& ex
 
 TEST(AppOptions, EveryEngineFlag) {
     AppOptions o = parse({"--headless", "--fast", "--seed", "42", "--run-ms=1000", "--screenshot-at", "500:shot.png",
-                          "--screenshot-at", "0:/tmp/a:b.png", "--tap", "250:120.5,80", "--key", "300:space",
+                          "--screenshot-at", "0:/tmp/a:b.png", "--tap", "250:120.5,80", "--key", "300:space", "--key", "400:space:1200",
                           "--log-events", "ev.jsonl", "--documents", "/d", "--temp", "/t", "--scale", "2"});
     EXPECT_TRUE(o.errors.empty()) << o.errors.front();
     EXPECT_TRUE(o.headless);
@@ -26,8 +26,15 @@ TEST(AppOptions, EveryEngineFlag) {
     EXPECT_DOUBLE_EQ(o.taps[0].ms, 250);
     EXPECT_FLOAT_EQ(o.taps[0].x, 120.5f);
     EXPECT_FLOAT_EQ(o.taps[0].y, 80);
-    ASSERT_EQ(o.keys.size(), 1u);
+    ASSERT_EQ(o.keys.size(), 3u);
     EXPECT_EQ(o.keys[0].name, "space");
+    EXPECT_EQ(o.keys[0].act, TimedKey::Act::PressAndRelease);
+    // A held key is a press at its time and a release HOLD ms later.
+    EXPECT_EQ(o.keys[1].act, TimedKey::Act::Press);
+    EXPECT_DOUBLE_EQ(o.keys[1].ms, 400);
+    EXPECT_EQ(o.keys[2].act, TimedKey::Act::Release);
+    EXPECT_DOUBLE_EQ(o.keys[2].ms, 1600);
+    EXPECT_EQ(o.keys[2].name, "space");
     EXPECT_EQ(o.logEvents, "ev.jsonl");
     EXPECT_EQ(o.documentsDir, "/d");
     EXPECT_EQ(o.tempDir, "/t");
@@ -64,6 +71,8 @@ TEST(AppOptions, BadArgumentsAreReportedNotThrown) {
         {{"--tap", "100:5"}, "MS:X,Y"},
         {{"--tap", "x:1,2"}, "MS:X,Y"},
         {{"--key", "100:"}, "MS:NAME"},
+        {{"--key", "100:space:long"}, "MS:NAME:HOLD"},
+        {{"--key", "100::500"}, "MS:NAME:HOLD"},
         {{"--scale", "3"}, "--scale"},
         {{"--bogus"}, "unknown flag --bogus"},
         {{"--headless=yes"}, "takes no value"},
