@@ -10,11 +10,9 @@
 #include "engine/app/app.h"
 #include "engine/display/factory.h"
 #include "game/celebrations/spec_win.h"
-#include "game/core/anim/timers.h"
-#include "game/core/anim/transitions.h"
-#include "game/core/app_access.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/globals.h"
+#include "tests/game/support/headless_game.h"
 
 namespace {
 
@@ -33,29 +31,18 @@ struct Machine {
 
     Machine() {
         folder = std::filesystem::temp_directory_path() / ("quellaro_cel_bench_" + std::to_string(getpid()));
-        qe::AppOptions o;
-        o.headless = true;
+        qe::AppOptions o = game::test::headlessOptions((folder / "documents").string(), (folder / "temp").string(),
+                                                       QUELLARO_ASSETS_DIR);
         o.scale = 1;
-        o.assetsDir = QUELLARO_ASSETS_DIR;
-        o.documentsDir = (folder / "documents").string();
-        o.tempDir = (folder / "temp").string();
         app = std::make_unique<qe::App>(o);
         game::resetGlobals();
         game::globals().px = app->px();
-        game::AppServices s;
-        s.clock = &app->clock();
-        s.stage = &app->stage();
-        s.input = &app->input();
-        s.timers = &app->timers();
-        s.tweens = &app->tweens();
-        s.audio = &app->audio();
-        game::setApp(std::move(s));
+        game::test::useApp(*app, {});
         game::sounds::load();
         buildScreen();
     }
     ~Machine() {
-        game::timers::cancelAll();
-        game::transitions::cancelAll();
+        game::test::cancelRunning();
         game::setApp({});
         app.reset();
         std::error_code ec;

@@ -17,6 +17,7 @@
 #include "game/core/records/save_files.h"
 #include "game/slot/reels/reels.h"
 #include "game/slot/slot_scene.h"
+#include "tests/game/support/headless_game.h"
 
 namespace {
 
@@ -48,22 +49,10 @@ void SpinningFrame(benchmark::State& state) {
         return;
     }
     {
-        qe::AppOptions options;
-        options.headless = true;
-        options.documentsDir = (folder / "documents").string();
-        options.tempDir = folder.string();
-        options.assetsDir = (out / "assets").string();
-        qe::App app(options);
+        qe::App app(game::test::headlessOptions((folder / "documents").string(), folder.string(),
+                                                (out / "assets").string()));
         game::records::setDocumentsFolder(folder / "documents");
-        game::AppServices s;
-        s.clock = &app.clock();
-        s.stage = &app.stage();
-        s.input = &app.input();
-        s.timers = &app.timers();
-        s.tweens = &app.tweens();
-        s.audio = &app.audio();
-        s.tempDir = folder.string();
-        game::setApp(std::move(s));
+        game::test::useApp(app, folder.string());
         game::sounds::load();
         game::globals().slot_array = entry;
         game::globals().rng.seed(1);

@@ -12,13 +12,11 @@
 #include "engine/app/app.h"
 #include "engine/display/factory.h"
 #include "game/celebrations/spec_win.h"
-#include "game/core/anim/timers.h"
-#include "game/core/anim/transitions.h"
-#include "game/core/app_access.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
 #include "game/core/globals.h"
 #include "tests/engine/support/headless.h"
+#include "tests/game/support/headless_game.h"
 
 namespace game::test {
 
@@ -48,27 +46,13 @@ struct ShowFixture : ::testing::Test {
     std::vector<std::pair<double, std::string>> events;
 
     void SetUp() override {
-        qe::AppOptions o;
-        o.headless = true;
-        o.assetsDir = QUELLARO_ASSETS_DIR;
-        o.documentsDir = dir.file("documents");
-        o.tempDir = dir.file("temp");
+        const qe::AppOptions o = headlessOptions(dir.file("documents"), dir.file("temp"), QUELLARO_ASSETS_DIR);
         app = std::make_unique<qe::App>(o);
         ASSERT_TRUE(app->ok());
-        resetGlobals();
+        freshGlobals(20240601);
         globals().px = app->px();
-        globals().rng.seed(20240601);
-        creator::removeAllRuntimeListeners();
-        sounds::reset();
-        AppServices s;
-        s.clock = &app->clock();
-        s.stage = &app->stage();
-        s.input = &app->input();
-        s.timers = &app->timers();
-        s.tweens = &app->tweens();
-        s.audio = &app->audio();
-        s.tempDir = o.tempDir;
-        setApp(std::move(s));
+        forgetListenersAndSounds();
+        useApp(*app, o.tempDir);
         sounds::load();
         for (const char* name : {"animationComplete", "autoPlay"})
             creator::addRuntimeListener(name, [this](creator::Event& e) {
@@ -88,10 +72,8 @@ struct ShowFixture : ::testing::Test {
     }
 
     void TearDown() override {
-        timers::cancelAll();
-        transitions::cancelAll();
-        creator::removeAllRuntimeListeners();
-        sounds::reset();
+        cancelRunning();
+        forgetListenersAndSounds();
         setApp({});
         app.reset();
     }

@@ -19,6 +19,7 @@
 #include "game/core/records/save_files.h"
 #include "game/core/ui/alerts.h"
 #include "game/slot_rules/reel_timing.h"
+#include "tests/game/support/headless_game.h"
 
 namespace game::slot::test {
 namespace {
@@ -69,43 +70,28 @@ void SlotFixture::SetUp() {
     definition["machineOptions"]["maskX"] = 239;
     definition["machineOptions"]["maskY"] = 118;
 
-    qe::AppOptions options;
-    options.headless = true;
-    options.documentsDir = documents.string();
-    options.tempDir = temporary.string();
-    options.assetsDir = QUELLARO_TEST_ASSETS;
-    app = std::make_unique<qe::App>(options);
+    app = std::make_unique<qe::App>(
+        game::test::headlessOptions(documents.string(), temporary.string(), QUELLARO_TEST_ASSETS));
     ASSERT_TRUE(app->ok());
 
-    resetGlobals();
-    globals().rng.seed(20261223);
+    game::test::freshGlobals(20261223);
     creator::removeAllRuntimeListeners();
     creator::nalerts().clear();
     sounds::reset();
     records::setDocumentsFolder(documents);
-    AppServices s;
-    s.clock = &app->clock();
-    s.stage = &app->stage();
-    s.input = &app->input();
-    s.timers = &app->timers();
-    s.tweens = &app->tweens();
-    s.audio = &app->audio();
-    s.tempDir = temporary.string();
-    setApp(std::move(s));
+    game::test::useApp(*app, temporary.string());
     sounds::load();
     registerSlotScene(*app);
     app->scenes().registerScene("start", qe::SceneHandlers{});
 }
 
 void SlotFixture::TearDown() {
-    timers::cancelAll();
-    transitions::cancelAll();
+    game::test::cancelRunning();
     scene = nullptr;
     app.reset();
     stopSounds.clear();
     events.clear();
-    creator::removeAllRuntimeListeners();
-    sounds::reset();
+    game::test::forgetListenersAndSounds();
     setApp({});
     qe::log::setSink(nullptr);
     std::error_code ec;

@@ -19,12 +19,10 @@
 #include "game/bonusgames/gamble/gamble.h"
 #include "game/bonusgames/gamble/gamble_cards.h"
 #include "game/bonusgames/gamble/one_out_of_four.h"
-#include "game/core/anim/timers.h"
-#include "game/core/anim/transitions.h"
-#include "game/core/app_access.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
 #include "game/core/globals.h"
+#include "tests/game/support/headless_game.h"
 
 namespace game::test {
 
@@ -45,27 +43,14 @@ struct GambleFixture : ::testing::Test {
         std::filesystem::create_directories(dir / "temp");
         previousSink = qe::log::setSink([this](qe::log::Level, std::string_view m) { logged.emplace_back(m); });
 
-        qe::AppOptions o;
-        o.headless = true;
+        qe::AppOptions o =
+            headlessOptions((dir / "documents").string(), (dir / "temp").string(), QUELLARO_TEST_ASSETS_DIR);
         o.fast = true;
-        o.documentsDir = (dir / "documents").string();
-        o.tempDir = (dir / "temp").string();
-        o.assetsDir = QUELLARO_TEST_ASSETS_DIR;
         app = std::make_unique<qe::App>(o);
         ASSERT_TRUE(app->ok());
+        useApp(*app, o.tempDir);
 
-        AppServices s;
-        s.clock = &app->clock();
-        s.stage = &app->stage();
-        s.input = &app->input();
-        s.timers = &app->timers();
-        s.tweens = &app->tweens();
-        s.audio = &app->audio();
-        s.tempDir = o.tempDir;
-        setApp(std::move(s));
-
-        resetGlobals();
-        globals().rng.seed(20240607);
+        freshGlobals(20240607);
         globals().slot_array = {{"city", "Paris"},
                                 {"slot_path", "worlds/Europe/slots/Paris/"},
                                 {"machineOptions", {{"gambleDelayBetweenPlays", delayMs}}}};
@@ -78,10 +63,8 @@ struct GambleFixture : ::testing::Test {
     }
 
     void TearDown() override {
-        timers::cancelAll();
-        transitions::cancelAll();
-        creator::removeAllRuntimeListeners();
-        sounds::reset();
+        cancelRunning();
+        forgetListenersAndSounds();
         gamble_cards::module().forget();
         setApp({});
         app.reset();

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "engine/app/app.h"
 #include "engine/net/fake_http.h"
@@ -26,6 +25,8 @@
 #include "game/core/anim/transitions.h"
 #include "game/core/ui/alerts.h"
 #include "tests/game/core/temp_dir.h"
+#include "tests/game/support/headless_game.h"
+#include "tests/game/support/zip_writer.h"
 
 namespace game::test {
 
@@ -33,20 +34,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // The bytes of a zip with the given entries (names ending in "/" are folders).
-inline std::string zipBytes(const fs::path& scratch, const std::vector<std::pair<std::string, std::string>>& entries) {
-    int err = 0;
-    zip_t* z = zip_open(scratch.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z) return {};
-    for (const auto& [name, data] : entries) {
-        if (name.back() == '/') {
-            zip_dir_add(z, name.c_str(), ZIP_FL_ENC_UTF_8);
-            continue;
-        }
-        char* copy = static_cast<char*>(std::malloc(data.size() + 1));
-        std::memcpy(copy, data.data(), data.size());
-        zip_file_add(z, name.c_str(), zip_source_buffer(z, copy, data.size(), 1), ZIP_FL_ENC_UTF_8);
-    }
-    zip_close(z);
+inline std::string zipBytes(const fs::path& scratch, const ZipEntries& entries) {
+    if (!writeZipFile(scratch, entries)) return {};
     std::ifstream in(scratch, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     fs::remove(scratch);
@@ -84,24 +73,13 @@ class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         resetGlobals();
-        qe::AppOptions o;
-        o.headless = true;
-        o.documentsDir = (dir.path() / "docs").string();
-        o.tempDir = (dir.path() / "temp").string();
-        app = std::make_unique<qe::App>(o);
+        app = std::make_unique<qe::App>(headlessOptions((dir.path() / "docs").string(), (dir.path() / "temp").string()));
         ASSERT_TRUE(app->ok());
         auto fake = std::make_unique<qe::FakeHttp>(app->mainQueue());
         http = fake.get();
         app->setHttp(std::move(fake));
 
-        AppServices s;
-        s.clock = &app->clock();
-        s.stage = &app->stage();
-        s.input = &app->input();
-        s.timers = &app->timers();
-        s.tweens = &app->tweens();
-        s.audio = &app->audio();
-        s.tempDir = app->files().temporary().string();
+        AppServices s = servicesOf(*app, app->files().temporary().string());
         s.alert = [this](const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                          std::function<void(int)> onClick) {
             app->dialogs().showAlert(title, message, buttons, [onClick](const qe::AlertEvent& e) {

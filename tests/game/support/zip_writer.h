@@ -1,0 +1,39 @@
+#pragma once
+// Writes real zips for tests: packages as the server hands them out, built from (name, bytes)
+// entries. Names ending in "/" are folders; a later entry of the same name replaces the earlier.
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace game::test {
+
+using ZipEntries = std::vector<std::pair<std::string, std::string>>;
+
+// Writes `file` (making its folder); false when the zip could not be written.
+[[nodiscard]] inline bool writeZipFile(const std::filesystem::path& file, const ZipEntries& entries) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    int err = 0;
+    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z) return false;
+    for (const auto& [name, data] : entries) {
+        if (!name.empty() && name.back() == '/') {
+            zip_dir_add(z, name.c_str(), ZIP_FL_ENC_UTF_8);
+            continue;
+        }
+        // libzip frees the copy with the source, after it has written the archive.
+        char* copy = static_cast<char*>(std::malloc(data.size() + 1));
+        std::memcpy(copy, data.data(), data.size());
+        zip_source_t* src = zip_source_buffer(z, copy, data.size(), 1);
+        if (src && zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) zip_source_free(src);
+    }
+    return zip_close(z) == 0;
+}
+
+}  // namespace game::test
