@@ -6,7 +6,6 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "engine/core/main_queue.h"
 #include "engine/io/zip.h"
@@ -20,6 +19,7 @@
 #include "game/core/settings/settings.h"
 #include "tests/game/core/boot/server_process.h"
 #include "tests/game/core/temp_dir.h"
+#include "tests/game/support/zip_writer.h"
 
 #ifdef QUELLARO_SERVER_BIN
 namespace game {
@@ -28,22 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-void writeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
-    fs::create_directories(file.parent_path());
-    int err = 0;
-    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [name, data] : entries) {
-        if (name.back() == '/') {
-            zip_dir_add(z, name.c_str(), ZIP_FL_ENC_UTF_8);
-            continue;
-        }
-        char* copy = static_cast<char*>(std::malloc(data.size() + 1));
-        std::memcpy(copy, data.data(), data.size());
-        zip_source_t* src = zip_source_buffer(z, copy, data.size(), 1);
-        zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    }
-    ASSERT_EQ(zip_close(z), 0);
+void writeZip(const fs::path& file, const test::ZipEntries& entries) {
+    ASSERT_TRUE(test::writeZipFile(file, entries)) << file;
 }
 
 json cityEntry(const std::string& world, const std::string& city, int required) {
