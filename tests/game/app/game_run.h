@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -17,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "codec/save_scramble.h"
+#include "tests/support/temp_dir.h"
 
 namespace game::test {
 
@@ -24,27 +24,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // A folder of its own for one test, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        for (;;) {
-            path_ = fs::temp_directory_path() /
-                    ("quellaro-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-            if (fs::create_directory(path_)) break;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using TempDir = quellaro::test::TempDir;
 
 struct GameRun {
     int exitCode = -1;
