@@ -5,26 +5,16 @@
 #include <functional>
 #include <string>
 
-#include "engine/display/group.h"
-#include "engine/display/image.h"
+#include "game/core/ui/push_button.h"
 
 namespace game::gamble {
 
-class ImageButton : public qe::Group {
+class ImageButton : public creator::PushButton {
 public:
     // `over` is the pressed picture; both are w x h points, centred on the button's origin.
     ImageButton(const std::string& normal, const std::string& over, float w, float h);
 
     std::function<void()> onRelease;
-    qe::Image* normal = nullptr;
-    qe::Image* over = nullptr;
-
-    [[nodiscard]] bool isPressed() const { return pressed_; }
-
-private:
-    bool touch(const qe::TouchEvent& e);
-    void show(bool pressedLook);
-    bool pressed_ = false;
 };
 
 // Makes the button in `parent` at (x, y).

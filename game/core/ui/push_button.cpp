@@ -1,10 +1,10 @@
-#include "game/slot/controls/push_button.h"
+#include "game/core/ui/push_button.h"
 
 #include "engine/display/factory.h"
-#include "game/core/app_access.h"
 #include "engine/input/input.h"
+#include "game/core/app_access.h"
 
-namespace game::slot::controls {
+namespace game::creator {
 
 const char* phaseName(ButtonPhase phase) {
     switch (phase) {
@@ -84,4 +84,4 @@ PushButton* newPushButton(qe::Group& parent, const std::string& id, const std::s
     return b;
 }
 
-}  // namespace game::slot::controls
+}  // namespace game::creator
