@@ -33,14 +33,7 @@ GameServices::GameServices(qe::App& app) : app_(app), browser_(qe::makeSystemBro
     if (options.seed) g.rng.seed(*options.seed);
     g.px = app.px();
 
-    AppServices s;
-    s.clock = &app.clock();
-    s.stage = &app.stage();
-    s.input = &app.input();
-    s.timers = &app.timers();
-    s.tweens = &app.tweens();
-    s.audio = &app.audio();
-    s.tempDir = app.files().temporary().string();
+    AppServices s = servicesOf(app, app.files().temporary().string());
     s.alert = [&app](const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                      std::function<void(int)> onClick) {
         // Lets a scripted run see what the player was told, on one line.

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace qe {
+class App;
 class Audio;
 class Clock;
 class Group;
@@ -33,5 +34,9 @@ struct AppServices {
 
 AppServices& app();
 void setApp(AppServices services);
+
+// The services backed by `app`: its clock, stage, input, timers, tweens and audio, with packages
+// in `tempDir`. No alert: callers choose how alerts are shown.
+[[nodiscard]] AppServices servicesOf(qe::App& app, std::string tempDir);
 
 }  // namespace game

@@ -29,19 +29,6 @@ namespace game::test {
     return o;
 }
 
-// The game's services backed by `app`: its clock, stage, input, timers, tweens and audio.
-[[nodiscard]] inline AppServices servicesOf(qe::App& app, std::string tempDir) {
-    AppServices s;
-    s.clock = &app.clock();
-    s.stage = &app.stage();
-    s.input = &app.input();
-    s.timers = &app.timers();
-    s.tweens = &app.tweens();
-    s.audio = &app.audio();
-    s.tempDir = std::move(tempDir);
-    return s;
-}
-
 // Installs servicesOf(app, tempDir) as the game's services.
 inline void useApp(qe::App& app, std::string tempDir) { setApp(servicesOf(app, std::move(tempDir))); }
 
