@@ -263,14 +263,11 @@ void SlotScene::evaluateSpin() {
 }
 
 void SlotScene::addListeners() {
-    listeners_.emplace_back("spinColumns", creator::addRuntimeListener("spinColumns", [this](creator::Event&) { startSpin(); }));
-    listeners_.emplace_back("setMode", creator::addRuntimeListener("setMode", [this](creator::Event& e) { modes::standInSetMode(*this, e); }));
+    listeners_.push_back(creator::subscribe("spinColumns", [this](creator::Event&) { startSpin(); }));
+    listeners_.push_back(creator::subscribe("setMode", [this](creator::Event& e) { modes::standInSetMode(*this, e); }));
 }
 
-void SlotScene::removeListeners() {
-    for (auto& [name, id] : listeners_) creator::removeRuntimeListener(name, id);
-    listeners_.clear();
-}
+void SlotScene::removeListeners() { listeners_.clear(); }
 
 void SlotScene::leave() {
     if (left_) return;

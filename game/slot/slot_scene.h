@@ -20,6 +20,7 @@
 #include "engine/display/group.h"
 #include "engine/scene/scene_manager.h"
 #include "game/core/anim/timers.h"
+#include "game/core/bus/event_bus.h"
 #include "game/slot_rules/slot_definition.h"
 
 namespace qe {
@@ -155,7 +156,7 @@ private:
     timers::TimerHandle readyTimer_;  // delayBetweenPlays after the settling
     bool refused_ = false;
     bool left_ = false;
-    std::vector<std::pair<std::string, int>> listeners_;
+    std::vector<creator::Subscription> listeners_;
 };
 
 // The scene open now, or nullptr.

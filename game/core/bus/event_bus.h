@@ -5,7 +5,13 @@
 // and, before each listener runs, `self_listenerid`, so a one-shot listener can remove itself.
 // Listeners may remove themselves or others during a dispatch; one removed before its turn is
 // not called, and one added during a dispatch waits for the next.
+//
+// A listener's identifier comes from a per-name counter that only grows, so an identifier kept
+// after its listener went never names another one. Code that owns a listener for a while holds a
+// `Subscription`, which removes exactly that listener when it goes.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,17 +22,75 @@ namespace game::creator {
 using Event = nlohmann::json;
 using RuntimeListener = std::function<void(Event& event)>;
 
-// Returns the listener's identifier: one more than the highest live identifier of the name.
+class Subscription;
+
+class EventBus {
+public:
+    EventBus();
+    ~EventBus();
+    EventBus(const EventBus&) = delete;
+    EventBus& operator=(const EventBus&) = delete;
+
+    // Returns the listener's identifier: the name's next, never handed out before for it.
+    int addRuntimeListener(const std::string& name, RuntimeListener listener);
+    // As addRuntimeListener; the listener stays until the subscription goes (or is reset).
+    [[nodiscard]] Subscription subscribe(const std::string& name, RuntimeListener listener);
+    // With an identifier removes that listener, without it every listener of the name.
+    void removeRuntimeListener(const std::string& name, std::optional<int> id = std::nullopt);
+    void dispatchEvent(const std::string& name, Event event = Event::object());
+
+    [[nodiscard]] int runtimeListenerCount(const std::string& name) const;
+    // Removes every listener and starts every name's identifiers again from 1 (tests).
+    // Subscriptions made before stay harmless: they never remove a later listener.
+    void removeAllRuntimeListeners();
+
+    // From now on every dispatch appends one JSON line {"t": nowMs(), "name": ..., fields...} to
+    // the file ("" stops logging). Returns false (and logs) when the file cannot be opened.
+    bool setEventLog(const std::string& path, std::function<double()> nowMs);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;  // subscriptions watch it, so they may outlive the bus
+};
+
+// Owns one listener of a bus: removes it when destroyed, reset or assigned over, also in the
+// middle of a dispatch. Move-only; an empty subscription owns nothing.
+class Subscription {
+public:
+    Subscription() = default;
+    ~Subscription();
+    Subscription(Subscription&& other) noexcept;
+    Subscription& operator=(Subscription&& other) noexcept;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+
+    void reset();  // removes the listener now (nothing if it is already gone)
+    [[nodiscard]] bool active() const;  // the listener is still registered
+    [[nodiscard]] int id() const { return id_; }  // its `self_listenerid`; 0 when empty
+    [[nodiscard]] const std::string& name() const { return name_; }
+
+private:
+    friend class EventBus;
+    Subscription(std::weak_ptr<EventBus::State> bus, std::string name, int id, std::uint64_t serial);
+
+    std::weak_ptr<EventBus::State> bus_;
+    std::string name_;
+    int id_ = 0;
+    std::uint64_t serial_ = 0;  // unique for the bus's lifetime, even across removeAll
+};
+
+// The game's one bus, until the game context owns it.
+[[nodiscard]] EventBus& eventBus();
+
+// The forms the game's modules call: they act on eventBus().
 int addRuntimeListener(const std::string& name, RuntimeListener listener);
-// With an identifier removes that listener, without it every listener of the name.
+[[nodiscard]] Subscription subscribe(const std::string& name, RuntimeListener listener);
 void removeRuntimeListener(const std::string& name, std::optional<int> id = std::nullopt);
 void dispatchEvent(const std::string& name, Event event = Event::object());
-
 [[nodiscard]] int runtimeListenerCount(const std::string& name);
 void removeAllRuntimeListeners();  // tests
-
-// From now on every dispatch appends one JSON line {"t": virtual ms, "name": ..., fields...} to
-// the file ("" stops logging). Returns false (and logs) when the file cannot be opened.
+// Logs with the app's clock (0 without one).
 bool setEventLog(const std::string& path);
 
 }  // namespace game::creator

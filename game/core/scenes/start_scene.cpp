@@ -53,7 +53,7 @@ void StartScene::create(qe::Group& view, const qe::SceneParams&) {
 
     coins_ = qe::newText(view, coinsLabel(g.appdata.coins), 468, 24, bold, 14, kGold);
     coins_->anchorX = 1;
-    coinsListener_ = creator::addRuntimeListener("coinsAmountUpdate", [this](creator::Event& e) {
+    coinsListener_ = creator::subscribe("coinsAmountUpdate", [this](creator::Event& e) {
         if (!coins_) return;
         const auto total = e.contains("str") ? codec::toNumber(e["str"]) : std::nullopt;
         coins_->setText(coinsLabel(total.value_or(globals().appdata.coins)));
@@ -137,8 +137,7 @@ void StartScene::choose(std::size_t index) {
 
 void StartScene::leave() {
     // What the lobby does when it is left: its listeners go, and every tracked timer and tween.
-    if (coinsListener_) creator::removeRuntimeListener("coinsAmountUpdate", coinsListener_);
-    coinsListener_ = 0;
+    coinsListener_.reset();
     timers::cancelAll();
     transitions::cancelAll();
     if (qe::Rect* blocker = creator::makePreventTouch(); blocker && view_) view_->adopt(blocker);
@@ -147,8 +146,7 @@ void StartScene::leave() {
 
 void StartScene::destroy() {
     launch_.reset();
-    if (coinsListener_) creator::removeRuntimeListener("coinsAmountUpdate", coinsListener_);
-    coinsListener_ = 0;
+    coinsListener_.reset();
     coins_ = nullptr;
     worldName_ = nullptr;
     view_ = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/display/group.h"
 #include "engine/display/text.h"
 #include "engine/scene/scene_manager.h"
+#include "game/core/bus/event_bus.h"
 #include "game/core/scenes/machine_choice.h"
 
 namespace qe {
@@ -49,7 +50,7 @@ private:
     qe::Text* coins_ = nullptr;
     std::vector<Card> cards_;
     std::unique_ptr<MachineLaunch> launch_;
-    int coinsListener_ = 0;
+    creator::Subscription coinsListener_;
 };
 
 }  // namespace game::scenes

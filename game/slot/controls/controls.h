@@ -25,6 +25,7 @@
 #include "game/celebrations/spec_win.h"
 #include "game/core/anim/timers.h"
 #include "game/core/anim/transitions.h"
+#include "game/core/bus/event_bus.h"
 #include "game/slot/controls/counter.h"
 #include "game/slot/controls/push_button.h"
 #include "game/slot_rules/bet_ladder.h"
@@ -124,8 +125,8 @@ public:
     [[nodiscard]] bool inMovingWildsBonus() const;
     // The spin control's side of a celebration request (autoplay flag, timer, the three faces).
     [[nodiscard]] specWin::SpinButtonRef celebrationSpinButton();
-    [[nodiscard]] bool gambleOpen() const { return gambleListener_ != 0; }
-    [[nodiscard]] bool autoPlayListening() const { return autoPlayListener_ != 0; }
+    [[nodiscard]] bool gambleOpen() const { return gambleListener_.id() != 0; }
+    [[nodiscard]] bool autoPlayListening() const { return autoPlayListener_.id() != 0; }
 
 private:
     void buildBoxes();
@@ -146,11 +147,11 @@ private:
     [[nodiscard]] bool reachable(const PushButton* button) const;
 
     int keyListener_ = 0;
-    int coinsListener_ = 0;
-    int nextSlotListener_ = 0;
-    int autoPlayListener_ = 0;
-    int cancelAutoPlayListener_ = 0;
-    int gambleListener_ = 0;
+    creator::Subscription coinsListener_;
+    creator::Subscription nextSlotListener_;
+    creator::Subscription autoPlayListener_;
+    creator::Subscription cancelAutoPlayListener_;
+    creator::Subscription gambleListener_;
     bool spaceDown_ = false;
     bool left_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -51,7 +51,7 @@ void Controls::openGamble(const std::string& mode) {
     p.durationMs = 300;
     p.easing = qe::easing::inOutQuad;
     transitions::to(overlay, p, true);
-    gambleListener_ = creator::addRuntimeListener("finishedGambleGlobal", [this, staked](creator::Event& e) {
+    gambleListener_ = creator::subscribe("finishedGambleGlobal", [this, staked](creator::Event& e) {
         gambleFinished(e, staked);
     });
 }
@@ -78,7 +78,7 @@ void Controls::gambleFinished(const nlohmann::json& event, double staked) {
     scene.gVariables.winAmount = win;
     if (winAmount) winAmount->update(win, false);
     scene.showTopText("Game pays " + amountText(win));
-    gambleListener_ = 0;
+    gambleListener_.reset();  // this listener: it stays alive until it returns
     for (const char* name : {"wonGambleGlobal", "lostGambleGlobal", "finishedGambleGlobal"})
         creator::removeRuntimeListener(name);
 }

@@ -88,7 +88,7 @@ Controls::~Controls() {
 }
 
 void Controls::addListeners() {
-    coinsListener_ = creator::addRuntimeListener("coinsAmountUpdate", [this](creator::Event& e) {
+    coinsListener_ = creator::subscribe("coinsAmountUpdate", [this](creator::Event& e) {
         const auto coins = coinsOf(e);
         if (!coins) {
             qe::log::warn("slot: \"coinsAmountUpdate\" without a readable \"str\": " + e.dump());
@@ -97,7 +97,7 @@ void Controls::addListeners() {
         const bool animate = e.contains("animate") && e["animate"] == "animate";
         if (coinsAmount) coinsAmount->update(*coins, animate);
     });
-    nextSlotListener_ = creator::addRuntimeListener("goToNextSlot", [this](creator::Event&) {
+    nextSlotListener_ = creator::subscribe("goToNextSlot", [this](creator::Event&) {
         auto& g = globals();
         if (const int* city = std::get_if<int>(&g.slot))
             g.appdata.playing_slot = static_cast<double>(*city);
@@ -115,14 +115,9 @@ void Controls::addListeners() {
 void Controls::removeListeners() {
     if (keyListener_ && game::app().input) game::app().input->removeKeyListener(keyListener_);
     keyListener_ = 0;
-    for (auto [name, id] : {std::pair<const char*, int*>{"coinsAmountUpdate", &coinsListener_},
-                            {"goToNextSlot", &nextSlotListener_},
-                            {"autoPlay", &autoPlayListener_},
-                            {"cancelAutoPlay", &cancelAutoPlayListener_},
-                            {"finishedGambleGlobal", &gambleListener_}}) {
-        if (*id) creator::removeRuntimeListener(name, *id);
-        *id = 0;
-    }
+    for (creator::Subscription* s :
+         {&coinsListener_, &nextSlotListener_, &autoPlayListener_, &cancelAutoPlayListener_, &gambleListener_})
+        s->reset();
 }
 
 bool Controls::reachable(const PushButton* button) const {
@@ -173,13 +168,8 @@ void Controls::leaveTo(const std::string& name, const nlohmann::json& params) {
     const int key = keyListener_;
     keyListener_ = 0;
     if (key && game::app().input) game::app().input->removeKeyListener(key);
-    for (auto [n, id] : {std::pair<const char*, int*>{"finishedGambleGlobal", &gambleListener_}}) {
-        if (*id) creator::removeRuntimeListener(n, *id);
-        *id = 0;
-    }
+    gambleListener_.reset();
     scene.leave();  // dispatches "cancelAutoPlay", which ends autoplay and its listeners
-    // The scene removed these by name.
-    coinsListener_ = nextSlotListener_ = 0;
     removeListeners();
     qe::SceneOptions o;
     o.effect = "crossFade";

@@ -68,21 +68,17 @@ void Controls::startAutoPlay() {
     scene.spinButton.autoPlay = true;
     release(true);
     sounds::playSound("button");
-    if (autoPlayListener_) creator::removeRuntimeListener("autoPlay", autoPlayListener_);
-    autoPlayListener_ = creator::addRuntimeListener("autoPlay", [this](creator::Event&) {
+    autoPlayListener_ = creator::subscribe("autoPlay", [this](creator::Event&) {
         spinHandler(ButtonPhase::Release, true);
     });
     showOnly(autoplayBtn);
-    if (cancelAutoPlayListener_) creator::removeRuntimeListener("cancelAutoPlay", cancelAutoPlayListener_);
-    cancelAutoPlayListener_ = creator::addRuntimeListener("cancelAutoPlay", [this](creator::Event& e) {
+    cancelAutoPlayListener_ = creator::subscribe("cancelAutoPlay", [this](creator::Event&) {
         scene.spinButton.autoPlay = false;
         timers::cancel(timer);
         timer = {};
         showOnly(spinBtn);
-        if (autoPlayListener_) creator::removeRuntimeListener("autoPlay", autoPlayListener_);
-        autoPlayListener_ = 0;
-        cancelAutoPlayListener_ = 0;
-        creator::removeRuntimeListener("cancelAutoPlay", e.value("self_listenerid", 0));
+        autoPlayListener_.reset();
+        cancelAutoPlayListener_.reset();  // this listener: it stays alive until it returns
     });
     // Autoplay cannot go on without coins: the out-of-coins window ends it.
     if (noCoinsGroup) creator::dispatchEvent("cancelAutoPlay");
