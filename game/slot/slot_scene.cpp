@@ -15,17 +15,13 @@
 #include "game/core/scenes/machine_choice.h"
 #include "game/core/ui/alerts.h"
 #include "game/core/ui/display_ops.h"
+#include "game/slot/controls/slot_controls.h"
 #include "game/slot/modes/mode_stand_in.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/reels/reels.h"
 #include "game/slot/top_menu/top_menu.h"
 #include "game/slot/wins/win_display.h"
 #include "game/slot_rules/bet_ladder.h"
-
-#if !defined(QUELLARO_SLOT_NO_CONTROLS) && __has_include("game/slot/controls/slot_controls.h")
-#include "game/slot/controls/slot_controls.h"
-#define QUELLARO_SLOT_CONTROLS 1
-#endif
 
 namespace game::slot {
 namespace {
@@ -174,9 +170,7 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
         shade->y = static_cast<float>(s.y);
         shade->alpha = static_cast<float>(s.alpha);
     }
-#ifdef QUELLARO_SLOT_CONTROLS
     controls::attach(*this);
-#endif
 }
 
 void SlotScene::show(const qe::SceneParams&) {}

@@ -21,7 +21,6 @@
 #include "tests/game/core/temp_dir.h"
 #include "tests/game/support/zip_writer.h"
 
-#ifdef QUELLARO_SERVER_BIN
 namespace game {
 namespace {
 
@@ -336,4 +335,3 @@ TEST_F(Boot, InviteRewardPaysOncePerFriendAndBrokenPlayerFileIsReported) {
 
 }  // namespace
 }  // namespace game
-#endif  // QUELLARO_SERVER_BIN
