@@ -195,6 +195,10 @@ bool App::pollEvents() {
     return true;
 }
 
+double App::runEndMs() const {
+    return std::ceil(options_.runMs / kStepMs - 1e-9) * kStepMs;
+}
+
 int App::run() {
     if (!ok()) return 1;
     using WallClock = std::chrono::steady_clock;
@@ -231,7 +235,9 @@ int App::run() {
         double delta = std::chrono::duration<double, std::milli>(now - last).count();
         last = now;
         delta = std::min(delta, kLongestWallStepMs);
-        if (options_.runMs >= 0) delta = std::min(delta, options_.runMs - requestedMs_);
+        // The clock moves in whole steps: hand out time up to the end of the step that reaches
+        // --run-ms, or a value between two steps would leave the clock short of it for ever.
+        if (options_.runMs >= 0) delta = std::min(delta, runEndMs() - requestedMs_);
         advance(delta);
         if (!options_.headless) {
             drawFrame();  // presenting waits for the display's refresh

@@ -91,6 +91,8 @@ private:
     void step();
     void runScripted(double nowMs);
     bool pollEvents();
+    // Virtual time at the end of the step that reaches --run-ms.
+    [[nodiscard]] double runEndMs() const;
 
     AppOptions options_;
     float px_ = 0;

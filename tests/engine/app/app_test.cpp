@@ -96,6 +96,30 @@ TEST_F(AppTest, RunEndsAfterRunMsOfVirtualTime) {
     EXPECT_EQ(app.steps(), 60);
 }
 
+// The wall-clock loop (a window, or headless without --fast) ends at the first whole step at
+// or after --run-ms, whether or not the value falls on a step.
+TEST_F(AppTest, WallClockRunEndsAtTheStepThatReachesRunMs) {
+    test::initHeadlessVideo();  // the window opens on the dummy video driver
+    struct Case {
+        bool headless;
+        double runMs;
+        long steps;
+    };
+    const Case cases[] = {{false, 1, 1}, {false, 40, 3}, {false, 50, 3}, {true, 1, 1}, {true, 20, 2}, {false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.headless ? "headless" : "window") + " --run-ms " + std::to_string(c.runMs));
+        AppOptions o = headless();
+        o.headless = c.headless;
+        o.fast = false;
+        o.runMs = c.runMs;
+        App app(o);
+        ASSERT_TRUE(app.ok());
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(app.steps(), c.steps);
+        EXPECT_GE(app.clock().nowMs(), c.runMs - 1e-9);
+    }
+}
+
 TEST_F(AppTest, FastRunStandsStillWhileWorkIsInFlight) {
     AppOptions o = headless();
     o.runMs = 500;
