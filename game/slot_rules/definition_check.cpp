@@ -302,18 +302,26 @@ private:
             return;
         }
         const Feature f = m.feature();
-        if (f == Feature::BonusGame) return;
+        if (f == Feature::BonusGame) {
+            for (const auto& [field, what] : bonusTableNeeds(m.type, d_.modes.table))
+                fail("modes.bonusTable." + field, what + " (\"" + m.type + "\")");
+            return;
+        }
         range(m.spins, 0, 1000, "modes.bonus.spins");
         if (f == Feature::StickingWilds) {
             if (!m.oddsForWildsRange) {
                 fail("modes.bonus.oddsForWilds", "must be a pair [low, high] for \"sticking wilds\"");
             } else {
                 const auto [lo, hi] = *m.oddsForWildsRange;
+                const std::string pair = "[" + std::to_string(lo) + ", " + std::to_string(hi) + "]";
+                // A wild sticks when a uniform draw from low to high gives 1.
                 if (lo > hi)
-                    fail("modes.bonus.oddsForWilds", "[" + std::to_string(lo) + ", " + std::to_string(hi) +
-                                                         "] has its low end above its high end");
-                range(lo, -1e6, 1e6, "modes.bonus.oddsForWilds[1]");
-                range(hi, -1e6, 1e6, "modes.bonus.oddsForWilds[2]");
+                    fail("modes.bonus.oddsForWilds", pair + " has its low end above its high end");
+                else if (lo < 0)
+                    fail("modes.bonus.oddsForWilds", pair + " must not be negative");
+                else if (lo > 1 || hi < 1)
+                    fail("modes.bonus.oddsForWilds", pair + " never draws 1, so no wild would ever stick");
+                range(hi, 0, 1e6, "modes.bonus.oddsForWilds[2]");
             }
         } else {
             if (!m.oddsForWildsPercent)

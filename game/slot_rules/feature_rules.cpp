@@ -17,6 +17,17 @@ std::string spinsLeftText(int spins) {
     return std::to_string(spins) + (spins == 1 ? " spin" : " spins") + " left";
 }
 
+bool stickingWildsBonusOver(const ModeStack& modes, int spins) {
+    return modes.second() == Mode::Bonus && spins == 0;
+}
+
+MovingWildsStep movingWildsStep(int spins, int wildsInWindow) {
+    if (spins == 1) return MovingWildsStep::Stay;
+    return wildsInWindow > 0 ? MovingWildsStep::Step : MovingWildsStep::End;
+}
+
+double movingWildsStepPerFrame(const MachineOptions& options) { return options.spinSpeed * 0.25; }
+
 int scatterBoxesAdded(int scatterSymbols, int candidateCells) {
     return std::clamp(scatterSymbols - 2, 0, std::max(candidateCells, 0));
 }

@@ -3,6 +3,7 @@
 // features, the top bar's spin count, and the boxes of the scatter pick game.
 #include <string>
 
+#include "game/slot_rules/game_modes.h"
 #include "game/slot_rules/slot_definition.h"
 
 namespace game::slot_rules {
@@ -16,6 +17,22 @@ namespace game::slot_rules {
 
 // The top bar during sticking-wilds spins: "3 spins left", "1 spin left".
 [[nodiscard]] std::string spinsLeftText(int spins);
+
+// Whether the bonus of a wild feature is over at the end of an evaluation: the entry above
+// regular is "bonus" and no spin is left. (When the current mode is "scatter", a scatter won on
+// the last bonus spin, the bonus ends after that feature's window.)
+[[nodiscard]] bool stickingWildsBonusOver(const ModeStack& modes, int spins);
+
+// The moving wilds' step decision after a bonus spin's evaluation.
+enum class MovingWildsStep {
+    Stay,  // `spins` is exactly 1: the wilds stay where they are for the next spin
+    End,   // no wild stands in the window: the feature ends
+    Step,  // every cell moves down one row, then the wilds in the window are held again
+};
+[[nodiscard]] MovingWildsStep movingWildsStep(int spins, int wildsInWindow);
+
+// How far the moving wilds step each frame: a quarter of the spin speed, in points.
+[[nodiscard]] double movingWildsStepPerFrame(const MachineOptions& options);
 
 // --- Scatter pick game (stages 1 to 10) --------------------------------------------------------
 

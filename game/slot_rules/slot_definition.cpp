@@ -1,7 +1,10 @@
 #include "game/slot_rules/slot_definition.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+
+#include "codec/number.h"
 
 #include "game/slot_rules/bet_ladder.h"
 #include "game/slot_rules/definition_check.h"
@@ -213,6 +216,36 @@ void readBets(FieldReader& r, const nlohmann::json& b, Bets& out) {
     }
 }
 
+// A list of numbers, when present.
+void readNumberList(FieldReader& r, const nlohmann::json& record, const char* key, const std::string& path,
+                    std::vector<double>& out) {
+    const auto* list = r.array(record, key, path, false);
+    if (!list) return;
+    for (size_t i = 0; i < list->size(); ++i) {
+        if (auto v = codec::toNumber((*list)[i]); v && std::isfinite(*v))
+            out.push_back(*v);
+        else
+            r.fail(path + "[" + std::to_string(i + 1) + "]", "must be a number, not " + shortDump((*list)[i]));
+    }
+}
+
+void readBonusTable(FieldReader& r, const nlohmann::json& t, BonusTable& out) {
+    readNumberList(r, t, "values", "modes.bonusTable.values", out.values);
+    readNumberList(r, t, "multipliers", "modes.bonusTable.multipliers", out.multipliers);
+    if (const auto it = t.find("bustAmount"); it != t.end() && !it->is_null()) {
+        if (!it->is_array() || it->size() != 2) {
+            r.fail("modes.bonusTable.bustAmount", "must be a pair [min, max], not " + shortDump(*it));
+        } else {
+            const auto lo = r.integerValue((*it)[0], "modes.bonusTable.bustAmount[1]");
+            const auto hi = r.integerValue((*it)[1], "modes.bonusTable.bustAmount[2]");
+            if (lo && hi) out.bustAmount = std::make_pair(*lo, *hi);
+        }
+    }
+    assign(out.spins, r.integer(t, "spins", "modes.bonusTable.spins", false));
+    if (const auto it = t.find("oddsForWilds"); it != t.end() && !it->is_array() && !it->is_null())
+        assign(out.oddsForWilds, r.integer(t, "oddsForWilds", "modes.bonusTable.oddsForWilds", false));
+}
+
 void readModes(FieldReader& r, const nlohmann::json& m, Modes& out) {
     if (const auto* b = r.object(m, "bonus", "modes.bonus")) {
         BonusMode& bonus = out.bonus;
@@ -239,7 +272,10 @@ void readModes(FieldReader& r, const nlohmann::json& m, Modes& out) {
             bonus.oddsForWildsPercent = r.integerValue(*it, "modes.bonus.oddsForWilds");
         }
     }
-    if (const auto* t = r.object(m, "bonusTable", "modes.bonusTable", false)) out.bonusTable = *t;
+    if (const auto* t = r.object(m, "bonusTable", "modes.bonusTable", false)) {
+        out.bonusTable = *t;
+        readBonusTable(r, *t, out.table);
+    }
 }
 
 }  // namespace

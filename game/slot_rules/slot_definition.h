@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/slot_rules/bonus_table.h"
+
 namespace game::slot_rules {
 
 // The four symbol names with rules of their own; every other name is an ordinary paying symbol.
@@ -102,6 +104,7 @@ struct BonusMode {
 struct Modes {
     BonusMode bonus;
     nlohmann::json bonusTable = nlohmann::json::object();  // bonus-game settings and feature state
+    BonusTable table;  // the same record, typed
 };
 
 struct LevelInfo {

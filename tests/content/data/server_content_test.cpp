@@ -260,7 +260,9 @@ TEST_F(ServerContent, PackagesUnpackIntoTheFoldersTheGameExpects) {
     EXPECT_TRUE(fs::exists(temp / "worlds/Las Vegas/theme.mp3"));
 }
 
-TEST_F(ServerContent, EveryMachineReturnsNinetyToNinetySixPercent) {
+// Each machine's return is in the band, and its feature comes about once in 100 to 250 paid
+// spins, so a player meets it in a normal session.
+TEST_F(ServerContent, EveryMachineReturnsNinetyToNinetySixPercentAndMeetsItsFeature) {
     const auto all = machines(record_);
     std::vector<ReturnEstimate> est(all.size());
     std::vector<std::function<void()>> jobs;
@@ -270,7 +272,8 @@ TEST_F(ServerContent, EveryMachineReturnsNinetyToNinetySixPercent) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         EXPECT_GE(est[i].total, kLowestReturn) << all[i]["city"];
         EXPECT_LE(est[i].total, kHighestReturn) << all[i]["city"];
-        EXPECT_GT(est[i].bonusRate, 0) << all[i]["city"];
+        EXPECT_GE(est[i].bonusRate, 1.0 / 250) << all[i]["city"];
+        EXPECT_LE(est[i].bonusRate, 1.0 / 100) << all[i]["city"];
     }
 }
 

@@ -38,6 +38,16 @@ TEST(DefinitionCheck, EachBrokenConstraintIsNamed) {
     const json j = parisJson();
     json movingWilds = with(j, "/modes/bonus", json{{"type", "moving wilds"}, {"spins", 5},
                                                     {"oddsForWilds", 20}, {"spinDelay", 500}});
+    const json highlow = with(with(j, "/modes/bonus", json{{"type", "highlow"}}), "/modes/bonusTable/values",
+                              json::array({2, 3, 5}));
+    const json valueTimes = with(with(with(j, "/modes/bonus", json{{"type", "valuexmultiplier"}}),
+                                      "/modes/bonusTable/values", json::array({1, 2})),
+                                 "/modes/bonusTable/multipliers", json::array({1, 3}));
+    const json balls = with(with(with(j, "/modes/bonus", json{{"type", "lasvegas"}}), "/modes/bonusTable/values",
+                                 json::array({1, 2, 3, 4})),
+                            "/modes/bonusTable/bustAmount", json::array({1, 2}));
+    for (const json* game : {&highlow, &valueTimes, &balls})
+        EXPECT_TRUE(checkDefinition(*game).empty()) << joined(checkDefinition(*game));
     const Case cases[] = {
         {"no reference 0", with(j, "/odds/references", json::array({80, 30})), "Paris: odds.references has no 0"},
         {"reference above 99", with(j, "/odds/references/1", 100),
@@ -120,6 +130,35 @@ TEST(DefinitionCheck, EachBrokenConstraintIsNamed) {
         {"percentage above 100", with(movingWilds, "/modes/bonus/oddsForWilds", 150),
          "Paris: modes.bonus.oddsForWilds 150 must be between 0 and 100"},
         {"huge spin count", with(j, "/modes/bonus/spins", 1000000), "Paris: modes.bonus.spins 1000000 must be between 0"},
+        {"no spins", without(j, "/modes/bonus/spins"), "Paris: modes.bonus.spins is missing"},
+        {"moving wilds without spins", without(movingWilds, "/modes/bonus/spins"), "Paris: modes.bonus.spins is missing"},
+        {"negative odds pair", with(j, "/modes/bonus/oddsForWilds", json::array({-2, 3})),
+         "Paris: modes.bonus.oddsForWilds [-2, 3] must not be negative"},
+        {"odds pair that never sticks", with(j, "/modes/bonus/oddsForWilds", json::array({2, 5})),
+         "Paris: modes.bonus.oddsForWilds [2, 5] never draws 1"},
+        {"negative percentage", with(movingWilds, "/modes/bonus/oddsForWilds", -5),
+         "Paris: modes.bonus.oddsForWilds -5 must be between 0 and 100"},
+        {"moving wilds without a delay", without(movingWilds, "/modes/bonus/spinDelay"),
+         "Paris: modes.bonus.spinDelay is missing"},
+        {"no feature type", without(j, "/modes/bonus/type"), "Paris: modes.bonus.type is missing"},
+        {"high-low ladder of one step", with(highlow, "/modes/bonusTable/values", json::array({5})),
+         "Paris: modes.bonusTable.values has 1 entries, the game needs at least 2 (\"highlow\")"},
+        {"high-low without values", without(highlow, "/modes/bonusTable/values"),
+         "Paris: modes.bonusTable.values has 0 entries"},
+        {"prize that is text", with(highlow, "/modes/bonusTable/values/1", "lots"),
+         "Paris: modes.bonusTable.values[2] must be a number"},
+        {"value of 0", with(valueTimes, "/modes/bonusTable/values/0", 0),
+         "Paris: modes.bonusTable.values[1] 0 must be above 0"},
+        {"no multipliers", without(valueTimes, "/modes/bonusTable/multipliers"),
+         "Paris: modes.bonusTable.multipliers has 0 entries"},
+        {"ball game without busts", without(balls, "/modes/bonusTable/bustAmount"),
+         "Paris: modes.bonusTable.bustAmount is missing"},
+        {"ball game that can draw no bust", with(balls, "/modes/bonusTable/bustAmount", json::array({0, 2})),
+         "Paris: modes.bonusTable.bustAmount minimum 0 must be at least 1"},
+        {"more busts than balls", with(balls, "/modes/bonusTable/bustAmount", json::array({1, 5})),
+         "Paris: modes.bonusTable.bustAmount maximum 5 is above the 4 balls of values"},
+        {"busts that are not a pair", with(balls, "/modes/bonusTable/bustAmount", 3),
+         "Paris: modes.bonusTable.bustAmount must be a pair [min, max]"},
         {"unknown gamble", with(j, "/gambleKind", "dice"), "Paris: gambleKind \"dice\" must be"},
         {"absolute package folder", with(j, "/slot_path", "/etc/"), "Paris: slot_path \"/etc/\" must be a relative folder"},
         {"package folder climbing out", with(j, "/slot_path", "worlds/../../x/"), "Paris: slot_path"},

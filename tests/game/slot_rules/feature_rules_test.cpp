@@ -52,3 +52,37 @@ TEST(FeatureRules, ScatterPickStages) {
 
 }  // namespace
 }  // namespace game::slot_rules
+
+namespace game::slot_rules {
+namespace {
+
+TEST(FeatureRules, WildFeaturesEnd) {
+    ModeStack regular;
+    EXPECT_FALSE(stickingWildsBonusOver(regular, 0));
+    ModeStack bonus;
+    bonus.pushWon(Mode::Bonus);
+    EXPECT_TRUE(stickingWildsBonusOver(bonus, 0));
+    EXPECT_FALSE(stickingWildsBonusOver(bonus, 1));
+    // A scatter won on the last bonus spin: the bonus is over, after the scatter's window.
+    bonus.pushWon(Mode::Scatter);
+    EXPECT_TRUE(stickingWildsBonusOver(bonus, 0));
+    ModeStack scatter;
+    scatter.pushWon(Mode::Scatter);
+    EXPECT_FALSE(stickingWildsBonusOver(scatter, 0));
+
+    struct Case {
+        int spins, wilds;
+        MovingWildsStep step;
+    };
+    for (const Case& c : {Case{1, 0, MovingWildsStep::Stay}, Case{1, 3, MovingWildsStep::Stay},
+                          Case{0, 0, MovingWildsStep::End}, Case{0, 2, MovingWildsStep::Step},
+                          Case{-4, 1, MovingWildsStep::Step}, Case{5, 0, MovingWildsStep::End}})
+        EXPECT_EQ(movingWildsStep(c.spins, c.wilds), c.step) << c.spins << "/" << c.wilds;
+
+    MachineOptions o;
+    o.spinSpeed = 16;
+    EXPECT_EQ(movingWildsStepPerFrame(o), 4);
+}
+
+}  // namespace
+}  // namespace game::slot_rules

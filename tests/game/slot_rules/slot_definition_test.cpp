@@ -74,6 +74,19 @@ TEST(SlotDefinition, ReadsEveryFieldOfTheFixture) {
     EXPECT_EQ(d.raw.at("futureField").at("kept"), true);  // unknown fields travel on
 }
 
+TEST(SlotDefinition, TheBonusTableIsTyped) {
+    const auto r = parseDefinition(with(with(with(parisJson(), "/modes/bonusTable/values", nlohmann::json::array({1, "2.5", 4})),
+                                             "/modes/bonusTable/bustAmount", nlohmann::json::array({"1", 2})),
+                                        "/modes/bonusTable/spins", 3));
+    ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors.front());
+    const BonusTable& t = r.definition->modes.table;
+    EXPECT_EQ(t.values, (std::vector<double>{1, 2.5, 4}));
+    EXPECT_TRUE(t.multipliers.empty());
+    EXPECT_EQ(t.bustAmount, (std::pair{1, 2}));
+    EXPECT_EQ(t.spins, 3);
+    EXPECT_TRUE(t.held.empty());  // the held wilds start empty whatever the record holds
+}
+
 TEST(SlotDefinition, RunTimeWritesOfTheScene) {
     SlotDefinition d = paris();
     EXPECT_EQ(d.maxBetLevel(), 22);
