@@ -9,16 +9,18 @@
 
 #include "content/art/assets.h"
 #include "content/common/voice.h"
+#include "content/data/desktop_icons.h"
 #include "content/data/server_content.h"
 
 namespace {
 
 void usage() {
     std::puts(
-        "usage: quellaro-content --out DIR [--seed N] [--only assets|server]\n"
+        "usage: quellaro-content --out DIR [--seed N] [--only assets|server|desktop]\n"
         "                        [--contact-sheet FILE.png [--machine CITY]]\n"
         "  writes DIR/assets (the app's own pictures, sounds and fonts) and DIR/server (the\n"
-        "  game server's content folder); the same seed gives the same bytes.\n"
+        "  game server's content folder) and DIR/desktop (the desktop icons); the same seed gives\n"
+        "  the same bytes.\n"
         "  --contact-sheet renders every app picture and one machine's pictures on one PNG.");
 }
 
@@ -47,8 +49,8 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--only") {
             only = value();
-            if (only != "assets" && only != "server") {
-                std::fprintf(stderr, "quellaro-content: --only takes assets or server, got \"%s\"\n", only.c_str());
+            if (only != "assets" && only != "server" && only != "desktop") {
+                std::fprintf(stderr, "quellaro-content: --only takes assets, server or desktop, got \"%s\"\n", only.c_str());
                 return 2;
             }
         } else if (a == "--contact-sheet") sheet = value();
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (only.empty() || only == "assets") ok = content::art::buildAssets(out / "assets", seed) && ok;
     if (only.empty() || only == "server") content::data::buildServerContent(out / "server", seed);
+    if (only.empty() || only == "desktop") ok = content::data::writeDesktopIcons(out / "desktop") && ok;
     content::common::shutdownVoices();
     if (!sheet.empty()) ok = content::art::makeContactSheet(out / "assets", out / "server", machine, sheet) && ok;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();

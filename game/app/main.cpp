@@ -13,6 +13,7 @@
 #include "engine/display/factory.h"
 #include "engine/platform/browser.h"
 #include "game/app/game_services.h"
+#include "game/app/install_paths.h"
 #include "game/core/boot/boot.h"
 #include "game/core/globals.h"
 #include "game/core/scenes/machine_choice.h"
@@ -22,28 +23,21 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The shipped settings file lies next to the executable.
-fs::path defaultSettingsFile(const char* argv0) {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) exe = fs::absolute(argv0, ec);
-    return exe.parent_path() / game::settings::fileName;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const std::vector<qe::ExtraFlag> gameFlags = {
         {"assets", "DIR", "folder of the game's own pictures, sounds and fonts"},
         {"server", "URL", "address of the game server (overrides serverBaseUrl of the settings)"},
         {"settings", "FILE", "settings file to use instead of the shipped settings.json"},
         {"slot", "CITY", "open that machine after start-up (a city name, or \"Las Vegas\")"},
+        {"version", "", "print the game's version and exit"},
     };
     qe::AppOptions options = qe::parseAppOptions(argc, argv, gameFlags);
     if (options.help) {
         std::fputs(qe::appUsage("quellaro", gameFlags).c_str(), stdout);
+        return 0;
+    }
+    if (options.has("version") && options.errors.empty()) {
+        std::printf("quellaro %s\n", QUELLARO_VERSION);
         return 0;
     }
     if (!options.errors.empty()) {
@@ -51,7 +45,9 @@ int main(int argc, char** argv) {
         std::fputs(qe::appUsage("quellaro", gameFlags).c_str(), stderr);
         return 2;
     }
-    options.assetsDir = options.value("assets", QUELLARO_ASSETS_DIR);
+    const game::program::InstallPaths installed =
+        game::program::findInstallPaths(game::program::executablePath(argv[0]), QUELLARO_ASSETS_DIR);
+    options.assetsDir = options.value("assets", installed.assets.string());
     // Pictures are looked up below the assets folder unless their path is absolute, so folders
     // given relative to the working directory are made absolute here, once.
     for (std::string* dir : {&options.documentsDir, &options.tempDir, &options.assetsDir}) {
@@ -60,7 +56,7 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<std::string> args(argv + 1, argv + argc);
-    game::settings::setCurrent(game::settings::settingsFromArgs(args, defaultSettingsFile(argv[0])));
+    game::settings::setCurrent(game::settings::settingsFromArgs(args, installed.settings));
 
     qe::App app(options);
     if (!app.ok()) return 1;
