@@ -13,7 +13,8 @@ GameServices::GameServices(qe::App& app, settings::Settings settings) : app_(app
     if (options.seed) seed = static_cast<std::uint64_t>(*options.seed);
     context_ = std::make_unique<Context>(servicesOf(app, standins_), std::move(settings), seed);
     Context& ctx = *context_;
-    if (!options.logEvents.empty()) ctx.bus.setEventLog(options.logEvents);
+    if (!options.logEvents.empty())
+        ctx.bus.setEventLog(options.logEvents, [&app] { return app.clock().nowMs(); });
     ctx.sounds.load();
 
     auto showAlert = [&ctx](const std::string& title, const std::string& message,

@@ -11,7 +11,6 @@ Context::Context(Services s, settings::Settings cfg, std::optional<std::uint64_t
       settings(std::move(cfg)),
       rng(seedOf(seed)),
       screen{services.stage, services.input, services.px},
-      bus(services.clock),
       timers(services.timers),
       transitions(services.tweens, screen),
       animations(transitions),

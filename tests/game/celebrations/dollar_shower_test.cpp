@@ -91,7 +91,7 @@ TEST_F(DollarShower, NotesFallStraightAtConstantSpeedAndAreRemovedOnArrival) {
     advanceTo(2950);
     EXPECT_FALSE(secondRef.valid());
     EXPECT_EQ(layer->numChildren(), 0);
-    EXPECT_EQ(transitions::recordedCount(), 0);
+    EXPECT_EQ(ctx().transitions.recordedCount(), 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "game/celebrations/spec_win.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "tests/engine/support/headless.h"
 #include "tests/game/support/headless_game.h"
 
@@ -53,9 +53,9 @@ struct ShowFixture : ::testing::Test {
         globals().px = app->px();
         forgetListenersAndSounds();
         useApp(*app, o.tempDir);
-        sounds::load();
+        ctx().sounds.load();
         for (const char* name : {"animationComplete", "autoPlay"})
-            creator::addRuntimeListener(name, [this](creator::Event& e) {
+            ctx().bus.addRuntimeListener(name, [this](creator::Event& e) {
                 events.emplace_back(app->clock().nowMs(), e["name"].get<std::string>());
             });
 
@@ -109,8 +109,8 @@ struct ShowFixture : ::testing::Test {
         requested_ = std::max(requested_, ms);
     }
     [[nodiscard]] bool playing(const std::string& key) const {
-        auto it = sounds::sounds().find(key);
-        return it != sounds::sounds().end() && it->second.isPlaying;
+        auto it = ctx().sounds.sounds().find(key);
+        return it != ctx().sounds.sounds().end() && it->second.isPlaying;
     }
     [[nodiscard]] int count(const std::string& name) const {
         int n = 0;

@@ -21,7 +21,7 @@
 #include "game/bonusgames/gamble/one_out_of_four.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "tests/game/support/headless_game.h"
 
 namespace game::test {
@@ -55,10 +55,10 @@ struct GambleFixture : ::testing::Test {
                                 {"slot_path", "worlds/Europe/slots/Paris/"},
                                 {"machineOptions", {{"gambleDelayBetweenPlays", delayMs}}}};
         unpackCardBack(dir / "temp" / "worlds/Europe/slots/Paris");
-        creator::removeAllRuntimeListeners();
+        ctx().bus.removeAllRuntimeListeners();
         gamble_cards::module().forget();
-        sounds::reset();
-        sounds::load();
+        ctx().sounds.reset();
+        ctx().sounds.load();
         listen();
     }
 
@@ -75,9 +75,9 @@ struct GambleFixture : ::testing::Test {
     }
 
     void listen() {
-        creator::addRuntimeListener("finishedGambleGlobal", [this](creator::Event& e) { finished.push_back(e); });
-        creator::addRuntimeListener("wonGamble", [this](creator::Event& e) { won.push_back(e); });
-        creator::addRuntimeListener("lostGamble", [this](creator::Event& e) { lost.push_back(e); });
+        ctx().bus.addRuntimeListener("finishedGambleGlobal", [this](creator::Event& e) { finished.push_back(e); });
+        ctx().bus.addRuntimeListener("wonGamble", [this](creator::Event& e) { won.push_back(e); });
+        ctx().bus.addRuntimeListener("lostGamble", [this](creator::Event& e) { lost.push_back(e); });
     }
 
     // The machine's card back from its built package, as the loading scene leaves it.
