@@ -26,6 +26,7 @@ struct ShowFixture : ::testing::Test {
     qe::test::ResourcesScope resourcesScope;
     qe::test::TempDir dir;
     std::unique_ptr<qe::App> app;
+    HeadlessGame game;
     qe::Group* view = nullptr;
     qe::Rect* machine = nullptr;
     qe::Rect* spinBtn = nullptr;
@@ -45,14 +46,14 @@ struct ShowFixture : ::testing::Test {
     // (virtual ms, name) of every "animationComplete" and "autoPlay".
     std::vector<std::pair<double, std::string>> events;
 
+    [[nodiscard]] Context& ctx() const { return *game.context; }
+    [[nodiscard]] Globals& globals() const { return game.context->globals; }
+
     void SetUp() override {
         const qe::AppOptions o = headlessOptions(dir.file("documents"), dir.file("temp"), QUELLARO_ASSETS_DIR);
         app = std::make_unique<qe::App>(o);
         ASSERT_TRUE(app->ok());
-        freshGlobals(20240601);
-        globals().px = app->px();
-        forgetListenersAndSounds();
-        useApp(*app, o.tempDir);
+        game.start(*app, 20240601);
         ctx().sounds.load();
         for (const char* name : {"animationComplete", "autoPlay"})
             ctx().bus.addRuntimeListener(name, [this](creator::Event& e) {
@@ -72,9 +73,7 @@ struct ShowFixture : ::testing::Test {
     }
 
     void TearDown() override {
-        cancelRunning();
-        forgetListenersAndSounds();
-        setApp({});
+        game.stop();
         app.reset();
     }
 
@@ -100,7 +99,7 @@ struct ShowFixture : ::testing::Test {
     qe::Group* start(const std::string& kind, double winSize = 0) {
         hasSpecWinGroup = true;
         isGameReady = false;
-        return specWin::generateDollars(kind, request(winSize));
+        return specWin::generateDollars(ctx(), kind, request(winSize));
     }
 
     [[nodiscard]] double now() const { return app->clock().nowMs(); }

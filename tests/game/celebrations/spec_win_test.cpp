@@ -175,7 +175,7 @@ TEST_F(SpecWin, AViewThatHasGoneIsNotWrittenTo) {
     r.localGroup.view = other;
     r.localGroup.hasSpecWinGroup = &fields->hasSpecWinGroup;
     r.localGroup.activeSpecWinGroup = &fields->active;
-    qe::Group* group = specWin::generateDollars("epicWin", r);
+    qe::Group* group = specWin::generateDollars(ctx(), "epicWin", r);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(fields->active, "epicWin");
     advanceTo(1000);
@@ -188,7 +188,7 @@ TEST_F(SpecWin, AViewThatHasGoneIsNotWrittenTo) {
 
 TEST_F(SpecWin, WithoutAViewTheShowGoesOnTheStageAndStillEnds) {
     specWin::CelebrationRequest bare;  // nothing of the scene at all
-    qe::Group* group = specWin::generateDollars("bigWin", bare);
+    qe::Group* group = specWin::generateDollars(ctx(), "bigWin", bare);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->parent(), &app->stage());
     advanceTo(4000);

@@ -59,7 +59,7 @@ TEST_F(WinShows, EpicWinVoiceAtTwoFortyNineAndTwoFifty) {
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
         for (double winSize : {249.0, 250.0}) {
             SCOPED_TRACE(std::to_string(seed) + " / " + std::to_string(winSize));
-            globals().rng.seed(seed);
+            ctx().rng.seed(seed);
             ctx().sounds.stopAllSounds();
             start("epicWin", winSize);
             const std::string voice = playingOf(*this, kEpicVoices);

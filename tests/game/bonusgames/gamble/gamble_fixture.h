@@ -29,6 +29,7 @@ namespace game::test {
 struct GambleFixture : ::testing::Test {
     std::filesystem::path dir;
     std::unique_ptr<qe::App> app;
+    HeadlessGame game;
     qe::Resources savedResources = qe::resources();
     std::vector<creator::Event> finished, won, lost;
     std::vector<std::string> logged;
@@ -48,25 +49,17 @@ struct GambleFixture : ::testing::Test {
         o.fast = true;
         app = std::make_unique<qe::App>(o);
         ASSERT_TRUE(app->ok());
-        useApp(*app, o.tempDir);
-
-        freshGlobals(20240607);
+        game.start(*app, 20240607);
         globals().slot_array = {{"city", "Paris"},
                                 {"slot_path", "worlds/Europe/slots/Paris/"},
                                 {"machineOptions", {{"gambleDelayBetweenPlays", delayMs}}}};
         unpackCardBack(dir / "temp" / "worlds/Europe/slots/Paris");
-        ctx().bus.removeAllRuntimeListeners();
-        gamble_cards::module().forget();
-        ctx().sounds.reset();
         ctx().sounds.load();
         listen();
     }
 
     void TearDown() override {
-        cancelRunning();
-        forgetListenersAndSounds();
-        gamble_cards::module().forget();
-        setApp({});
+        game.stop();
         app.reset();
         qe::resources() = savedResources;
         qe::log::setSink(previousSink);
@@ -99,6 +92,8 @@ struct GambleFixture : ::testing::Test {
         zip_close(z);
     }
 
+    [[nodiscard]] Context& ctx() const { return *game.context; }
+    [[nodiscard]] Globals& globals() const { return game.context->globals; }
     void advance(double ms) { app->advance(ms); }
     void tap(float x, float y) {
         app->input().touch(qe::TouchPhase::Began, x, y, 0, app->clock().nowMs());
@@ -110,7 +105,7 @@ struct GambleFixture : ::testing::Test {
     }
 
     gamble::OneOutOfFour* open(const std::string& mode, double amount) {
-        return dynamic_cast<gamble::OneOutOfFour*>(gamble::makeDouble("oneOutOfFour", mode, amount));
+        return dynamic_cast<gamble::OneOutOfFour*>(gamble::makeDouble(ctx(), "oneOutOfFour", mode, amount));
     }
     // The number (from 1) of the first card of the current deal with the outcome.
     static int cardWith(const gamble::OneOutOfFour& g, gamble::Outcome outcome) {

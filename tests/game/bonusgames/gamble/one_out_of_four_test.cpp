@@ -245,11 +245,11 @@ TEST_F(OneOutOfFourTest, NoTouchReachesTheSceneBelow) {
 }
 
 TEST_F(OneOutOfFourTest, KindsAndStakesThatOpenNothing) {
-    EXPECT_EQ(gamble::makeDouble("highLow", "double", 100), nullptr);
-    EXPECT_EQ(gamble::makeDouble("", "double", 100), nullptr);
-    EXPECT_EQ(gamble::makeDouble("oneOutOfFour", "double", 0), nullptr);
-    EXPECT_EQ(gamble::makeDouble("oneOutOfFour", "triple", -5), nullptr);
-    EXPECT_EQ(gamble::makeDouble("oneOutOfFour", "double", std::nan("")), nullptr);
+    EXPECT_EQ(gamble::makeDouble(ctx(), "highLow", "double", 100), nullptr);
+    EXPECT_EQ(gamble::makeDouble(ctx(), "", "double", 100), nullptr);
+    EXPECT_EQ(gamble::makeDouble(ctx(), "oneOutOfFour", "double", 0), nullptr);
+    EXPECT_EQ(gamble::makeDouble(ctx(), "oneOutOfFour", "triple", -5), nullptr);
+    EXPECT_EQ(gamble::makeDouble(ctx(), "oneOutOfFour", "double", std::nan("")), nullptr);
     advance(100);
     EXPECT_TRUE(finished.empty());
     EXPECT_EQ(ctx().bus.runtimeListenerCount("wonGamble"), 1);  // only the test's own
@@ -257,19 +257,19 @@ TEST_F(OneOutOfFourTest, KindsAndStakesThatOpenNothing) {
 
 TEST_F(OneOutOfFourTest, MachineSettingsReadTolerantly) {
     globals().slot_array["machineOptions"]["gambleDelayBetweenPlays"] = "250";
-    EXPECT_EQ(gamble::readGambleSettings().delayBetweenPlaysMs, 250);
+    EXPECT_EQ(gamble::readGambleSettings(globals(), ctx().services.temporary).delayBetweenPlaysMs, 250);
     EXPECT_TRUE(logged.empty());
     for (const nlohmann::json& bad : {nlohmann::json("soon"), nlohmann::json(-1), nlohmann::json(nullptr)}) {
         globals().slot_array["machineOptions"]["gambleDelayBetweenPlays"] = bad;
         logged.clear();
-        EXPECT_EQ(gamble::readGambleSettings().delayBetweenPlaysMs, 1000) << bad;
+        EXPECT_EQ(gamble::readGambleSettings(globals(), ctx().services.temporary).delayBetweenPlaysMs, 1000) << bad;
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_NE(logged[0].find("gambleDelayBetweenPlays"), std::string::npos);
     }
     globals().slot_array["machineOptions"]["gambleDelayBetweenPlays"] = 300;
     globals().slot_array["slot_path"] = "../../secret/";
     logged.clear();
-    const auto s = gamble::readGambleSettings();
+    const auto s = gamble::readGambleSettings(globals(), ctx().services.temporary);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(s.cardBack.find(".."), std::string::npos);
     EXPECT_EQ(s.cardBack.rfind((dir / "temp").string(), 0), 0u);
