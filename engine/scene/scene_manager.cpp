@@ -38,6 +38,19 @@ SceneManager::~SceneManager() {
     }
 }
 
+void SceneManager::removeAll() {
+    transition_ = Transition{};
+    auto live = std::move(live_);
+    live_.clear();
+    for (auto& [name, l] : live) {
+        if (l.scene) l.scene->destroy();
+        l.scene.reset();
+        if (Group* view = l.view.get()) view->removeSelf();
+    }
+    factories_.clear();
+    current_.clear();
+}
+
 void SceneManager::registerScene(const std::string& name, Factory factory) { factories_[name] = std::move(factory); }
 
 void SceneManager::registerScene(const std::string& name, SceneHandlers handlers) {

@@ -66,6 +66,10 @@ public:
     // Advances the transition to the virtual time.
     void update(double nowMs);
 
+    // Ends every live scene (destroy(), then the object) and removes its view, and forgets the
+    // registered factories: for owners whose scenes use things that go before the manager.
+    void removeAll();
+
     bool purgeOnSceneChange = true;
 
     [[nodiscard]] const std::string& currentName() const { return current_; }

@@ -1,15 +1,13 @@
 #pragma once
-// Everything the game needs from the App, set up once in the executable: the shared state's
-// device fields, the services the core modules reach (game::app()), server requests, alerts
-// through `showAlert`, the reel-mask drawing, the event log, the sounds, the stand-ins for the
-// platform services and start-up's hooks. Undone again on destruction (before the App goes).
+// Everything the game needs from the App, set up once in the executable: the game's context
+// (records, bus, timers, sounds, alerts, wallet, server requests) on the App's services and the
+// stand-ins for the platform services, the reel-mask drawing, the event log, the sounds and
+// start-up's hooks.
 #include <memory>
 
 #include "engine/platform/browser.h"
 #include "game/core/boot/boot.h"
-#include "game/core/standins/analytics.h"
-#include "game/core/standins/push.h"
-#include "game/core/standins/social.h"
+#include "game/core/context/app_services.h"
 
 namespace qe {
 class App;
@@ -19,29 +17,26 @@ namespace game::program {
 
 class GameServices {
 public:
-    explicit GameServices(qe::App& app);
+    GameServices(qe::App& app, settings::Settings settings);
+    // Ends the scenes first: they work on the context, which goes with this object.
     ~GameServices();
     GameServices(const GameServices&) = delete;
     GameServices& operator=(const GameServices&) = delete;
 
-    // Start-up's services, filled but for the splash and the scene change, which the
-    // executable decides.
+    [[nodiscard]] Context& context() { return *context_; }
+    // Start-up's hooks, filled but for the splash and the scene change, which the executable
+    // decides.
     [[nodiscard]] boot::Services& boot() { return boot_; }
-    [[nodiscard]] standins::Social& social() { return social_; }
-    [[nodiscard]] standins::Push& push() { return push_; }
 
 private:
     qe::App& app_;
-    standins::Analytics analytics_;
-    standins::Push push_;
-    standins::Social social_;
-    standins::GameNetwork gameNetwork_;
+    Standins standins_;
     std::unique_ptr<qe::Browser> browser_;
+    std::unique_ptr<Context> context_;
     boot::Services boot_;
 };
 
-// Registers the scene "slot": the machine scene when the game is built with it, otherwise a
-// plain screen naming the machine with a way back to the lobby.
-void registerMachineScene(qe::App& app);
+// Registers the scene "slot".
+void registerMachineScene(qe::App& app, Context& context);
 
 }  // namespace game::program

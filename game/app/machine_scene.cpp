@@ -5,6 +5,6 @@
 
 namespace game::program {
 
-void registerMachineScene(qe::App& app) { slot::registerSlotScene(app); }
+void registerMachineScene(qe::App& app, Context& context) { slot::registerSlotScene(app, context); }
 
 }  // namespace game::program

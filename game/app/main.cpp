@@ -15,7 +15,7 @@
 #include "game/app/game_services.h"
 #include "game/app/install_paths.h"
 #include "game/core/boot/boot.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/scenes/machine_choice.h"
 #include "game/core/scenes/scene_change.h"
 #include "game/core/settings/settings.h"
@@ -56,23 +56,25 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<std::string> args(argv + 1, argv + argc);
-    game::settings::setCurrent(game::settings::settingsFromArgs(args, installed.settings));
+    game::settings::Settings settings = game::settings::settingsFromArgs(args, installed.settings);
 
     qe::App app(options);
     if (!app.ok()) return 1;
-    game::program::GameServices services(app);
-    game::scenes::registerGameScenes(app);
-    game::program::registerMachineScene(app);
+    game::program::GameServices services(app, std::move(settings));
+    game::Context& context = services.context();
+    game::scenes::registerGameScenes(app, context);
+    game::program::registerMachineScene(app, context);
     // A machine whose definition breaks the machine rules is refused before the player leaves.
-    game::scenes::setDefinitionCheck(
-        [](const nlohmann::json& definition) { return game::slot_rules::loadDefinition(definition).errors; });
+    context.definitionCheck = [](const nlohmann::json& definition) {
+        return game::slot_rules::loadDefinition(definition).errors;
+    };
 
     // With --slot, start-up's hand-over to the lobby becomes the choice of that machine.
     std::string slotCity = options.value("slot");
     std::unique_ptr<game::scenes::MachineLaunch> launch;
     qe::Handle<qe::DisplayObject> splash;
 
-    game::scenes::watchScenes(app, [&](const std::string&) {
+    game::scenes::watchScenes(app, context.bus, [&](const std::string&) {
         // The first scene covers the splash once its cross-fade is over; a machine chosen with
         // --slot has done its work once a scene is up.
         if (qe::DisplayObject* s = splash.get()) s->removeSelf();
@@ -92,8 +94,8 @@ int main(int argc, char** argv) {
         const bool toLobby = scene == "loading" && params.is_object() && params.value("whatToLoad", "") == "start";
         if (toLobby && !slotCity.empty()) {
             const std::string city = std::exchange(slotCity, "");
-            if (auto choice = game::scenes::findMachine(city)) {
-                launch = std::make_unique<game::scenes::MachineLaunch>(std::move(*choice), nullptr);
+            if (auto choice = game::scenes::findMachine(context.globals, city)) {
+                launch = std::make_unique<game::scenes::MachineLaunch>(context, std::move(*choice), nullptr);
                 launch->start();
                 if (!launch->refused()) return;
                 launch.reset();  // refused (the alert tells why): the lobby opens as usual
@@ -101,10 +103,11 @@ int main(int argc, char** argv) {
                 qe::log::warn("quellaro: --slot \"" + city + "\" is no city of the app info; the lobby opens instead");
             }
         }
-        game::scenes::gotoScene(scene, params);
+        game::scenes::gotoScene(context, scene, params);
     };
 
-    game::boot::start(boot);
+    game::boot::Boot starter(context, boot);
+    starter.start();
     const int rc = app.run();
     launch.reset();
     return rc;

@@ -1,9 +1,7 @@
 #include "game/celebrations/celebration.h"
 
 #include "engine/core/log.h"
-#include "game/core/anim/timers.h"
-#include "game/core/app_access.h"
-#include "game/core/bus/event_bus.h"
+#include "game/core/context/context.h"
 #include "game/core/ui/display_ops.h"
 
 namespace game::specWin {
@@ -15,17 +13,14 @@ void setVisible(const qe::Handle<qe::DisplayObject>& object, bool visible) {
 
 }  // namespace
 
-void after(double delayMs, std::function<void()> fn) {
-    timers::performWithDelay(delayMs, [fn = std::move(fn)](const qe::TimerEvent&) { fn(); });
+void after(Context& context, double delayMs, std::function<void()> fn) {
+    context.timers.performWithDelay(delayMs, [fn = std::move(fn)](const qe::TimerEvent&) { fn(); });
 }
 
-CelebrationPtr beginCelebration(const std::string& kind, CelebrationRequest request) {
-    qe::Group* parent = request.localGroup.view ? request.localGroup.view : app().stage;
-    if (!parent) {
-        qe::log::error("specWin: no view and no stage to show '" + kind + "' on");
-        return nullptr;
-    }
+CelebrationPtr beginCelebration(Context& context, const std::string& kind, CelebrationRequest request) {
+    qe::Group* parent = request.localGroup.view ? request.localGroup.view : &context.services.stage;
     auto c = std::make_shared<Celebration>();
+    c->context = &context;
     c->kind = kind;
     c->request = std::move(request);
     const CelebrationRequest& r = c->request;
@@ -39,7 +34,7 @@ CelebrationPtr beginCelebration(const std::string& kind, CelebrationRequest requ
     c->front = front->groupHandle();
     c->hasView = c->request.localGroup.view != nullptr;
     if (c->hasView) c->view = c->request.localGroup.view->handle();
-    if (qe::Rect* blocker = creator::makePreventTouch()) front->adopt(blocker);
+    front->adopt(creator::makePreventTouch(context.screen));
 
     // The caller marks the show as running too; doing it here keeps a caller that forgot from
     // starting a second show on top of this one.
@@ -66,9 +61,10 @@ void endCelebration(const CelebrationPtr& c) {
         setVisible(r.spinButton.stopBtn, false);
         setVisible(r.spinButton.autoplayBtn, true);
         const double delayMs = r.autoSpinWinDelay >= 0 ? r.autoSpinWinDelay : 0;  // NaN too
-        after(delayMs, [] { creator::dispatchEvent("autoPlay"); });
+        Context* context = c->context;
+        after(*context, delayMs, [context] { context->bus.dispatchEvent("autoPlay"); });
     }
-    creator::dispatchEvent("animationComplete");
+    c->context->bus.dispatchEvent("animationComplete");
 }
 
 }  // namespace game::specWin

@@ -10,9 +10,14 @@
 #include "engine/display/group.h"
 #include "game/celebrations/spec_win.h"
 
+namespace game {
+class Context;
+}
+
 namespace game::specWin {
 
 struct Celebration {
+    Context* context = nullptr;  // the game's, never null
     std::string kind;
     CelebrationRequest request;
     qe::Handle<qe::Group> group;
@@ -27,12 +32,12 @@ struct Celebration {
 using CelebrationPtr = std::shared_ptr<Celebration>;
 
 // The start steps. nullptr when there is nowhere to show it (no view and no stage).
-CelebrationPtr beginCelebration(const std::string& kind, CelebrationRequest request);
+CelebrationPtr beginCelebration(Context& context, const std::string& kind, CelebrationRequest request);
 // The end steps; a second call does nothing. When the scene's view has gone meanwhile, the
 // scene's fields are gone with it and nothing is touched.
 void endCelebration(const CelebrationPtr& celebration);
 
 // A tracked timer that calls `fn` once after `delayMs`.
-void after(double delayMs, std::function<void()> fn);
+void after(Context& context, double delayMs, std::function<void()> fn);
 
 }  // namespace game::specWin

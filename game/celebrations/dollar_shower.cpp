@@ -34,7 +34,7 @@ std::vector<DollarDrop> planDollarShower(std::mt19937_64& rng, float px) {
     return drops;
 }
 
-int startDollarShower(qe::Group& layer, const std::vector<DollarDrop>& drops) {
+int startDollarShower(transitions::Transitions& transitions, qe::Group& layer, const std::vector<DollarDrop>& drops) {
     for (const DollarDrop& d : drops) {
         qe::Image* note = qe::newImage(layer, "dollar.png", d.side, d.side);
         note->x = d.x;
@@ -48,7 +48,7 @@ int startDollarShower(qe::Group& layer, const std::vector<DollarDrop>& drops) {
         p.onComplete = [](qe::DisplayObject* o) {
             if (o) o->removeSelf();
         };
-        transitions::to(note, std::move(p));
+        transitions.to(note, std::move(p));
     }
     return static_cast<int>(drops.size());
 }

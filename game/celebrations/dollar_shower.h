@@ -6,6 +6,10 @@
 
 #include "engine/display/group.h"
 
+namespace game::transitions {
+class Transitions;
+}
+
 namespace game::specWin {
 
 struct DollarDrop {
@@ -23,6 +27,6 @@ inline constexpr float kDollarEndY = 420;
 [[nodiscard]] std::vector<DollarDrop> planDollarShower(std::mt19937_64& rng, float px);
 
 // Puts the drops into `layer` and starts their falls (tracked tweens). Returns how many.
-int startDollarShower(qe::Group& layer, const std::vector<DollarDrop>& drops);
+int startDollarShower(transitions::Transitions& transitions, qe::Group& layer, const std::vector<DollarDrop>& drops);
 
 }  // namespace game::specWin

@@ -26,15 +26,15 @@ const std::map<std::string, Show>& shows() {
 
 bool hasShow(const std::string& kind) { return shows().count(kind) != 0; }
 
-qe::Group* generateDollars(const std::string& kind, CelebrationRequest request) {
-    CelebrationPtr c = beginCelebration(kind, std::move(request));
+qe::Group* generateDollars(Context& context, const std::string& kind, CelebrationRequest request) {
+    CelebrationPtr c = beginCelebration(context, kind, std::move(request));
     if (!c) return nullptr;
     auto it = shows().find(kind);
     if (it != shows().end()) {
         it->second(c);
     } else {
         qe::log::warn("specWin: no show of the kind '" + kind + "'; the machine continues");
-        after(0, [c] { endCelebration(c); });
+        after(context, 0, [c] { endCelebration(c); });
     }
     if (c->request.localGroup.activeSpecWinGroup) *c->request.localGroup.activeSpecWinGroup = kind;
     return c->group.get();

@@ -21,6 +21,10 @@
 
 #include "engine/display/group.h"
 
+namespace game {
+class Context;
+}
+
 namespace game::specWin {
 
 // The slot's game state (`gVariables`).
@@ -65,8 +69,8 @@ struct CelebrationRequest {
 // Starts the show `kind` ("epicWin", "bigWin", "fiveInARow"), inserts its group on top of
 // `localGroup.view` (the stage when absent), sets `activeSpecWinGroup` to the kind and returns
 // the group. An unknown kind logs one line and ends at the next update, so a caller waiting
-// for "animationComplete" is not left hanging. nullptr when the app has no stage.
-qe::Group* generateDollars(const std::string& kind, CelebrationRequest request);
+// for "animationComplete" is not left hanging.
+qe::Group* generateDollars(Context& context, const std::string& kind, CelebrationRequest request);
 
 // Kinds whose show is built.
 [[nodiscard]] bool hasShow(const std::string& kind);

@@ -6,7 +6,7 @@
 #include "game/celebrations/dollar_shower.h"
 #include "game/core/anim/transitions.h"
 #include "game/core/audio/sounds.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/ui/shake.h"
 
 namespace game::specWin {
@@ -21,22 +21,22 @@ struct Picture {
     float w, h;
 };
 
-void play(const char* key) { sounds::playSound(key); }
+void play(const CelebrationPtr& c, const char* key) { c->context->sounds.playSound(key); }
 
-void playOneOf(const std::array<const char*, 2>& keys) {
-    play(keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(globals().rng)]);
+void playOneOf(const CelebrationPtr& c, const std::array<const char*, 2>& keys) {
+    play(c, keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(c->context->cosmeticRandom())]);
 }
 
 void rainDollars(const CelebrationPtr& c) {
-    if (qe::Group* back = c->back.get()) startDollarShower(*back, planDollarShower(globals().rng, globals().px));
+    if (qe::Group* back = c->back.get()) startDollarShower(c->context->transitions, *back, planDollarShower(c->context->cosmeticRandom(), c->context->globals.px));
 }
 
 // Big and epic win: the picture drops in from scale 4, the glass breaks behind it, dollars
 // rain and the machine shakes; 3 s later the picture blows up and fades away.
 void showTitleWin(const CelebrationPtr& c, Picture pic) {
-    play(chooseWinVoice(c->kind, c->request.winSize, globals().rng).c_str());
-    after(200, [] { playOneOf({"specwin1", "specwin2"}); });
-    after(250, [c, pic] {
+    play(c, chooseWinVoice(c->kind, c->request.winSize, c->context->cosmeticRandom()).c_str());
+    after(*c->context, 200, [c] { playOneOf(c, {"specwin1", "specwin2"}); });
+    after(*c->context, 250, [c, pic] {
         qe::Group* front = c->front.get();
         if (!front) return endCelebration(c);  // taken off the screen meanwhile
         qe::Image* title = qe::newImage(*front, pic.file, pic.w, pic.h);
@@ -53,29 +53,29 @@ void showTitleWin(const CelebrationPtr& c, Picture pic) {
             qe::Image* glass = qe::newImage(*back, "broken_glass.png", 568, 320);
             glass->x = kCentreX;
             glass->y = kCentreY;
-            play("broken_glass");
-            play("earthquake");
+            play(c, "broken_glass");
+            play(c, "earthquake");
             rainDollars(c);
-            creator::shake(c->request.localGroup.view);
+            c->context->shakes.shake(c->request.localGroup.view);
             auto glassRef = glass->handle();
             auto titleRef = title->handle();
-            after(kShowMs, [c, glassRef, titleRef] {
-                play("swosh");
+            after(*c->context, kShowMs, [c, glassRef, titleRef] {
+                play(c, "swosh");
                 qe::TweenParams out;
                 out.xScale = out.yScale = 4;
                 out.alpha = 0;
                 out.durationMs = kOutMs;
                 out.easing = qe::easing::inQuad;
                 out.onComplete = [c](qe::DisplayObject*) { endCelebration(c); };
-                if (!transitions::to(titleRef.get(), std::move(out))) endCelebration(c);
+                if (!c->context->transitions.to(titleRef.get(), std::move(out))) endCelebration(c);
                 qe::TweenParams fade;
                 fade.alpha = 0;
                 fade.durationMs = kOutMs;
                 fade.easing = qe::easing::inOutQuad;
-                transitions::to(glassRef.get(), std::move(fade));
+                c->context->transitions.to(glassRef.get(), std::move(fade));
             });
         };
-        transitions::to(title, std::move(in));
+        c->context->transitions.to(title, std::move(in));
     });
 }
 
@@ -99,13 +99,13 @@ void showFiveInARow(const CelebrationPtr& c) {
     constexpr float kW = 211, kH = 113;
     qe::Group* front = c->front.get();
     if (!front) return endCelebration(c);
-    const float px = globals().px;
+    const float px = c->context->globals.px;
     qe::Image* title = qe::newImage(*front, "fiveInARow.png", kW, kH);
     title->x = -px - kW / 2;
     title->y = kCentreY;
-    play("swosh");
-    play("voice_fiveOfAKind");
-    after(100, [] { play("fiveOfAKind"); });
+    play(c, "swosh");
+    play(c, "voice_fiveOfAKind");
+    after(*c->context, 100, [c] { play(c, "fiveOfAKind"); });
     qe::TweenParams in;
     in.x = kCentreX;
     in.durationMs = 300;
@@ -113,17 +113,17 @@ void showFiveInARow(const CelebrationPtr& c) {
     in.onComplete = [c, px](qe::DisplayObject* title) {
         rainDollars(c);
         auto titleRef = title->handle();
-        after(kShowMs, [c, titleRef, px] {
-            play("swosh");
+        after(*c->context, kShowMs, [c, titleRef, px] {
+            play(c, "swosh");
             qe::TweenParams out;
             out.x = 480 + 2 * px + kW / 2;
             out.durationMs = kOutMs;
             out.easing = qe::easing::inOutQuad;
             out.onComplete = [c](qe::DisplayObject*) { endCelebration(c); };
-            if (!transitions::to(titleRef.get(), std::move(out))) endCelebration(c);
+            if (!c->context->transitions.to(titleRef.get(), std::move(out))) endCelebration(c);
         });
     };
-    transitions::to(title, std::move(in));
+    c->context->transitions.to(title, std::move(in));
 }
 
 }  // namespace game::specWin

@@ -7,10 +7,7 @@
 #include "engine/display/factory.h"
 #include "game/core/anim/timers.h"
 #include "game/core/anim/transitions.h"
-#include "game/core/app_access.h"
-#include "game/core/audio/sounds.h"
-#include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/mask/generate_mask_file.h"
 #include "game/core/scenes/machine_choice.h"
 #include "game/core/ui/alerts.h"
@@ -24,25 +21,18 @@
 #include "game/slot_rules/bet_ladder.h"
 
 namespace game::slot {
-namespace {
-SlotScene* g_current = nullptr;
-}  // namespace
 
-SlotScene* currentSlotScene() { return g_current; }
-
-SlotScene::SlotScene(qe::App& a) : app(a) {}
+SlotScene::SlotScene(qe::App& a, Context& c) : app(a), context(c) {}
 
 SlotScene::~SlotScene() {
-    if (g_current == this) g_current = nullptr;
-    timers::cancel(readyTimer_);
+    context.timers.cancel(readyTimer_);
     if (frameListener_) app.removeFrameListener(frameListener_);
     removeListeners();
 }
 
 void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
-    g_current = this;
     view = &v;
-    auto& g = globals();
+    auto& g = context.globals;
     hasLeveled = false;
     levelUpTo = g.level;
     hasSpecWinGroup = false;
@@ -61,51 +51,50 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     g.scene = "slot";
 
     // A machine whose definition breaks a rule never opens: the player goes back to the map.
-    auto loaded = slot_rules::loadDefinition(g.slot_array);
-    if (!loaded.ok()) {
-        refused_ = true;
-        scenes::showRefusal(slot_rules::machineName(g.slot_array), loaded.errors);
-        qe::App* owner = &app;
-        timers::performWithDelay(1, [owner](const qe::TimerEvent&) { owner->scenes().gotoScene("start"); });
-        return;
+    if (!g.machine) {
+        auto loaded = slot_rules::loadDefinition(g.slot_array);
+        if (!loaded.ok()) {
+            refused_ = true;
+            scenes::showRefusal(context.alerts, slot_rules::machineName(g.slot_array), loaded.errors);
+            qe::App* owner = &app;
+            context.timers.performWithDelay(1, [owner](const qe::TimerEvent&) { owner->scenes().gotoScene("start"); });
+            return;
+        }
+        g.machine = std::move(*loaded.definition);
+        g.machine->resolveMaxBetLevel();
+        g.machine->sortReferencesDescending();
     }
-    definition = std::move(*loaded.definition);
-    definition.resolveMaxBetLevel();
-    definition.sortReferencesDescending();
-    // The shared record keeps the scene's run-time writes.
-    if (g.slot_array.is_object()) {
-        g.slot_array["bets"]["max_betLevel"] = definition.maxBetLevel();
-        g.slot_array["odds"]["references"] = definition.odds.references;
-    }
+    // The scene plays a copy; the machine of globals gets the feature state back when it goes.
+    definition = *g.machine;
     gModes.bonus = &definition.modes.bonusTable;
     betLevel = definition.bets.min_betLevel;
 
     if (definition.bgMusic.hasBgMusic) {
         sounds::PlayOptions o;
         o.loops = -1;
-        sounds::playBackgroundTheme(o);
+        context.sounds.playBackgroundTheme(o);
     }
 
     // Background pictures.
     bg = qe::newGroup(*contentGroup);
-    qe::Image* back = qe::newImage(*bg, packageFile(definition, "background.jpg"), 568, 320);
+    qe::Image* back = qe::newImage(*bg, packageFile(context.services.temporary, definition, "background.jpg"), 568, 320);
     back->x = 240;
     back->y = 160;
     if (definition.modes.bonus.alternate_background) {
-        qe::Image* bonus = qe::newImage(*bg, packageFile(definition, "background_bonus.jpg"), 568, 320);
+        qe::Image* bonus = qe::newImage(*bg, packageFile(context.services.temporary, definition, "background_bonus.jpg"), 568, 320);
         bonus->x = 240;
         bonus->y = 160;
         bonus->alpha = 0;
     }
     if (definition.hasNumbers) {
-        qe::Image* numbers = qe::newImage(*bg, packageFile(definition, "numbers.png"), 568, 320);
+        qe::Image* numbers = qe::newImage(*bg, packageFile(context.services.temporary, definition, "numbers.png"), 568, 320);
         numbers->x = 240;
         numbers->y = 160;
         numbers->alpha = 0.6f;
     }
     TopMenuOptions topOptions;
     topOptions.animate = true;
-    TopMenu* bar = makeScene(*contentGroup, topOptions, &definition, game::app().tempDir);
+    TopMenu* bar = makeScene(context, *contentGroup, topOptions, &definition, context.services.temporary.string());
     topMenuBar_ = bar->handle();
 
     reels_ = std::make_unique<Reels>(*this);
@@ -142,7 +131,7 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
             return true;
         });
     }
-    const std::string maskFile = (std::filesystem::path(game::app().tempDir) / generateMaskFile::maskFileName(maskW, maskH)).string();
+    const std::string maskFile = (context.services.temporary / generateMaskFile::maskFileName(maskW, maskH)).string();
     const float scale = 1.f / static_cast<float>(std::max(1, app.contentScale()));
     auto applyMask = [view = rowsGroup->groupHandle(), maskFile, o, scale](bool) {
         qe::Group* rows = view.get();
@@ -158,7 +147,7 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
         applyMask(false);
     } else {
         qe::log::warn("slot " + definition.city + ": reel mask " + maskFile + " is missing; drawing it now");
-        generateMaskFile::genMaskFile(maskW, maskH, applyMask);
+        generateMaskFile::genMaskFile(generateMaskFile::maskServicesOf(context), maskW, maskH, applyMask);
     }
 
     if (definition.reel_shade.set) {
@@ -176,16 +165,14 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
 void SlotScene::show(const qe::SceneParams&) {}
 
 void SlotScene::destroy() {
-    if (!refused_ && globals().slot_array.is_object())
-        globals().slot_array["modes"]["bonusTable"] = definition.modes.bonusTable;
+    if (!refused_ && context.globals.machine) context.globals.machine->modes.bonusTable = definition.modes.bonusTable;
     if (frameListener_) app.removeFrameListener(frameListener_);
     frameListener_ = 0;
     if (reels_) reels_->cancelStops();
     if (wins_) wins_->clear();
-    timers::cancel(readyTimer_);
+    context.timers.cancel(readyTimer_);
     readyTimer_ = {};
     removeListeners();
-    if (g_current == this) g_current = nullptr;
 }
 
 TopMenu& SlotScene::topMenu() { return *static_cast<TopMenu*>(topMenuBar_.get()); }
@@ -236,14 +223,14 @@ void SlotScene::allColumnsSettled() {
     isSettling = true;
     evaluateSpin();
     const double pause = definition.machineOptions.delayBetweenPlays;
-    timers::cancel(readyTimer_);
-    readyTimer_ = timers::performWithDelay(std::max(1.0, pause), [this](const qe::TimerEvent&) {
+    context.timers.cancel(readyTimer_);
+    readyTimer_ = context.timers.performWithDelay(std::max(1.0, pause), [this](const qe::TimerEvent&) {
         readyTimer_ = {};
         if (!hasSpecWinGroup) gVariables.isGameReady = true;
         spinButton.hasTapped = false;
         isSettling = false;
         spinInProgress = false;
-        for (auto& [key, entry] : sounds::sounds()) entry.isPlaying = false;
+        for (auto& [key, entry] : context.sounds.sounds()) entry.isPlaying = false;
         for (Column& col : reels_->columns()) col.playSound = {};
         if (onReadyForSpin) onReadyForSpin();
     });
@@ -257,33 +244,33 @@ void SlotScene::evaluateSpin() {
 }
 
 void SlotScene::addListeners() {
-    listeners_.push_back(creator::subscribe("spinColumns", [this](creator::Event&) { startSpin(); }));
-    listeners_.push_back(creator::subscribe("setMode", [this](creator::Event& e) { modes::standInSetMode(*this, e); }));
+    listeners_.push_back(context.bus.subscribe("spinColumns", [this](creator::Event&) { startSpin(); }));
+    listeners_.push_back(context.bus.subscribe("setMode", [this](creator::Event& e) { modes::standInSetMode(*this, e); }));
 }
 
 void SlotScene::removeListeners() { listeners_.clear(); }
 
 void SlotScene::leave() {
     if (left_) return;
-    sounds::playSound("button");
-    creator::dispatchEvent("cancelAutoPlay");
+    context.sounds.playSound("button");
+    context.bus.dispatchEvent("cancelAutoPlay");
     clearWins();
     if (reels_) reels_->cancelStops();
-    timers::cancelAll();
-    transitions::cancelAll();
-    if (qe::Rect* blocker = creator::makePreventTouch(); blocker && view) view->adopt(blocker);
-    sounds::stopAllSounds();
+    context.timers.cancelAll();
+    context.transitions.cancelAll();
+    if (qe::Rect* blocker = creator::makePreventTouch(context.screen); view) view->adopt(blocker);
+    context.sounds.stopAllSounds();
     if (frameListener_) app.removeFrameListener(frameListener_);
     frameListener_ = 0;
     listeners_.clear();
     for (const char* name : {"setMode", "levelUp", "spinColumns", "playBgMusic", "stopBgMusic", "goToNextSlot",
                              "coinsAmountUpdate", "greenLayer_makePreventTouch"})
-        creator::removeRuntimeListener(name);
+        context.bus.removeRuntimeListener(name);
     left_ = true;
 }
 
-void registerSlotScene(qe::App& app) {
-    app.scenes().registerScene("slot", [&app] { return std::make_unique<SlotScene>(app); });
+void registerSlotScene(qe::App& app, Context& context) {
+    app.scenes().registerScene("slot", [&app, &context] { return std::make_unique<SlotScene>(app, context); });
 }
 
 }  // namespace game::slot

@@ -1,5 +1,5 @@
 #pragma once
-// The scene "slot": one machine of the current slot definition (`slot_array` of globals) with
+// The scene "slot": one machine (`machine` of globals, read from `slot_array` at the first visit) with
 // its six screen layers, reels, win display and top bar. The controls (bets, boxes, spin
 // button, gamble buttons, keys) are built on this object by game/slot/controls.
 //
@@ -25,6 +25,10 @@
 
 namespace qe {
 class App;
+}
+
+namespace game {
+class Context;
 }
 
 namespace game::slot {
@@ -56,7 +60,7 @@ struct SpinButtonState {
 
 class SlotScene : public qe::Scene {
 public:
-    explicit SlotScene(qe::App& app);
+    SlotScene(qe::App& app, Context& context);
     ~SlotScene() override;
 
     // qe::Scene
@@ -102,6 +106,7 @@ public:
 
     // --- State ----------------------------------------------------------------------------------
     qe::App& app;
+    Context& context;
     slot_rules::SlotDefinition definition;  // the machine, typed, with its run-time writes
     GVariables gVariables;
     GModes gModes;
@@ -159,10 +164,7 @@ private:
     std::vector<creator::Subscription> listeners_;
 };
 
-// The scene open now, or nullptr.
-[[nodiscard]] SlotScene* currentSlotScene();
-
-// Registers "slot" with the app's scene manager.
-void registerSlotScene(qe::App& app);
+// Registers "slot" with the app's scene manager; the scene works on `context`.
+void registerSlotScene(qe::App& app, Context& context);
 
 }  // namespace game::slot

@@ -11,7 +11,7 @@
 #include "engine/display/factory.h"
 #include "game/celebrations/spec_win.h"
 #include "game/core/audio/sounds.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "tests/game/support/headless_game.h"
 
 namespace {
@@ -22,6 +22,8 @@ constexpr double kShowerEndMs = 3000;  // most notes are still falling until abo
 struct Machine {
     std::filesystem::path folder;
     std::unique_ptr<qe::App> app;
+    game::test::HeadlessGame game;
+    game::Context* ctx = nullptr;
     qe::Group* view = nullptr;
     std::vector<std::string> mode{"regular"};
     bool isGameReady = true, autoPlay = false, hasSpecWinGroup = false;
@@ -35,15 +37,12 @@ struct Machine {
                                                        QUELLARO_ASSETS_DIR);
         o.scale = 1;
         app = std::make_unique<qe::App>(o);
-        game::resetGlobals();
-        game::globals().px = app->px();
-        game::test::useApp(*app, {});
-        game::sounds::load();
+        ctx = &game.start(*app, 0);
+        ctx->sounds.load();
         buildScreen();
     }
     ~Machine() {
-        game::test::cancelRunning();
-        game::setApp({});
+        game.stop();
         app.reset();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
@@ -73,11 +72,11 @@ struct Machine {
     }
 
     void startShow() {
-        game::timers::cancelAll();
-        game::transitions::cancelAll();
+        ctx->timers.cancelAll();
+        ctx->transitions.cancelAll();
         if (qe::Group* g = show.get()) g->removeSelf();
         view->x = view->y = 0;
-        game::globals().rng.seed(102);  // the same shower every round
+        ctx->rng.seed(102);  // the same shower every round
         game::specWin::CelebrationRequest r;
         r.gVariables.mode = &mode;
         r.gVariables.isGameReady = &isGameReady;
@@ -87,7 +86,7 @@ struct Machine {
         r.localGroup.activeSpecWinGroup = &active;
         r.winSize = 400;
         hasSpecWinGroup = true;
-        qe::Group* g = game::specWin::generateDollars("epicWin", r);
+        qe::Group* g = game::specWin::generateDollars(*ctx, "epicWin", r);
         show = g ? g->groupHandle() : qe::Handle<qe::Group>{};
         showStart = app->clock().nowMs();
         app->advance(kLandedMs);

@@ -10,9 +10,8 @@
 
 #include "engine/app/app.h"
 #include "engine/io/zip.h"
-#include "game/core/app_access.h"
 #include "game/core/audio/sounds.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/mask/generate_mask_file.h"
 #include "game/core/records/save_files.h"
 #include "game/slot/reels/reels.h"
@@ -51,17 +50,16 @@ void SpinningFrame(benchmark::State& state) {
     {
         qe::App app(game::test::headlessOptions((folder / "documents").string(), folder.string(),
                                                 (out / "assets").string()));
-        game::records::setDocumentsFolder(folder / "documents");
-        game::test::useApp(app, folder.string());
-        game::sounds::load();
-        game::globals().slot_array = entry;
-        game::globals().rng.seed(1);
-        game::slot::registerSlotScene(app);
+        game::test::HeadlessGame game;
+        game::Context& ctx = game.start(app, 1);
+        ctx.sounds.load();
+        ctx.globals.slot_array = entry;
+        game::slot::registerSlotScene(app, ctx);
         qe::SceneOptions o;
         o.effect = "none";
         app.scenes().gotoScene("slot", o);
         app.advance(qe::App::kStepMs);
-        game::slot::SlotScene* scene = game::slot::currentSlotScene();
+        auto* scene = dynamic_cast<game::slot::SlotScene*>(app.scenes().scene("slot"));
         if (!scene || scene->refused()) {
             state.SkipWithError("the scene did not open");
             return;
@@ -83,8 +81,8 @@ void SpinningFrame(benchmark::State& state) {
             app.advance(qe::App::kStepMs);
             app.drawFrame();
         }
+        game.stop();
     }
-    game::setApp({});
     std::error_code ec;
     fs::remove_all(folder, ec);
 }

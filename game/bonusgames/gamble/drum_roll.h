@@ -4,10 +4,16 @@
 #include <memory>
 #include <optional>
 
+namespace game::sounds {
+class Sounds;
+}
+
 namespace game::gamble {
 
 class DrumRoll {
 public:
+    explicit DrumRoll(sounds::Sounds& sounds) : sounds_(&sounds) {}
+
     // Sets the keep-looping flag and plays the opening roll.
     void start();
     // Clears the flag and stops whatever part of the roll plays.
@@ -22,6 +28,7 @@ private:
         bool keepLooping = false;
         std::optional<int> channel;
     };
+    sounds::Sounds* sounds_;
     // Shared with the sound's completion, which must not outlive the game that started it.
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };

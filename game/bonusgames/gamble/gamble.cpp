@@ -5,11 +5,11 @@
 #include "engine/core/log.h"
 #include "game/bonusgames/gamble/gamble_cards.h"
 #include "game/bonusgames/gamble/one_out_of_four.h"
-#include "game/core/app_access.h"
+#include "game/core/context/context.h"
 
 namespace game::gamble {
 
-qe::Group* makeDouble(const std::string& gambleKind, const std::string& mode, double amount) {
+qe::Group* makeDouble(Context& context, const std::string& gambleKind, const std::string& mode, double amount) {
     if (gambleKind != "oneOutOfFour" && gambleKind != "cards") return nullptr;
     if (!std::isfinite(amount) || amount < 1 || amount > 1e15) {
         qe::log::warn("gamble: nothing to gamble with a stake of " + std::to_string(amount));
@@ -18,13 +18,8 @@ qe::Group* makeDouble(const std::string& gambleKind, const std::string& mode, do
     if (mode != "double" && mode != "triple")
         qe::log::warn("gamble: unknown mode \"" + mode + "\"; playing \"double\"");
     const auto stake = static_cast<std::int64_t>(std::llround(amount));
-    if (gambleKind == "cards") return gamble_cards::module().setMode(mode, stake);
-    qe::Group* stage = app().stage;
-    if (!stage) {
-        qe::log::warn("gamble: no stage to show the game on");
-        return nullptr;
-    }
-    auto* game = stage->emplace<OneOutOfFour>(mode, stake);
+    if (gambleKind == "cards") return gamble_cards::module(context).setMode(context, mode, stake);
+    auto* game = context.services.stage.emplace<OneOutOfFour>(context, mode, stake);
     game->start();
     return game;
 }

@@ -4,6 +4,10 @@
 
 #include "engine/display/group.h"
 
+namespace game {
+class Context;
+}
+
 namespace game::gamble {
 
 // Opens the gamble of `gambleKind` ("oneOutOfFour": pick a card out of four or three; "cards":
@@ -11,6 +15,6 @@ namespace game::gamble {
 // its overlay, already on top of the stage (the caller fades it in). Its end comes as
 // "finishedGambleGlobal" {winAmount, oldWinAmount, won}. nullptr for "highLow" (no game exists)
 // and for anything else, and for a stake below 1.
-qe::Group* makeDouble(const std::string& gambleKind, const std::string& mode, double amount);
+qe::Group* makeDouble(Context& context, const std::string& gambleKind, const std::string& mode, double amount);
 
 }  // namespace game::gamble

@@ -2,8 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/display/factory.h"
-#include "game/core/app_access.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 
 namespace game::gamble_cards {
 namespace {
@@ -42,24 +41,17 @@ void GambleCards::remember(const Card& card) {
     while (history_.size() > kHistory) history_.pop_front();
 }
 
-qe::Group* GambleCards::setMode(const std::string& mode, std::int64_t stake) {
-    qe::Group* stage = app().stage;
-    if (!stage) {
-        qe::log::warn("gamble_cards: no stage to show the game on");
-        return nullptr;
-    }
-    auto* game = stage->emplace<CardsGame>(*this, mode, stake);
+qe::Group* GambleCards::setMode(Context& context, const std::string& mode, std::int64_t stake) {
+    auto* game = context.services.stage.emplace<CardsGame>(context, *this, mode, stake);
     game->start();
     return game;
 }
 
-GambleCards& module() {
-    static GambleCards instance;
-    return instance;
-}
+// The history lives as long as the game's context, across every gamble of the run.
+GambleCards& module(Context& context) { return context.moduleState<GambleCards>(); }
 
-CardsGame::CardsGame(GambleCards& owner, const std::string& mode, std::int64_t stake)
-    : GambleOverlay(mode, stake), owner_(owner) {}
+CardsGame::CardsGame(Context& c, GambleCards& owner, const std::string& mode, std::int64_t stake)
+    : GambleOverlay(c, mode, stake), owner_(owner) {}
 
 void CardsGame::start() {
     drumRoll.start();
@@ -78,7 +70,7 @@ void CardsGame::dealCards() {
     qe::newText(*dealGroup, isDouble ? "Guess the colour" : "Guess the suit", 240, 100, gamble::systemFontBold(), 15,
                 qe::Color{255, 255, 255, 255});
 
-    card = drawCard(rules.mode(), globals().rng);
+    card = drawCard(rules.mode(), context.cosmeticRandom());
     cardFace = newCardFace(*dealGroup, card, kCardW, kCardH);
     cardFace->x = kCardX;
     cardFace->y = kCardY;

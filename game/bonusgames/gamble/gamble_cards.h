@@ -51,7 +51,7 @@ public:
 
     // Puts a new game on top of the stage and returns it (the overlay to fade in); nullptr
     // without a stage.
-    qe::Group* setMode(const std::string& mode, std::int64_t stake);
+    qe::Group* setMode(Context& context, const std::string& mode, std::int64_t stake);
 
     // The cards of the last rounds, the newest last.
     [[nodiscard]] const std::deque<Card>& history() const { return history_; }
@@ -63,7 +63,7 @@ private:
 };
 
 // The one module value.
-GambleCards& module();
+GambleCards& module(Context& context);
 
 class CardsGame : public gamble::GambleOverlay {
 public:
@@ -71,7 +71,7 @@ public:
     static constexpr float kCardX = 240, kCardY = 178;
     static constexpr float kChoiceY = 260;
 
-    CardsGame(GambleCards& owner, const std::string& mode, std::int64_t stake);
+    CardsGame(Context& context, GambleCards& owner, const std::string& mode, std::int64_t stake);
     void start();
 
     // The card of the current round, drawn when the round is dealt.

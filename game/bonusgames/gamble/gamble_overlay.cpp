@@ -5,10 +5,10 @@
 
 #include "engine/display/factory.h"
 #include "engine/input/input.h"
-#include "game/core/app_access.h"
+#include "game/core/context/context.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/ui/display_ops.h"
 #include "game/core/ui/strings.h"
 
@@ -38,8 +38,11 @@ qe::Fill goldFill() { return qe::Gradient{{255, 244, 68, 255}, {251, 118, 0, 255
 
 std::string amountText(std::int64_t amount) { return creator::indentString(std::to_string(amount)); }
 
-GambleOverlay::GambleOverlay(const std::string& mode, std::int64_t stake)
-    : rules(mode, stake), settings(readGambleSettings()) {}
+GambleOverlay::GambleOverlay(Context& c, const std::string& mode, std::int64_t stake)
+    : context(c),
+      rules(mode, stake),
+      settings(readGambleSettings(c.globals, c.services.temporary)),
+      drumRoll(c.sounds) {}
 
 void GambleOverlay::open() {
     bg = qe::newImage(*this, gambleAsset("bg.jpg"), 568, 320);
@@ -52,18 +55,19 @@ void GambleOverlay::open() {
 
     deal();
 
-    takeWinButton = newImageButton(*this, gambleAsset("button-takewin.png"), gambleAsset("button-takewin-over.png"),
+    takeWinButton = newImageButton(context.services.input, *this, gambleAsset("button-takewin.png"), gambleAsset("button-takewin-over.png"),
                                    10 + 55 / 2.f, 320 - 6 - 48 / 2.f, 55, 48);
     takeWinButton->onRelease = [this] { takeWin(); };
 
-    if (qe::Input* input = app().input) {
+    {
+        qe::Input* input = &context.services.input;
         auto id = std::make_shared<int>(0);
         qe::Handle<qe::Group> self = groupHandle();
         *id = input->addKeyListener(
-            [self, id](const qe::KeyEvent& e) {
+            [self, id, input](const qe::KeyEvent& e) {
                 auto* overlay = dynamic_cast<GambleOverlay*>(self.get());
                 if (!overlay || overlay->isRemoved()) {
-                    if (app().input) app().input->removeKeyListener(*id);
+                    input->removeKeyListener(*id);
                     return false;
                 }
                 return overlay->key(e.name, e.phase == qe::KeyPhase::Up);
@@ -110,7 +114,7 @@ void GambleOverlay::deal() {
                                       goldFill(), qe::Color{40, 20, 0, 255});
 
     const std::string offered = rules.offeredMode();
-    modeButton = newImageButton(*dealGroup, gambleAsset("button-" + offered + ".png"),
+    modeButton = newImageButton(context.services.input, *dealGroup, gambleAsset("button-" + offered + ".png"),
                                 gambleAsset("button-" + offered + "-over.png"), 480 - 10 - 75 / 2.f,
                                 320 - 10 - 29 / 2.f, 75, 29);
     modeButton->onRelease = [this] { switchMode(); };
@@ -122,23 +126,23 @@ void GambleOverlay::switchMode() {
     if (!isWaiting()) return;
     creator::deleteObject(dealGroup);
     rules.switchMode();
-    sounds::playSound("button");
+    context.sounds.playSound("button");
     deal();
 }
 
 void GambleOverlay::takeWin() {
     if (!isWaiting()) return;
-    sounds::playSound("button");
-    sounds::playSound("win");
+    context.sounds.playSound("button");
+    context.sounds.playSound("win");
     drumRoll.stop();
     finish(true);
 }
 
 void GambleOverlay::beginPick() {
     picked_ = true;
-    sounds::playSound("button");
+    context.sounds.playSound("button");
     drumRoll.stop();
-    preventTouch = creator::makePreventTouch();
+    preventTouch = creator::makePreventTouch(context.screen);
     if (preventTouch) adopt(preventTouch);  // over the whole game, buttons included
 }
 
@@ -146,13 +150,13 @@ void GambleOverlay::showResult(Outcome outcome) {
     rules.pick(outcome);
     if (outcome == Outcome::Win) {
         topMenu->broadCast("You win " + std::to_string(rules.stake()) + "!");
-        sounds::playSound("win");
+        context.sounds.playSound("win");
     } else {
         topMenu->broadCast("You lose!");
-        sounds::playSound("lose");
+        context.sounds.playSound("lose");
     }
     qe::Handle<qe::Group> self = groupHandle();
-    pause_ = timers::performWithDelay(settings.delayBetweenPlaysMs, [self](const qe::TimerEvent&) {
+    pause_ = context.timers.performWithDelay(settings.delayBetweenPlaysMs, [self](const qe::TimerEvent&) {
         auto* overlay = dynamic_cast<GambleOverlay*>(self.get());
         if (!overlay || overlay->isRemoved() || overlay->finished_) return;
         if (overlay->rules.canPickAgain())
@@ -165,16 +169,16 @@ void GambleOverlay::showResult(Outcome outcome) {
 void GambleOverlay::finish(bool won) {
     if (finished_) return;
     finished_ = true;
-    timers::cancel(pause_);
-    creator::removeRuntimeListener("wonGamble");
-    creator::removeRuntimeListener("lostGamble");
-    if (keyListener_ && app().input) app().input->removeKeyListener(keyListener_);
+    context.timers.cancel(pause_);
+    context.bus.removeRuntimeListener("wonGamble");
+    context.bus.removeRuntimeListener("lostGamble");
+    if (keyListener_) context.services.input.removeKeyListener(keyListener_);
     keyListener_ = 0;
     creator::Event e = creator::Event::object();
     e["winAmount"] = rules.stake();
     e["oldWinAmount"] = rules.openingStake();
     e["won"] = won;
-    creator::dispatchEvent("finishedGambleGlobal", std::move(e));
+    context.bus.dispatchEvent("finishedGambleGlobal", std::move(e));
     removeSelf();
 }
 

@@ -21,12 +21,17 @@
 #include "game/core/anim/timers.h"
 #include "game/core/ui/stroke_text.h"
 
+namespace game {
+class Context;
+}
+
 namespace game::gamble {
 
 class GambleOverlay : public qe::Group {
 public:
-    GambleOverlay(const std::string& mode, std::int64_t stake);
+    GambleOverlay(Context& context, const std::string& mode, std::int64_t stake);
 
+    Context& context;
     GambleRules rules;
     GambleSettings settings;
     DrumRoll drumRoll;

@@ -5,8 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
-#include "game/core/app_access.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 
 namespace game::gamble {
 namespace {
@@ -37,9 +36,9 @@ bool isSafeFolder(const std::string& path) {
 
 }  // namespace
 
-GambleSettings readGambleSettings() {
+GambleSettings readGambleSettings(const Globals& globals, const std::filesystem::path& temporary) {
     GambleSettings s;
-    const nlohmann::json& slot = globals().slot_array;
+    const nlohmann::json& slot = globals.slot_array;
     const std::string city = slot.is_object() && slot.contains("city") && slot["city"].is_string()
                                  ? slot["city"].get<std::string>()
                                  : std::string("?");
@@ -64,7 +63,7 @@ GambleSettings readGambleSettings() {
                       "\" is not a folder inside the temporary folder; the card back is missing");
         folder = "missing-slot-package/";
     }
-    s.cardBack = (std::filesystem::path(app().tempDir.empty() ? "." : app().tempDir) / folder / "gamble_button.png")
+    s.cardBack = ((temporary.empty() ? std::filesystem::path(".") : temporary) / folder / "gamble_button.png")
                      .lexically_normal()
                      .string();
     return s;

@@ -12,13 +12,13 @@ namespace game::gamble {
 class ImageButton : public creator::PushButton {
 public:
     // `over` is the pressed picture; both are w x h points, centred on the button's origin.
-    ImageButton(const std::string& normal, const std::string& over, float w, float h);
+    ImageButton(qe::Input& input, const std::string& normal, const std::string& over, float w, float h);
 
     std::function<void()> onRelease;
 };
 
 // Makes the button in `parent` at (x, y).
-ImageButton* newImageButton(qe::Group& parent, const std::string& normal, const std::string& over, float x, float y,
+ImageButton* newImageButton(qe::Input& input, qe::Group& parent, const std::string& normal, const std::string& over, float x, float y,
                             float w, float h);
 
 }  // namespace game::gamble

@@ -3,7 +3,7 @@
 #include "engine/display/factory.h"
 #include "engine/display/text.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 
 namespace game::gamble {
 namespace {
@@ -26,7 +26,7 @@ float fitFaceText(const std::string& text) {
     return size;
 }
 
-OneOutOfFour::OneOutOfFour(const std::string& mode, std::int64_t stake) : GambleOverlay(mode, stake) {}
+OneOutOfFour::OneOutOfFour(Context& c, const std::string& mode, std::int64_t stake) : GambleOverlay(c, mode, stake) {}
 
 void OneOutOfFour::start() {
     drumRoll.start();
@@ -38,8 +38,8 @@ void OneOutOfFour::start() {
                 game->onResult(e, outcome);
         };
     };
-    creator::addRuntimeListener("wonGamble", listener(Outcome::Win));
-    creator::addRuntimeListener("lostGamble", listener(Outcome::Loss));
+    context.bus.addRuntimeListener("wonGamble", listener(Outcome::Win));
+    context.bus.addRuntimeListener("lostGamble", listener(Outcome::Loss));
 }
 
 float OneOutOfFour::cardX(int number) const {
@@ -55,7 +55,7 @@ void OneOutOfFour::dealCards() {
     pickText->x = 240;
     pickText->y = 100;
 
-    const std::vector<Outcome> cards = rules.deal(globals().rng);
+    const std::vector<Outcome> cards = rules.deal(context.cosmeticRandom());
     const std::string face = amountText(rules.prize());
     faceTextSize = fitFaceText(face);
     const int n = static_cast<int>(cards.size());
@@ -102,7 +102,7 @@ void OneOutOfFour::pickCard(GambleCard* card) {
     resultPending_ = true;
     creator::Event e = creator::Event::object();
     e["tapped"] = card->number;
-    creator::dispatchEvent(card->outcome == Outcome::Win ? "wonGamble" : "lostGamble", std::move(e));
+    context.bus.dispatchEvent(card->outcome == Outcome::Win ? "wonGamble" : "lostGamble", std::move(e));
     // Should our listener have been taken off the bus, the game still goes on.
     if (resultPending_) {
         creator::Event again = creator::Event::object();

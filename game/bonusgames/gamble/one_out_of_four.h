@@ -31,7 +31,7 @@ public:
     static constexpr float kFaceTextStart = 34;
     static constexpr float kFaceTextLimit = kCardSize - 14;  // the face text must be narrower
 
-    OneOutOfFour(const std::string& mode, std::int64_t stake);
+    OneOutOfFour(Context& context, const std::string& mode, std::int64_t stake);
     // Puts the game on screen: the drum roll, the overlay, the first deal, the listeners.
     void start();
 

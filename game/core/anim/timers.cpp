@@ -1,61 +1,46 @@
 #include "game/core/anim/timers.h"
 
-#include <map>
-
-#include "game/core/app_access.h"
-
 namespace game::timers {
-namespace {
 
-struct Record {
-    std::map<int, qe::TimerHandle> timers;
-    int nextId = 1;
-};
-Record& record() {
-    static Record r;
-    return r;
-}
-
-}  // namespace
-
-TimerHandle performWithDelay(double delayMs, std::function<void(const qe::TimerEvent&)> listener, int iterations) {
-    qe::TimerSystem* engine = app().timers;
-    if (!engine) return {};
-    const int id = record().nextId++;
+TimerHandle Timers::performWithDelay(double delayMs, std::function<void(const qe::TimerEvent&)> listener,
+                                     int iterations) {
+    const int id = record_->nextId++;
     const int last = iterations > 0 ? iterations : 0;
-    qe::TimerHandle h = engine->performWithDelay(
+    std::weak_ptr<Record> weak = record_;
+    qe::TimerHandle h = engine_.performWithDelay(
         delayMs,
-        [id, last, listener = std::move(listener)](const qe::TimerEvent& e) {
+        [id, last, weak, listener = std::move(listener)](const qe::TimerEvent& e) {
             if (last != 0 && e.count >= last) {
-                auto it = record().timers.find(id);
-                if (it != record().timers.end() && it->second == e.source) record().timers.erase(it);
+                if (auto record = weak.lock()) {
+                    auto it = record->timers.find(id);
+                    if (it != record->timers.end() && it->second == e.source) record->timers.erase(it);
+                }
             }
             if (listener) listener(e);
         },
         last);
-    record().timers[id] = h;
+    record_->timers[id] = h;
     return {id, h};
 }
 
-void cancel(const TimerHandle& handle) {
+void Timers::cancel(const TimerHandle& handle) {
     if (!handle) return;
-    if (app().timers) app().timers->cancel(handle.engine);
-    auto it = record().timers.find(handle.id);
-    if (it != record().timers.end() && it->second == handle.engine) record().timers.erase(it);
+    engine_.cancel(handle.engine);
+    auto it = record_->timers.find(handle.id);
+    if (it != record_->timers.end() && it->second == handle.engine) record_->timers.erase(it);
 }
 
-void cancelAll() {
-    if (app().timers)
-        for (const auto& [id, h] : record().timers) app().timers->cancel(h);
-    record().timers.clear();
-    record().nextId = 1;
+void Timers::cancelAll() {
+    for (const auto& [id, h] : record_->timers) engine_.cancel(h);
+    record_->timers.clear();
+    record_->nextId = 1;
 }
 
-bool isRecorded(const TimerHandle& handle) {
-    auto it = record().timers.find(handle.id);
-    return it != record().timers.end() && it->second == handle.engine;
+bool Timers::isRecorded(const TimerHandle& handle) const {
+    auto it = record_->timers.find(handle.id);
+    return it != record_->timers.end() && it->second == handle.engine;
 }
 
-int recordedCount() { return static_cast<int>(record().timers.size()); }
+int Timers::recordedCount() const { return static_cast<int>(record_->timers.size()); }
 
 }  // namespace game::timers

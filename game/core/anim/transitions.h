@@ -6,9 +6,11 @@
 // With `preventTouch` a tween puts a touch blocker on top of the stage for as long as it runs.
 // Each tween owns its own blocker: completion removes it before the caller's completion runs,
 // and cancel / cancelAll remove it too (a blocker left behind would freeze the game).
+#include <map>
 #include <memory>
 
 #include "engine/time/tween_system.h"
+#include "game/core/ui/display_ops.h"
 
 namespace game::transitions {
 
@@ -20,13 +22,32 @@ struct Transition {
 };
 using TransitionRef = std::shared_ptr<Transition>;
 
-// Nothing (and nothing starts) when `object` is absent.
-TransitionRef to(qe::DisplayObject* object, qe::TweenParams params, bool preventTouch = false);
-TransitionRef from(qe::DisplayObject* object, qe::TweenParams params, bool preventTouch = false);
-void cancel(const TransitionRef& transition);
-void cancelAll();
+class Transitions {
+public:
+    Transitions(qe::TweenSystem& engine, const creator::Screen& screen) : engine_(engine), screen_(screen) {}
+    Transitions(const Transitions&) = delete;
+    Transitions& operator=(const Transitions&) = delete;
 
-[[nodiscard]] bool isRecorded(const TransitionRef& transition);
-[[nodiscard]] int recordedCount();
+    // Nothing (and nothing starts) when `object` is absent.
+    TransitionRef to(qe::DisplayObject* object, qe::TweenParams params, bool preventTouch = false);
+    TransitionRef from(qe::DisplayObject* object, qe::TweenParams params, bool preventTouch = false);
+    void cancel(const TransitionRef& transition);
+    void cancelAll();
+
+    [[nodiscard]] bool isRecorded(const TransitionRef& transition) const;
+    [[nodiscard]] int recordedCount() const;
+
+private:
+    struct Record {
+        std::map<int, TransitionRef> tweens;
+        int nextId = 1;
+    };
+    TransitionRef start(qe::DisplayObject* object, qe::TweenParams params, bool preventTouch, bool isFrom);
+
+    qe::TweenSystem& engine_;
+    creator::Screen screen_;
+    // Shared with the tweens' completions, which may run after this object is gone.
+    std::shared_ptr<Record> record_ = std::make_shared<Record>();
+};
 
 }  // namespace game::transitions

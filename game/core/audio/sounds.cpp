@@ -1,14 +1,13 @@
 #include "game/core/audio/sounds.h"
 
+#include <memory>
+
 #include "engine/core/log.h"
 #include "engine/display/resources.h"
-#include "game/core/app_access.h"
-#include "game/core/globals.h"
+#include "game/core/context/globals.h"
 
 namespace game::sounds {
 namespace {
-
-bool g_isOn = true;
 
 std::map<std::string, std::string> buildEffectFiles() {
     std::map<std::string, std::string> files;
@@ -40,103 +39,92 @@ std::string musicFile(const nlohmann::json& entry) {
     return text(entry["bgMusic"], "fileName");
 }
 
-std::optional<int> playEntry(const std::string& key, PlayOptions options) {
-    qe::Audio* audio = app().audio;
-    auto it = sounds().find(key);
-    if (!audio || it == sounds().end()) {
-        if (it == sounds().end()) qe::log::warn("sounds: no sound under the key '" + key + "'");
-        return std::nullopt;
-    }
-    auto channel = std::make_shared<int>(qe::kNoChannel);
-    qe::PlayOptions o;
-    o.loops = options.loops;
-    o.channel = options.channel;
-    o.onComplete = [key, channel, done = std::move(options.onComplete)](bool playedToEnd) {
-        auto e = sounds().find(key);
-        if (e != sounds().end() && e->second.handle == *channel) {
-            e->second.isPlaying = false;
-            e->second.handle = qe::kNoChannel;
-        }
-        if (playedToEnd && done) done();
-    };
-    *channel = audio->play(it->second.sound, std::move(o));
-    it->second.isPlaying = true;
-    it->second.handle = *channel;
-    return *channel;
-}
-
 }  // namespace
-
-bool isOn() { return g_isOn; }
-
-void setOn(bool on) {
-    g_isOn = on;
-    if (app().audio) app().audio->setMasterVolume(on ? 1.0f : 0.0f);
-}
 
 const std::map<std::string, std::string>& effectFiles() {
     static const auto files = buildEffectFiles();
     return files;
 }
 
-std::map<std::string, Entry>& sounds() {
-    static std::map<std::string, Entry> entries;
-    return entries;
+Sounds::Sounds(qe::Audio& audio, std::filesystem::path temporary, const Globals& globals)
+    : audio_(audio), temporary_(std::move(temporary)), globals_(globals) {}
+
+std::optional<int> Sounds::playEntry(const std::string& key, PlayOptions options) {
+    auto it = sounds_.find(key);
+    if (it == sounds_.end()) {
+        qe::log::warn("sounds: no sound under the key '" + key + "'");
+        return std::nullopt;
+    }
+    auto channel = std::make_shared<int>(qe::kNoChannel);
+    qe::PlayOptions o;
+    o.loops = options.loops;
+    o.channel = options.channel;
+    o.onComplete = [this, key, channel, done = std::move(options.onComplete)](bool playedToEnd) {
+        auto e = sounds_.find(key);
+        if (e != sounds_.end() && e->second.handle == *channel) {
+            e->second.isPlaying = false;
+            e->second.handle = qe::kNoChannel;
+        }
+        if (playedToEnd && done) done();
+    };
+    *channel = audio_.play(it->second.sound, std::move(o));
+    it->second.isPlaying = true;
+    it->second.handle = *channel;
+    return *channel;
 }
 
-void load() {
-    qe::Audio* audio = app().audio;
-    if (!audio) return;
+void Sounds::setOn(bool on) {
+    isOn_ = on;
+    audio_.setMasterVolume(on ? 1.0f : 0.0f);
+}
+
+void Sounds::load() {
     for (const auto& [key, file] : effectFiles())
-        if (!sounds().count(key)) sounds()[key].sound = audio->load(qe::resolveAssetPath("sfx/" + file));
+        if (!sounds_.count(key)) sounds_[key].sound = audio_.load(qe::resolveAssetPath("sfx/" + file));
 }
 
-std::optional<int> playSound(const std::string& key, PlayOptions options) {
-    if (!g_isOn && options.loops != -1) return std::nullopt;
+std::optional<int> Sounds::playSound(const std::string& key, PlayOptions options) {
+    if (!isOn_ && options.loops != -1) return std::nullopt;
     return playEntry(key, std::move(options));
 }
 
-std::optional<int> playBackgroundTheme(PlayOptions options) {
-    if (!g_isOn && options.loops != -1) return std::nullopt;
-    qe::Audio* audio = app().audio;
-    if (!audio) return std::nullopt;
-    const Globals& g = globals();
+std::optional<int> Sounds::playBackgroundTheme(PlayOptions options) {
+    if (!isOn_ && options.loops != -1) return std::nullopt;
+    const Globals& g = globals_;
     std::string key, path;
     if (g.scene == "start") {
-        const auto& worlds = g.worlds;
-        const auto index = static_cast<std::size_t>(g.world - 1);
-        if (!worlds.is_array() || g.world < 1 || index >= worlds.size()) return std::nullopt;
-        const std::string name = text(worlds[index], "name");
-        key = "bg_theme_" + name;
-        path = "worlds/" + name + "/" + musicFile(worlds[index]);
+        if (!g.appInfo || g.world < 1 || g.world > static_cast<int>(g.appInfo->worlds.size())) return std::nullopt;
+        const appinfo::WorldEntry& world = g.appInfo->worlds[static_cast<std::size_t>(g.world - 1)];
+        key = "bg_theme_" + world.world;
+        path = world.folder() + world.bgMusic.fileName;
     } else if (g.scene == "slot") {
         key = "bg_theme_" + text(g.slot_array, "city");
         path = text(g.slot_array, "slot_path") + musicFile(g.slot_array);
     } else {
         return std::nullopt;
     }
-    if (!sounds().count(key)) {
-        const std::string dir = app().tempDir.empty() ? std::string(".") : app().tempDir;
-        sounds()[key].sound = audio->load(dir + "/" + path);
+    if (!sounds_.count(key)) {
+        const std::filesystem::path dir = temporary_.empty() ? std::filesystem::path(".") : temporary_;
+        sounds_[key].sound = audio_.load((dir / path).string());
     }
     return playEntry(key, std::move(options));
 }
 
-void stopSound(std::optional<int> channel) {
-    if (channel && *channel >= 0 && app().audio) app().audio->stop(*channel);
+void Sounds::stopSound(std::optional<int> channel) {
+    if (channel && *channel >= 0) audio_.stop(*channel);
 }
 
-void stopAllSounds() {
-    if (app().audio) app().audio->stopAll();
-    for (auto& [key, e] : sounds()) {
+void Sounds::stopAllSounds() {
+    audio_.stopAll();
+    for (auto& [key, e] : sounds_) {
         e.isPlaying = false;
         e.handle = qe::kNoChannel;
     }
 }
 
-void reset() {
-    sounds().clear();
-    g_isOn = true;
+void Sounds::reset() {
+    sounds_.clear();
+    isOn_ = true;
 }
 
 }  // namespace game::sounds

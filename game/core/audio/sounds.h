@@ -4,12 +4,17 @@
 //
 // With sound off (`isOn` false, master volume 0) only endless loops (loops -1) start, silently,
 // so that they are heard when sound comes back on; everything else is skipped.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "engine/audio/audio.h"
+
+namespace game {
+struct Globals;
+}
 
 namespace game::sounds {
 
@@ -25,26 +30,45 @@ struct PlayOptions {
     std::function<void()> onComplete;  // only when the sound played to its end
 };
 
-// true at every start; not stored.
-[[nodiscard]] bool isOn();
-// The sound switch: also sets the master volume (1 or 0).
-void setOn(bool on);
-
-// Loads every effect of the key table from "sfx/" in the assets folder (once).
-void load();
 // Key -> file below "sfx/" for every effect.
 [[nodiscard]] const std::map<std::string, std::string>& effectFiles();
-[[nodiscard]] std::map<std::string, Entry>& sounds();
 
-// Nothing when sound is off (unless loops is -1) or the key is unknown; else the channel
-// (kNoChannel for a silent sound).
-std::optional<int> playSound(const std::string& key, PlayOptions options = {});
-// The theme of the current scene ("start": the world's, "slot": the machine's), loaded from the
-// temporary folder the first time its key is seen.
-std::optional<int> playBackgroundTheme(PlayOptions options = {});
-void stopSound(std::optional<int> channel);
-void stopAllSounds();
+class Sounds {
+public:
+    // Themes are read from `temporary` (the downloaded packages) for the scene and machine that
+    // `globals` names.
+    Sounds(qe::Audio& audio, std::filesystem::path temporary, const Globals& globals);
+    Sounds(const Sounds&) = delete;
+    Sounds& operator=(const Sounds&) = delete;
 
-void reset();  // tests: forget every entry, sound on
+    // true at every start; not stored.
+    [[nodiscard]] bool isOn() const { return isOn_; }
+    // The sound switch: also sets the master volume (1 or 0).
+    void setOn(bool on);
+
+    // Loads every effect of the key table from "sfx/" in the assets folder (once).
+    void load();
+    [[nodiscard]] std::map<std::string, Entry>& sounds() { return sounds_; }
+
+    // Nothing when sound is off (unless loops is -1) or the key is unknown; else the channel
+    // (kNoChannel for a silent sound).
+    std::optional<int> playSound(const std::string& key, PlayOptions options = {});
+    // The theme of the current scene ("start": the world's, "slot": the machine's), loaded from
+    // the temporary folder the first time its key is seen.
+    std::optional<int> playBackgroundTheme(PlayOptions options = {});
+    void stopSound(std::optional<int> channel);
+    void stopAllSounds();
+
+    void reset();  // forget every entry, sound on
+
+private:
+    std::optional<int> playEntry(const std::string& key, PlayOptions options);
+
+    qe::Audio& audio_;
+    std::filesystem::path temporary_;
+    const Globals& globals_;
+    bool isOn_ = true;
+    std::map<std::string, Entry> sounds_;
+};
 
 }  // namespace game::sounds

@@ -5,10 +5,9 @@
 #include "codec/number.h"
 #include "engine/core/log.h"
 #include "game/core/appinfo/app_info.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/levels/options.h"
 #include "game/core/records/save_files.h"
-#include "game/core/settings/settings.h"
 
 namespace game::boot {
 
@@ -17,24 +16,22 @@ using nlohmann::json;
 
 namespace {
 
-Services* g_services = nullptr;
-
 const char* kOopsText =
     "Seems like there was an internet connection error, if this error is consistent double check your "
     "connection or try again in a few minutes.";
 
-void alert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-           AlertAnswer answer = {}) {
-    if (g_services && g_services->alert) g_services->alert(title, message, buttons, std::move(answer));
+}  // namespace
+
+void Boot::alert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                 AlertAnswer answer) {
+    if (services_.alert) services_.alert(title, message, buttons, std::move(answer));
     else qe::log::warn("alert: " + title + ": " + message);
 }
 
-// Adopts a typed record into globals (worlds, las_vegas, bonusCollectTime).
-void useAppInfo(const appinfo::AppInfo& info, const json& raw) {
-    Globals& g = globals();
+// Adopts a typed record into globals (its worlds, "Las Vegas", bonusCollectTime).
+void Boot::useAppInfo(const appinfo::AppInfo& info, const json&) {
+    Globals& g = context_.globals;
     g.appInfo = info;
-    g.worlds = raw.value("worlds", json::array());
-    g.las_vegas = raw.contains("Las Vegas") ? raw["Las Vegas"] : json();
     g.bonusCollectTime = info.bonusCollectTime;
     // A stored world index the record no longer has would point nowhere: start in the first.
     if (g.world < 1 || g.world > static_cast<int>(info.worlds.size())) {
@@ -43,43 +40,41 @@ void useAppInfo(const appinfo::AppInfo& info, const json& raw) {
     }
 }
 
-void leaveSplash() {
-    Globals& g = globals();
+void Boot::leaveSplash() {
+    Globals& g = context_.globals;
     options::buildNextLevel(g.nextLevel, g.appInfo ? g.appInfo->rubies_required : std::vector<double>{}, g.level);
-    if (g_services && g_services->removeSplash) g_services->removeSplash();
-    if (g_services && g_services->gotoScene) g_services->gotoScene("loading", json{{"whatToLoad", "start"}});
+    if (services_.removeSplash) services_.removeSplash();
+    if (services_.gotoScene) services_.gotoScene("loading", json{{"whatToLoad", "start"}});
 }
 
-void deleteStalePackages(const appinfo::AppInfo& info) {
-    if (!g_services) return;
+void Boot::deleteStalePackages(const appinfo::AppInfo& info) {
+    const fs::path& temporary = context_.services.temporary;
     std::error_code ec;
     for (const auto& w : info.worlds) {
-        if (w.updateWorld) fs::remove(g_services->temporary / w.zipPath(), ec);
+        if (w.updateWorld) fs::remove(temporary / w.zipPath(), ec);
         for (const auto& l : w.levels)
             if (l.updateSlot)
-                fs::remove(g_services->temporary / ("worlds/" + w.world + "/slots/" + l.city + "/" + l.city + ".zip"), ec);
+                fs::remove(temporary / ("worlds/" + w.world + "/slots/" + l.city + "/" + l.city + ".zip"), ec);
     }
 }
 
-void pushHandler(const standins::PushEvent& e) {
-    if (g_services && g_services->push) g_services->push->setBadge(0);
+void Boot::pushHandler(const standins::PushEvent& e) {
+    context_.services.push.setBadge(0);
     if (e.type == "remoteRegistration") {
-        creator::network_request("addPushtoken", nullptr, json{{"pushtoken", e.token}});
+        context_.network.network_request("addPushtoken", nullptr, json{{"pushtoken", e.token}});
     } else if (e.type == "remote" && e.custom.contains("url") && e.custom["url"].is_string()) {
         const std::string url = e.custom["url"].get<std::string>();
-        alert("News!", e.alert, {"Later", "Check it out"}, [url](int index) {
-            if (index == 2 && g_services && g_services->openUrl) g_services->openUrl(url);
+        alert("News!", e.alert, {"Later", "Check it out"}, [this, url](int index) {
+            if (index == 2 && services_.openUrl) services_.openUrl(url);
         });
     }
 }
 
-void readRecords() {
-    Globals& g = globals();
-    records::setDocumentsFolder(g_services->documents);
-    records::setRandom(&g.rng);
+void Boot::readRecords() {
+    Globals& g = context_.globals;
     for (const char* name : {"appdata", "appinfo"}) {
-        records::MakeResult made = creator::makeAppData(name);
-        auto stored = creator::readAppData(name);
+        records::MakeResult made = context_.saves.makeAppData(name);
+        auto stored = context_.saves.readAppData(name);
         if (std::string(name) == "appdata") {
             g.appdata = playerFromJson(stored.value_or(playerDefaults()));
             if (made.outcome == records::MakeOutcome::Restored || made.outcome == records::MakeOutcome::Reset)
@@ -89,8 +84,6 @@ void readRecords() {
         }
     }
 }
-
-}  // namespace
 
 std::string recoveredMessage(bool restored) {
     return restored ? "Your saved game could not be read, so the copy before your last save was restored. "
@@ -111,20 +104,19 @@ const std::vector<std::string>& preloadImages() {
     return list;
 }
 
-Services* services() { return g_services; }
-
-void start(Services& s) {
-    g_services = &s;
-    Globals& g = globals();
-    const settings::Settings& cfg = settings::current();
+void Boot::start() {
+    Services& s = services_;
+    Globals& g = context_.globals;
+    const settings::Settings& cfg = context_.settings;
+    const fs::path& documents = context_.services.documents;
     // 1. The stand-in device has no status bar or idle timer; the badge goes to 0.
-    if (s.push) s.push->setBadge(0);
+    context_.services.push.setBadge(0);
     // 3. Analytics with the platform's key.
-    if (s.analytics) s.analytics->init(cfg.analyticsKey(g.os), s.documents);
+    context_.services.analytics.init(cfg.analyticsKey(g.os), documents);
     // 4.
     g.imgSuff = g.isiPhone5 ? "-568h" : "";
     // 5. and 6.
-    if (s.push) s.push->start(s.documents, g.rng, pushHandler);
+    context_.services.push.start(documents, context_.rng, [this](const standins::PushEvent& e) { pushHandler(e); });
     if (!s.launchUrl.empty() && s.openUrl) s.openUrl(s.launchUrl);
     // 7. and 8.
     if (s.showSplash) s.showSplash();
@@ -147,17 +139,17 @@ void start(Services& s) {
     g.nextLevel = NextLevel{};
     // 13. and 14.
     if (g.appdata.facebook_activated == "yes") fbLogin();
-    if (s.social) s.social->publishInstall(cfg.facebookID);
+    context_.services.social.publishInstall(cfg.facebookID);
     // 15.
     creator::NetworkOptions opts;
     opts.dontShowFailMsg = true;
-    creator::network_request("get_app_info", creator::NetworkCallbacks{handleAppInfoAnswer, handleAppInfoAnswer},
-                             json{{"os", g.os}}, opts);
+    auto answer = [this](const creator::NetworkEvent& e) { handleAppInfoAnswer(e); };
+    context_.network.network_request("get_app_info", creator::NetworkCallbacks{answer, answer}, json{{"os", g.os}}, opts);
 }
 
-void handleAppInfoAnswer(const creator::NetworkEvent& event) {
+void Boot::handleAppInfoAnswer(const creator::NetworkEvent& event) {
     if (event.phase != "ended") return;
-    Globals& g = globals();
+    Globals& g = context_.globals;
     std::optional<appinfo::AppInfo> fresh;
     json raw;
     if (event.status == 200 && !event.isError) {
@@ -174,7 +166,7 @@ void handleAppInfoAnswer(const creator::NetworkEvent& event) {
         if (!g.appInfo || g.appInfo->version < fresh->version) {
             g.appinfo.appInfo = raw;
             useAppInfo(*fresh, raw);
-            creator::updateAppData(g.appinfo);
+            context_.saves.updateAppData(g.appinfo);
             deleteStalePackages(*fresh);
         } else {
             // Keep the cached record; only the announcement follows the server (saved with the
@@ -193,18 +185,14 @@ void handleAppInfoAnswer(const creator::NetworkEvent& event) {
     alert("Oops!", kOopsText, {"Ok"});
 }
 
-void fbLogin(std::function<void()> callback) {
-    if (!g_services || !g_services->social) {
-        qe::log::warn("fbLogin: no social-network service");
-        return;
-    }
-    g_services->social->login(settings::current().facebookID, {"publish_actions"},
-                              [callback](const standins::SocialEvent& e) { socialHandler(e, callback); });
+void Boot::fbLogin(std::function<void()> callback) {
+    context_.services.social.login(context_.settings.facebookID, {"publish_actions"},
+                                   [this, callback](const standins::SocialEvent& e) { socialHandler(e, callback); });
 }
 
-void socialHandler(const standins::SocialEvent& event, const std::function<void()>& callback) {
+void Boot::socialHandler(const standins::SocialEvent& event, const std::function<void()>& callback) {
     if (event.isError) return;
-    Globals& g = globals();
+    Globals& g = context_.globals;
     if (event.type == "session") {
         if (callback) callback();
         return;
@@ -215,12 +203,8 @@ void socialHandler(const standins::SocialEvent& event, const std::function<void(
         const std::string friendId = eq == std::string::npos ? "" : event.response.substr(eq + 1);
         if (!friendId.empty() && !g.appinfo.invitedFacebookFriends.count(friendId)) {
             g.appinfo.invitedFacebookFriends[friendId] = true;
-            creator::updateAppData(g.appinfo);
-            g.appdata.coins += 500;
-            creator::updateAppData(g.appdata);
-            if (g_services && g_services->dispatchEvent)
-                g_services->dispatchEvent("coinsAmountUpdate",
-                                          json{{"str", jsonNumber(g.appdata.coins)}, {"animate", "animate"}});
+            context_.saves.updateAppData(g.appinfo);
+            context_.wallet.addCoins(wallet::Reason::InviteReward, 500);
         }
     }
     g.fbCommand.clear();

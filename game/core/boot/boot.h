@@ -12,21 +12,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/appinfo/app_info.h"
 #include "game/core/net/network_request.h"
 #include "game/core/standins/analytics.h"
 #include "game/core/standins/push.h"
 #include "game/core/standins/social.h"
 
+namespace game {
+class Context;
+}
+
 namespace game::boot {
 
 using AlertAnswer = std::function<void(int index)>;
 
+// The screen side of start-up, which the program (or a test) decides.
 struct Services {
-    std::filesystem::path documents;
-    std::filesystem::path temporary;
-    standins::Analytics* analytics = nullptr;
-    standins::Push* push = nullptr;
-    standins::Social* social = nullptr;
     std::string launchUrl;  // custom `url` of the notification the app was launched from
 
     std::function<void(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
@@ -37,26 +38,43 @@ struct Services {
     std::function<void()> removeSplash;
     std::function<void(const std::string& image)> preloadImage;
     std::function<void(const std::string& scene, const nlohmann::json& params)> gotoScene;
-    std::function<void(const std::string& name, const nlohmann::json& fields)> dispatchEvent;
 };
 
 // The 30 images kept loaded for the whole run, in their order.
 [[nodiscard]] const std::vector<std::string>& preloadImages();
 
-// Runs start-up; the app-info answer arrives later through the network.
-void start(Services& services);
-
-// Outcome of "get_app_info" (exposed for tests): adopt, keep the cache, or stay on the splash.
-void handleAppInfoAnswer(const creator::NetworkEvent& event);
-
-// The invite reward and login callbacks of the social network.
-void fbLogin(std::function<void()> callback = {});
-void socialHandler(const standins::SocialEvent& event, const std::function<void()>& callback);
-
-// The services start-up was given (for fbLogin and the invite dialog).
-[[nodiscard]] Services* services();
-
 // The text of the alert shown when the player file couldn't be read.
 [[nodiscard]] std::string recoveredMessage(bool restored);
+
+class Boot {
+public:
+    // Works on `context` (its records, stand-ins and server requests) through the hooks of
+    // `services`; both must outlive it.
+    Boot(Context& context, Services& services) : context_(context), services_(services) {}
+    Boot(const Boot&) = delete;
+    Boot& operator=(const Boot&) = delete;
+
+    // Runs start-up; the app-info answer arrives later through the network.
+    void start();
+
+    // Outcome of "get_app_info" (exposed for tests): adopt, keep the cache, or stay on the splash.
+    void handleAppInfoAnswer(const creator::NetworkEvent& event);
+
+    // The invite reward and login callbacks of the social network.
+    void fbLogin(std::function<void()> callback = {});
+    void socialHandler(const standins::SocialEvent& event, const std::function<void()>& callback);
+
+private:
+    void alert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+               AlertAnswer answer = {});
+    void useAppInfo(const appinfo::AppInfo& info, const nlohmann::json& raw);
+    void leaveSplash();
+    void deleteStalePackages(const appinfo::AppInfo& info);
+    void pushHandler(const standins::PushEvent& event);
+    void readRecords();
+
+    Context& context_;
+    Services& services_;
+};
 
 }  // namespace game::boot

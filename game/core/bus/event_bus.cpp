@@ -6,7 +6,6 @@
 
 #include "engine/core/log.h"
 #include "engine/time/clock.h"
-#include "game/core/app_access.h"
 
 namespace game::creator {
 
@@ -157,33 +156,6 @@ void Subscription::reset() {
 bool Subscription::active() const {
     const auto state = bus_.lock();
     return state && serial_ != 0 && state->find(name_, serial_) != nullptr;
-}
-
-EventBus& eventBus() {
-    static EventBus bus;
-    return bus;
-}
-
-int addRuntimeListener(const std::string& name, RuntimeListener listener) {
-    return eventBus().addRuntimeListener(name, std::move(listener));
-}
-
-Subscription subscribe(const std::string& name, RuntimeListener listener) {
-    return eventBus().subscribe(name, std::move(listener));
-}
-
-void removeRuntimeListener(const std::string& name, std::optional<int> id) {
-    eventBus().removeRuntimeListener(name, id);
-}
-
-void dispatchEvent(const std::string& name, Event event) { eventBus().dispatchEvent(name, std::move(event)); }
-
-int runtimeListenerCount(const std::string& name) { return eventBus().runtimeListenerCount(name); }
-
-void removeAllRuntimeListeners() { eventBus().removeAllRuntimeListeners(); }
-
-bool setEventLog(const std::string& path) {
-    return eventBus().setEventLog(path, [] { return app().clock ? app().clock->nowMs() : 0.0; });
 }
 
 }  // namespace game::creator

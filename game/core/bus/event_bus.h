@@ -80,17 +80,4 @@ private:
     std::uint64_t serial_ = 0;  // unique for the bus's lifetime, even across removeAll
 };
 
-// The game's one bus, until the game context owns it.
-[[nodiscard]] EventBus& eventBus();
-
-// The forms the game's modules call: they act on eventBus().
-int addRuntimeListener(const std::string& name, RuntimeListener listener);
-[[nodiscard]] Subscription subscribe(const std::string& name, RuntimeListener listener);
-void removeRuntimeListener(const std::string& name, std::optional<int> id = std::nullopt);
-void dispatchEvent(const std::string& name, Event event = Event::object());
-[[nodiscard]] int runtimeListenerCount(const std::string& name);
-void removeAllRuntimeListeners();  // tests
-// Logs with the app's clock (0 without one).
-bool setEventLog(const std::string& path);
-
 }  // namespace game::creator

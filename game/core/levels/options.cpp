@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 
 namespace game::options {
 

@@ -3,7 +3,7 @@
 #include "codec/number.h"
 #include "engine/core/log.h"
 #include "engine/time/timer_system.h"
-#include "game/core/globals.h"
+#include "game/core/context/globals.h"
 #include "game/core/settings/settings.h"
 
 namespace game::loading {
@@ -27,9 +27,12 @@ std::optional<std::pair<double, double>> reelWindow(const nlohmann::json& slotAr
 }
 
 LoadingFlow::LoadingFlow(qe::Http& http, qe::Unzipper& unzipper, qe::TimerSystem& timers,
-                         std::filesystem::path temporary, LoadingHooks hooks)
+                         std::filesystem::path temporary, const Globals& globals, const settings::Settings& settings,
+                         LoadingHooks hooks)
     : timers_(timers),
       temporary_(std::move(temporary)),
+      globals_(globals),
+      settings_(settings),
       hooks_(std::move(hooks)),
       queue_(std::make_unique<PackageQueue>(http, unzipper, temporary_)) {}
 
@@ -45,7 +48,7 @@ void LoadingFlow::handOver(const std::string& scene) {
 }
 
 void LoadingFlow::show(const std::string& whatToLoad) {
-    Globals& g = globals();
+    const Globals& g = globals_;
     if (whatToLoad == "slot") {
         auto window = reelWindow(g.slot_array);
         if (!window) {
@@ -75,7 +78,7 @@ void LoadingFlow::show(const std::string& whatToLoad) {
         return;
     }
     auto entries = packagesForStart(g.appInfo->worlds[static_cast<std::size_t>(g.world - 1)], temporary_,
-                                    settings::current().serverBaseUrl);
+                                    settings_.serverBaseUrl);
     if (entries.empty()) {
         handOver("start");
         return;

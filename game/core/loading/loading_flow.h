@@ -15,6 +15,13 @@ namespace qe {
 class TimerSystem;
 }
 
+namespace game {
+struct Globals;
+}
+namespace game::settings {
+struct Settings;
+}
+
 namespace game::loading {
 
 struct LoadingHooks {
@@ -34,11 +41,12 @@ struct LoadingHooks {
 
 class LoadingFlow {
 public:
+    // `globals` names the world or machine to load; packages come from the settings' server.
     LoadingFlow(qe::Http& http, qe::Unzipper& unzipper, qe::TimerSystem& timers, std::filesystem::path temporary,
-                LoadingHooks hooks);
+                const Globals& globals, const settings::Settings& settings, LoadingHooks hooks);
     ~LoadingFlow();
 
-    // Runs the scene's work for "start" or "slot" (reading `globals`).
+    // Runs the scene's work for "start" or "slot".
     void show(const std::string& whatToLoad);
 
     [[nodiscard]] PackageQueue& queue() { return *queue_; }
@@ -48,6 +56,8 @@ private:
 
     qe::TimerSystem& timers_;
     std::filesystem::path temporary_;
+    const Globals& globals_;
+    const settings::Settings& settings_;
     LoadingHooks hooks_;
     std::unique_ptr<PackageQueue> queue_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -10,12 +10,10 @@
 #include "engine/display/group.h"
 #include "engine/display/rect.h"
 #include "game/core/anim/timers.h"
-#include "game/core/app_access.h"
+#include "game/core/context/context.h"
 
 namespace game::generateMaskFile {
 namespace {
-
-MaskServices g_services;
 
 constexpr int kMaxAttempts = 10;
 constexpr double kAttemptDelayMs = 20;
@@ -92,30 +90,23 @@ void attempt(const std::shared_ptr<Job>& job) {
 
 }  // namespace
 
-void setMaskServices(MaskServices services) { g_services = std::move(services); }
-const MaskServices& maskServices() { return g_services; }
-
-namespace {
-// Services not set explicitly come from the app: its stage, temporary folder and tracked timers.
-MaskServices effectiveServices() {
-    MaskServices s = g_services;
-    const AppServices& a = app();
-    if (!s.stage) s.stage = a.stage;
-    if (s.temporaryFolder.empty()) s.temporaryFolder = a.tempDir;
-    if (!s.performWithDelay && a.timers)
-        s.performWithDelay = [](double ms, std::function<void()> fn) {
-            timers::performWithDelay(ms, [fn = std::move(fn)](const qe::TimerEvent&) { fn(); });
-        };
+MaskServices maskServicesOf(Context& context) {
+    MaskServices s;
+    s.stage = &context.services.stage;
+    s.temporaryFolder = context.services.temporary;
+    s.contentScale = context.services.contentScale;
+    timers::Timers* timers = &context.timers;
+    s.performWithDelay = [timers](double ms, std::function<void()> fn) {
+        timers->performWithDelay(ms, [fn = std::move(fn)](const qe::TimerEvent&) { fn(); });
+    };
     return s;
 }
-}  // namespace
 
 std::string maskFileName(double width, double height) {
     return "mask-" + number(width) + "x" + number(height) + ".png";
 }
 
-void genMaskFile(double width, double height, std::function<void(bool made)> onComplete) {
-    const MaskServices services = effectiveServices();
+void genMaskFile(const MaskServices& services, double width, double height, std::function<void(bool made)> onComplete) {
     const std::filesystem::path file = services.temporaryFolder / maskFileName(width, height);
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {

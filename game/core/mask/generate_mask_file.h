@@ -9,26 +9,28 @@
 namespace qe {
 class Group;
 }
+namespace game {
+class Context;
+}
 
 namespace game::generateMaskFile {
 
-// What drawing the mask needs. Members left empty are taken from `game::app()` (stage,
-// temporary folder, tracked timers); the content scale must be set when it isn't 1.
+// What drawing the mask needs.
 struct MaskServices {
     qe::Group* stage = nullptr;              // the drawing group goes behind everything on it
     std::filesystem::path temporaryFolder;   // where the file is kept
     int contentScale = 1;                    // device pixels per content unit
-    // Calls `fn` after `delayMs` of virtual time (the app passes its tracked timers).
+    // Calls `fn` after `delayMs` of virtual time (the game passes its tracked timers).
     std::function<void(double delayMs, std::function<void()> fn)> performWithDelay;
 };
-void setMaskServices(MaskServices services);
-[[nodiscard]] const MaskServices& maskServices();
+// The game's: its stage, temporary folder, content scale and tracked timers.
+[[nodiscard]] MaskServices maskServicesOf(Context& context);
 
 // "mask-300x224.png"; sizes print as given (whole numbers without a decimal point).
 [[nodiscard]] std::string maskFileName(double width, double height);
 
 // Returns at once; `onComplete(true)` once a new file was made, `onComplete(false)` when it
 // already existed (or could not be made, with a log line).
-void genMaskFile(double width, double height, std::function<void(bool made)> onComplete);
+void genMaskFile(const MaskServices& services, double width, double height, std::function<void(bool made)> onComplete);
 
 }  // namespace game::generateMaskFile

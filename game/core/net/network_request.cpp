@@ -5,8 +5,8 @@
 #include "codec/b64hash.h"
 #include "codec/url.h"
 #include "engine/core/log.h"
-#include "game/core/globals.h"
-#include "game/core/net/net_services.h"
+#include "game/core/context/globals.h"
+#include "game/core/ui/alerts.h"
 #include "game/core/settings/settings.h"
 
 namespace game::creator {
@@ -24,15 +24,13 @@ std::string networkRequestBody(std::string_view command, const nlohmann::json& f
     return std::string(command) + "=" + codec::urlEscape(hash ? codec::b64hash(json) : json);
 }
 
-namespace {
-
-struct Pending {
+struct Network::Pending {
     NetworkCallback callback;
     NetworkOptions options;
     int session = 0;
 };
 
-void receive(const Pending& p, const qe::HttpEvent& raw) {
+void Network::receive(const Pending& p, const qe::HttpEvent& raw) {
     NetworkEvent event;
     static_cast<qe::HttpEvent&>(event) = raw;
     event.requestid = p.options.requestid;
@@ -43,45 +41,40 @@ void receive(const Pending& p, const qe::HttpEvent& raw) {
     const bool ended = event.phase == "ended";
     // A transport error is a failure even if a status came with it.
     if (!ended || (event.status == 200 && !event.isError)) {
-        const bool sameSession = globals().session == p.session;
+        const bool sameSession = globals_.session == p.session;
         if ((sameSession || p.options.dontCheckSession) && p.callback.success()) p.callback.success()(event);
         return;
     }
     if (p.callback.isTable() && p.callback.failed()) p.callback.failed()(event);
-    if (!p.options.dontShowFailMsg) showNetworkAlert(p.options.failmsg.header, p.options.failmsg.text, {"Ok"});
+    if (!p.options.dontShowFailMsg) alerts_.showAlert(p.options.failmsg.header, p.options.failmsg.text, {"Ok"});
 }
 
-}  // namespace
-
-void network_request(std::string_view command, NetworkCallback callback, const nlohmann::json& fields,
-                     NetworkOptions options) {
+void Network::network_request(std::string_view command, NetworkCallback callback, const nlohmann::json& fields,
+                              NetworkOptions options) {
     if (command.empty()) {
         qe::log::warn("Missing url-variable");
         return;
     }
-    qe::Http* http = networkHttp();
-    if (!http) {
-        qe::log::error("network_request \"" + std::string(command) + "\": no HTTP service");
-        return;
-    }
     qe::HttpRequest request;
     request.method = options.type.empty() ? "POST" : options.type;
-    request.url = options.nurl ? *options.nurl : settings::current().appScriptFile();
+    request.url = options.nurl ? *options.nurl : settings_.appScriptFile();
     request.body = networkRequestBody(command, fields, options.hash);
     if (options.timeout && *options.timeout > 0)
         request.timeoutSec = *options.timeout;
-    else if (globals().networkTimeout && *globals().networkTimeout > 0)
-        request.timeoutSec = *globals().networkTimeout;
+    else if (globals_.networkTimeout && *globals_.networkTimeout > 0)
+        request.timeoutSec = *globals_.networkTimeout;
     else
         request.timeoutSec = kDefaultNetworkTimeoutSec;
     request.progress = options.progress;
 
-    auto pending = std::make_shared<Pending>(Pending{std::move(callback), std::move(options), globals().session});
-    http->request(std::move(request), [pending](const qe::HttpEvent& e) { receive(*pending, e); });
+    // The answer may come after the player moved on: the callback checks the session, and the
+    // network (part of the game's context) outlives every request of the run.
+    auto pending = std::make_shared<Pending>(Pending{std::move(callback), std::move(options), globals_.session});
+    http_.request(std::move(request), [this, pending](const qe::HttpEvent& e) { receive(*pending, e); });
 }
 
-void network_request(std::string_view command, NetworkCallback callback, const nlohmann::json& fields,
-                     std::string_view optionText) {
+void Network::network_request(std::string_view command, NetworkCallback callback, const nlohmann::json& fields,
+                              std::string_view optionText) {
     network_request(command, std::move(callback), fields, NetworkOptions::fromText(optionText));
 }
 

@@ -13,6 +13,13 @@
 
 #include "engine/net/http.h"
 
+namespace game {
+struct Globals;
+}
+namespace game::settings {
+struct Settings;
+}
+
 namespace game::creator {
 
 // The engine's event with the two fields the request adds.
@@ -76,10 +83,31 @@ struct NetworkOptions {
 
 inline constexpr double kDefaultNetworkTimeoutSec = 90;
 
-void network_request(std::string_view command, NetworkCallback callback, const nlohmann::json& fields = {},
-                     NetworkOptions options = {});
-void network_request(std::string_view command, NetworkCallback callback, const nlohmann::json& fields,
-                     std::string_view optionText);
+class Alerts;
+
+class Network {
+public:
+    // Requests go through `http` to the settings' request script; failures show through `alerts`;
+    // `globals` gives the session and the time-out.
+    Network(qe::Http& http, Alerts& alerts, const settings::Settings& settings, const Globals& globals)
+        : http_(http), alerts_(alerts), settings_(settings), globals_(globals) {}
+    Network(const Network&) = delete;
+    Network& operator=(const Network&) = delete;
+
+    void network_request(std::string_view command, NetworkCallback callback, const nlohmann::json& fields = {},
+                         NetworkOptions options = {});
+    void network_request(std::string_view command, NetworkCallback callback, const nlohmann::json& fields,
+                         std::string_view optionText);
+
+private:
+    struct Pending;
+    void receive(const Pending& pending, const qe::HttpEvent& raw);
+
+    qe::Http& http_;
+    Alerts& alerts_;
+    const settings::Settings& settings_;
+    const Globals& globals_;
+};
 
 // The request body for a command and its fields ("get_app_info=" + escaped payload).
 [[nodiscard]] std::string networkRequestBody(std::string_view command, const nlohmann::json& fields, bool hash);

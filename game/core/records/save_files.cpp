@@ -1,13 +1,12 @@
 #include "game/core/records/save_files.h"
 
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <system_error>
 
 #include "codec/save_scramble.h"
 #include "engine/core/log.h"
-#include "game/core/globals.h"
+#include "game/core/context/globals.h"
 #include "game/core/records/atomic_file.h"
 
 namespace game::records {
@@ -16,24 +15,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-struct State {
-    fs::path folder = ".";
-    std::mt19937_64 ownRng{std::random_device{}()};
-    std::mt19937_64* rng = nullptr;
-    // Text last written or read successfully per file: the player file's previous generation.
-    std::map<std::string, std::string, std::less<>> lastGood;
-};
-
-State& state() {
-    static State s;
-    return s;
-}
-
-std::mt19937_64& rng() {
-    State& s = state();
-    return s.rng ? *s.rng : s.ownRng;
-}
 
 std::optional<std::string> readWhole(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -44,15 +25,6 @@ std::optional<std::string> readWhole(const fs::path& p) {
 }
 
 bool isPlayer(std::string_view name) { return name == "appdata"; }
-
-// A free name beside the file for keeping an undecodable copy.
-fs::path asideName(std::string_view name) {
-    for (int i = 1;; ++i) {
-        fs::path p = documentsFolder() / (std::string(name) + ".broken-" + std::to_string(i) + ".bin");
-        std::error_code ec;
-        if (!fs::exists(p, ec)) return p;
-    }
-}
 
 // Sets absent or false default fields; true when anything was set.
 bool complete(json& record, const json& defaults) {
@@ -69,18 +41,6 @@ bool complete(json& record, const json& defaults) {
 
 }  // namespace
 
-void setDocumentsFolder(fs::path folder) {
-    state().folder = std::move(folder);
-    state().lastGood.clear();
-}
-const fs::path& documentsFolder() { return state().folder; }
-void setRandom(std::mt19937_64* r) { state().rng = r; }
-
-fs::path fileOf(std::string_view name) { return documentsFolder() / (std::string(name) + ".bin"); }
-fs::path previousOf(std::string_view name) {
-    return documentsFolder() / (std::string(name) + ".prev.bin");
-}
-
 std::string encodeRecord(const json& record, std::mt19937_64& r) {
     return codec::encodeSaveText(record.dump(), r);
 }
@@ -92,37 +52,42 @@ std::optional<json> decodeRecord(std::string_view fileText) {
     return j;
 }
 
-}  // namespace game::records
+SaveFiles::SaveFiles(fs::path folder, std::mt19937_64& rng, Globals& globals)
+    : folder_(std::move(folder)), rng_(rng), globals_(globals) {}
 
-namespace game::creator {
+fs::path SaveFiles::fileOf(std::string_view name) const { return folder_ / (std::string(name) + ".bin"); }
+fs::path SaveFiles::previousOf(std::string_view name) const { return folder_ / (std::string(name) + ".prev.bin"); }
 
-namespace fs = std::filesystem;
-using nlohmann::json;
-using namespace game::records;
+// A free name beside the file for keeping an undecodable copy.
+fs::path SaveFiles::asideName(std::string_view name) const {
+    for (int i = 1;; ++i) {
+        fs::path p = folder_ / (std::string(name) + ".broken-" + std::to_string(i) + ".bin");
+        std::error_code ec;
+        if (!fs::exists(p, ec)) return p;
+    }
+}
 
-bool writeAppData(const json& record, std::string_view name) {
-    auto& st = state();
-    const std::string text = encodeRecord(record, rng());
+bool SaveFiles::writeAppData(const json& record, std::string_view name) {
+    const std::string text = encodeRecord(record, rng_);
     if (isPlayer(name)) {
         // Keep the generation before this save, so a later unreadable file can fall back on it.
-        auto it = st.lastGood.find(name);
-        if (it != st.lastGood.end() && !it->second.empty())
-            (void)writeFileAtomic(previousOf(name), it->second);
+        auto it = lastGood_.find(name);
+        if (it != lastGood_.end() && !it->second.empty()) (void)writeFileAtomic(previousOf(name), it->second);
     }
     if (!writeFileAtomic(fileOf(name), text)) return false;
-    st.lastGood[std::string(name)] = text;
+    lastGood_[std::string(name)] = text;
     return true;
 }
 
-std::optional<json> readAppData(std::string_view name) {
+std::optional<json> SaveFiles::readAppData(std::string_view name) {
     auto text = readWhole(fileOf(name));
     if (!text) return std::nullopt;
     auto j = decodeRecord(*text);
-    if (j) state().lastGood[std::string(name)] = *text;
+    if (j) lastGood_[std::string(name)] = *text;
     return j;
 }
 
-MakeResult makeAppData(std::string_view name) {
+MakeResult SaveFiles::makeAppData(std::string_view name) {
     MakeResult result;
     const json& defaults = isPlayer(name) ? playerDefaults() : installDefaults();
     const fs::path file = fileOf(name);
@@ -148,7 +113,7 @@ MakeResult makeAppData(std::string_view name) {
         if (ec) result.keptAside.clear();
         qe::log::error(file.string() + ": player record does not decode; kept aside as " +
                        (result.keptAside.empty() ? std::string("(could not move)") : result.keptAside.string()));
-        state().lastGood.erase(std::string(name));
+        lastGood_.erase(std::string(name));
         std::optional<json> previous;
         if (auto prevText = readWhole(previousOf(name))) previous = decodeRecord(*prevText);
         if (previous) {
@@ -168,14 +133,14 @@ MakeResult makeAppData(std::string_view name) {
     return result;
 }
 
-bool updateAppData(const PlayerRecord& record) {
-    if (&record != &globals().appdata) globals().appdata = record;
-    return writeAppData(playerToJson(globals().appdata), "appdata");
+bool SaveFiles::updateAppData(const PlayerRecord& record) {
+    if (&record != &globals_.appdata) globals_.appdata = record;
+    return writeAppData(playerToJson(globals_.appdata), "appdata");
 }
 
-bool updateAppData(const InstallRecord& record) {
-    if (&record != &globals().appinfo) globals().appinfo = record;
-    return writeAppData(installToJson(globals().appinfo), "appinfo");
+bool SaveFiles::updateAppData(const InstallRecord& record) {
+    if (&record != &globals_.appinfo) globals_.appinfo = record;
+    return writeAppData(installToJson(globals_.appinfo), "appinfo");
 }
 
-}  // namespace game::creator
+}  // namespace game::records

@@ -6,6 +6,7 @@
 // ("appdata.prev.bin"): a player file that exists but doesn't decode is put aside under a new
 // name and the previous generation (or, without one, the defaults) takes its place.
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,15 +16,11 @@
 
 #include "game/core/records/player_record.h"
 
+namespace game {
+struct Globals;
+}
+
 namespace game::records {
-
-// Where the files live and where the filler letters come from. Boot sets both.
-void setDocumentsFolder(std::filesystem::path folder);
-[[nodiscard]] const std::filesystem::path& documentsFolder();
-void setRandom(std::mt19937_64* rng);  // nullptr: a generator of the save module's own
-
-[[nodiscard]] std::filesystem::path fileOf(std::string_view name);      // name + ".bin"
-[[nodiscard]] std::filesystem::path previousOf(std::string_view name);  // name + ".prev.bin"
 
 // The file text of a record and back. decodeRecord returns nothing unless the file decodes
 // to a JSON object.
@@ -45,22 +42,40 @@ struct MakeResult {
     std::filesystem::path keptAside;  // where an undecodable player file was moved
 };
 
+class SaveFiles {
+public:
+    // The files live in `folder`; the filler letters come from `rng`; updateAppData keeps the
+    // records of `globals`.
+    SaveFiles(std::filesystem::path folder, std::mt19937_64& rng, Globals& globals);
+    SaveFiles(const SaveFiles&) = delete;
+    SaveFiles& operator=(const SaveFiles&) = delete;
+
+    [[nodiscard]] const std::filesystem::path& documentsFolder() const { return folder_; }
+    [[nodiscard]] std::filesystem::path fileOf(std::string_view name) const;      // name + ".bin"
+    [[nodiscard]] std::filesystem::path previousOf(std::string_view name) const;  // name + ".prev.bin"
+
+    // Creates the file `name` ("appdata" or "appinfo") with the defaults or completes it.
+    MakeResult makeAppData(std::string_view name);
+
+    // The decoded record, or nothing when the file is missing or doesn't decode.
+    [[nodiscard]] std::optional<nlohmann::json> readAppData(std::string_view name);
+
+    // Sets the entry in `globals` to the record (unless it is that entry already) and writes the
+    // file. Returns false when the file couldn't be written (logged); the record in memory stays.
+    bool updateAppData(const PlayerRecord& record);
+    bool updateAppData(const InstallRecord& record);
+
+    // Writes a raw JSON record under a name (used by the two above).
+    bool writeAppData(const nlohmann::json& record, std::string_view name);
+
+private:
+    [[nodiscard]] std::filesystem::path asideName(std::string_view name) const;
+
+    std::filesystem::path folder_;
+    std::mt19937_64& rng_;
+    Globals& globals_;
+    // Text last written or read successfully per file: the player file's previous generation.
+    std::map<std::string, std::string, std::less<>> lastGood_;
+};
+
 }  // namespace game::records
-
-namespace game::creator {
-
-// Creates the file `name` ("appdata" or "appinfo") with the defaults or completes it.
-records::MakeResult makeAppData(std::string_view name);
-
-// The decoded record, or nothing when the file is missing or doesn't decode.
-[[nodiscard]] std::optional<nlohmann::json> readAppData(std::string_view name);
-
-// Sets the entry in `globals` to the record (unless it is that entry already) and writes the file.
-// Returns false when the file couldn't be written (logged); the record in memory stays.
-bool updateAppData(const PlayerRecord& record);
-bool updateAppData(const InstallRecord& record);
-
-// Writes a raw JSON record under a name (used by the two above).
-bool writeAppData(const nlohmann::json& record, std::string_view name);
-
-}  // namespace game::creator

@@ -17,6 +17,11 @@ namespace qe {
 class App;
 }
 
+namespace game {
+class Context;
+struct Globals;
+}
+
 namespace game::scenes {
 
 class LoadingScene : public qe::Scene {
@@ -26,7 +31,7 @@ public:
     static constexpr float kBarTweenMs = 200;
     static constexpr float kBarStartScale = 0.001f;
 
-    explicit LoadingScene(qe::App& app) : app_(app) {}
+    LoadingScene(qe::App& app, Context& context) : app_(app), context_(context) {}
     ~LoadingScene() override;
 
     void create(qe::Group& view, const qe::SceneParams& params) override;
@@ -45,6 +50,7 @@ public:
 
 private:
     qe::App& app_;
+    Context& context_;
     qe::Group* view_ = nullptr;
     std::string whatToLoad_ = "start";
     qe::Image* splash_ = nullptr;
@@ -56,6 +62,6 @@ private:
 };
 
 // The splash picture of the loading scene: the high-roller one when `slot` is "Las Vegas".
-[[nodiscard]] std::string loadingBackground();
+[[nodiscard]] std::string loadingBackground(const Globals& globals);
 
 }  // namespace game::scenes

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/display/factory.h"
 #include "engine/time/easing.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
 #include "game/core/scenes/scene_change.h"
 #include "game/core/settings/settings.h"
@@ -21,17 +21,12 @@ namespace game::scenes {
 namespace fs = std::filesystem;
 
 namespace {
-DefinitionCheck& definitionCheck() {
-    static DefinitionCheck check;
-    return check;
-}
 const char* kOopsText =
     "Seems like there was an internet connection error, if this error is consistent double check your "
     "connection or try again in a few minutes.";
 }
 
-std::optional<MachineChoice> findMachine(const std::string& city) {
-    const Globals& g = globals();
+std::optional<MachineChoice> findMachine(const Globals& g, const std::string& city) {
     if (!g.appInfo) return std::nullopt;
     const auto& worlds = g.appInfo->worlds;
     if (city == "Las Vegas") return MachineChoice{std::string("Las Vegas"), g.world, g.appInfo->lasVegas};
@@ -50,24 +45,17 @@ std::optional<MachineChoice> findMachine(const std::string& city) {
     return std::nullopt;
 }
 
-void setDefinitionCheck(DefinitionCheck check) { definitionCheck() = std::move(check); }
-
-std::vector<std::string> checkDefinition(const nlohmann::json& definition) {
-    const DefinitionCheck& check = definitionCheck();
-    return check ? check(definition) : std::vector<std::string>{};
-}
-
-void showRefusal(const std::string& machine, const std::vector<std::string>& faults) {
+void showRefusal(creator::Alerts& alerts, const std::string& machine, const std::vector<std::string>& faults) {
     std::string message = "This machine can't be opened:";
     for (std::size_t k = 0; k < faults.size() && k < 3; ++k) message += "\n" + faults[k];
     if (faults.size() > 3) message += "\n(" + std::to_string(faults.size() - 3) + " more)";
     for (const auto& f : faults) qe::log::warn("machine: refused " + machine + ": " + f);
-    creator::showAlert(machine, message, {"OK"});
+    alerts.showAlert(machine, message, {"OK"});
 }
 
 // --- DownloadPanel ----------------------------------------------------------------------------
 
-DownloadPanel::DownloadPanel(qe::Group& parent) {
+DownloadPanel::DownloadPanel(transitions::Transitions& transitions, qe::Group& parent) : transitions_(transitions) {
     qe::Group* group = qe::newGroup(parent);
     group_ = group->groupHandle();
     qe::Image* bg = qe::newImage(*group, "bg-downloadingslot.png", 426, 96);
@@ -84,26 +72,26 @@ DownloadPanel::DownloadPanel(qe::Group& parent) {
 }
 
 DownloadPanel::~DownloadPanel() {
-    if (tween_) transitions::cancel(tween_);
+    if (tween_) transitions_.cancel(tween_);
     creator::deleteObject(group_);
 }
 
 void DownloadPanel::progress(double fraction) {
     if (!bar_) return;
     const double f = std::clamp(fraction, 0.0, 1.0);
-    if (tween_) transitions::cancel(tween_);
+    if (tween_) transitions_.cancel(tween_);
     qe::TweenParams p;
     p.xScale = static_cast<float>(std::max(f, 0.001));
     p.durationMs = 200;
     p.easing = qe::easing::inOutQuad;
-    tween_ = transitions::to(bar_, std::move(p));
+    tween_ = transitions_.to(bar_, std::move(p));
     text_->setText(std::to_string(static_cast<int>(std::ceil(f * 100 - 1e-9))) + "% completed");
 }
 
 // --- MachineLaunch ----------------------------------------------------------------------------
 
-MachineLaunch::MachineLaunch(MachineChoice choice, qe::Group* panelParent)
-    : choice_(std::move(choice)), parent_(panelParent) {}
+MachineLaunch::MachineLaunch(Context& context, MachineChoice choice, qe::Group* panelParent)
+    : context_(context), choice_(std::move(choice)), parent_(panelParent) {}
 
 MachineLaunch::~MachineLaunch() {
     *alive_ = false;
@@ -114,12 +102,14 @@ MachineLaunch::~MachineLaunch() {
 
 void MachineLaunch::start() {
     // A broken definition is refused before anything changes, so the player stays put.
-    if (const auto faults = checkDefinition(choice_.level.definition); !faults.empty()) {
+    const auto faults = context_.definitionCheck ? context_.definitionCheck(choice_.level.definition)
+                                                 : std::vector<std::string>{};
+    if (!faults.empty()) {
         refused_ = true;
-        showRefusal(choice_.level.city.empty() ? std::string("(unnamed machine)") : choice_.level.city, faults);
+        showRefusal(context_.alerts, choice_.level.city.empty() ? std::string("(unnamed machine)") : choice_.level.city, faults);
         return;
     }
-    Globals& g = globals();
+    Globals& g = context_.globals;
     if (choice_.world != g.world) {
         // The city lies in another world: the player is moved there, as a world switch would.
         g.world = choice_.world;
@@ -128,6 +118,7 @@ void MachineLaunch::start() {
         g.appdata.prevPos_slot = 0;
     }
     g.slot_array = choice_.level.definition;
+    g.machine.reset();  // read again from the new entry when its scene opens
     if (std::holds_alternative<std::string>(choice_.slot)) {
         g.slot = std::get<std::string>(choice_.slot);
         g.appdata.playing_slot = std::get<std::string>(choice_.slot);
@@ -135,14 +126,10 @@ void MachineLaunch::start() {
         g.slot = std::get<int>(choice_.slot);
         g.appdata.playing_slot = static_cast<double>(std::get<int>(choice_.slot));
     }
-    creator::updateAppData(g.appdata);
+    context_.saves.updateAppData(g.appdata);
 
-    qe::App* app = sceneApp();
-    if (!app) {
-        qe::log::error("machine: no App to fetch \"" + choice_.level.city + "\"");
-        return;
-    }
-    const fs::path temp = app->files().temporary();
+    const Services& services = context_.services;
+    const fs::path temp = services.temporary;
     std::error_code ec;
     if (std::holds_alternative<std::string>(choice_.slot)) {
         fs::create_directories(temp / "worlds", ec);
@@ -153,13 +140,12 @@ void MachineLaunch::start() {
         return;
     }
 
-    qe::Group& parent = parent_ ? *parent_ : app->stage();
-    if (qe::Rect* blocker = creator::makePreventTouch()) {
-        if (blocker->parent() != &parent) parent.adopt(blocker);
-        blocker_ = blocker->handle();
-    }
-    panel_ = std::make_unique<DownloadPanel>(parent);
-    queue_ = std::make_unique<loading::PackageQueue>(app->http(), app->unzipper(), temp);
+    qe::Group& parent = parent_ ? *parent_ : services.stage;
+    qe::Rect* blocker = creator::makePreventTouch(context_.screen);
+    if (blocker->parent() != &parent) parent.adopt(blocker);
+    blocker_ = blocker->handle();
+    panel_ = std::make_unique<DownloadPanel>(context_.transitions, parent);
+    queue_ = std::make_unique<loading::PackageQueue>(services.http, services.unzipper, temp);
     std::weak_ptr<bool> alive = alive_;
     loading::PackageQueue::Handlers h;
     h.progress = [this, alive](double f) {
@@ -170,15 +156,16 @@ void MachineLaunch::start() {
     };
     h.failed = [this, alive](const std::string&) {
         if (alive.expired()) return;
-        creator::showAlert("Oops!", kOopsText, {"Retry"}, [this, alive](const creator::AlertEvent&) {
+        context_.alerts.showAlert("Oops!", kOopsText, {"Retry"}, [this, alive](const creator::AlertEvent&) {
             if (!alive.expired() && queue_) queue_->retry();
         });
     };
-    queue_->start({loading::machinePackage(choice_.level, settings::current().serverBaseUrl)}, std::move(h));
+    queue_->start({loading::machinePackage(choice_.level, context_.settings.serverBaseUrl)}, std::move(h));
 }
 
 void MachineLaunch::leave() {
     if (beforeLeave) beforeLeave();
-    gotoScene("loading", nlohmann::json{{"whatToLoad", "slot"}}); }
+    gotoScene(context_, "loading", nlohmann::json{{"whatToLoad", "slot"}});
+}
 
 }  // namespace game::scenes

@@ -18,6 +18,14 @@
 #include "game/core/appinfo/app_info.h"
 #include "game/core/loading/package_queue.h"
 
+namespace game {
+class Context;
+struct Globals;
+}
+namespace game::creator {
+class Alerts;
+}
+
 namespace game::scenes {
 
 struct MachineChoice {
@@ -28,24 +36,17 @@ struct MachineChoice {
 
 // The machine of a city name: "Las Vegas" is the high-roller entry; other names are looked up
 // in the current world first, then in the others. Nothing when no world has the city.
-[[nodiscard]] std::optional<MachineChoice> findMachine(const std::string& city);
-
-// Checks a machine's definition before the player leaves for it; gives its faults (none: the
-// machine may open). The program installs the machine rules' own check; without one every
-// definition passes here and the slot scene still refuses a broken one when it opens.
-using DefinitionCheck = std::function<std::vector<std::string>(const nlohmann::json& definition)>;
-void setDefinitionCheck(DefinitionCheck check);
-[[nodiscard]] std::vector<std::string> checkDefinition(const nlohmann::json& definition);
+[[nodiscard]] std::optional<MachineChoice> findMachine(const Globals& globals, const std::string& city);
 
 // The alert that refuses a machine: titled with the machine's name, naming its first faults.
 // One warning line per fault goes to the log.
-void showRefusal(const std::string& machine, const std::vector<std::string>& faults);
+void showRefusal(creator::Alerts& alerts, const std::string& machine, const std::vector<std::string>& faults);
 
 // The download panel: the picture "bg-downloadingslot.png" centred, a green bar growing from
 // the left and the text "N% completed". Removed with its group.
 class DownloadPanel {
 public:
-    explicit DownloadPanel(qe::Group& parent);
+    DownloadPanel(transitions::Transitions& transitions, qe::Group& parent);
     ~DownloadPanel();
     DownloadPanel(const DownloadPanel&) = delete;
     DownloadPanel& operator=(const DownloadPanel&) = delete;
@@ -56,6 +57,7 @@ public:
     [[nodiscard]] qe::Text* text() const { return text_; }
 
 private:
+    transitions::Transitions& transitions_;
     qe::Handle<qe::Group> group_;
     qe::Rect* bar_ = nullptr;
     qe::Text* text_ = nullptr;
@@ -67,7 +69,7 @@ private:
 class MachineLaunch {
 public:
     // `panelParent`: where the touch blocker and the download panel go (the stage when null).
-    MachineLaunch(MachineChoice choice, qe::Group* panelParent);
+    MachineLaunch(Context& context, MachineChoice choice, qe::Group* panelParent);
     ~MachineLaunch();
     MachineLaunch(const MachineLaunch&) = delete;
     MachineLaunch& operator=(const MachineLaunch&) = delete;
@@ -86,6 +88,7 @@ public:
 
 private:
     void leave();
+    Context& context_;
     MachineChoice choice_;
     bool refused_ = false;
     qe::Group* parent_ = nullptr;

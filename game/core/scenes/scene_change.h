@@ -10,22 +10,25 @@ namespace qe {
 class App;
 }
 
+namespace game {
+class Context;
+}
+namespace game::creator {
+class EventBus;
+}
+
 namespace game::scenes {
 
-// Registers "loading" and "start" with the App's scene manager and keeps the App for
-// gotoScene and the scenes' services.
-void registerGameScenes(qe::App& app);
+// Registers "loading" and "start" with the App's scene manager; the scenes work on `context`.
+void registerGameScenes(qe::App& app, Context& context);
 
-// The App given to registerGameScenes (nullptr before).
-[[nodiscard]] qe::App* sceneApp();
-void setSceneApp(qe::App* app);
-
-// Moves to the scene with a cross-fade of `timeMs`. Logged and ignored without an App.
-void gotoScene(const std::string& name, const nlohmann::json& params = nlohmann::json::object(), double timeMs = 400);
+// Moves to the scene with a cross-fade of `timeMs`.
+void gotoScene(Context& context, const std::string& name, const nlohmann::json& params = nlohmann::json::object(),
+               double timeMs = 400);
 
 // Watches the App's scene manager: each time a scene has come fully on screen (its entry
 // transition ended) dispatches "sceneShown" with `scene` on the event bus (so the event log of
 // a scripted run shows where the game went) and calls `onShown`. Returns the frame listener's id.
-int watchScenes(qe::App& app, std::function<void(const std::string& scene)> onShown = {});
+int watchScenes(qe::App& app, creator::EventBus& bus, std::function<void(const std::string& scene)> onShown = {});
 
 }  // namespace game::scenes

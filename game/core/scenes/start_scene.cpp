@@ -11,7 +11,7 @@
 #include "game/core/anim/transitions.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/ui/alerts.h"
 #include "game/core/ui/display_ops.h"
 #include "game/core/ui/strings.h"
@@ -36,7 +36,7 @@ std::string coinsLabel(double coins) { return creator::indentString(std::floor(c
 StartScene::~StartScene() = default;
 
 void StartScene::create(qe::Group& view, const qe::SceneParams&) {
-    Globals& g = globals();
+    Globals& g = context_.globals;
     ++g.session;
     g.scene = "start";
     view_ = &view;
@@ -53,10 +53,10 @@ void StartScene::create(qe::Group& view, const qe::SceneParams&) {
 
     coins_ = qe::newText(view, coinsLabel(g.appdata.coins), 468, 24, bold, 14, kGold);
     coins_->anchorX = 1;
-    coinsListener_ = creator::subscribe("coinsAmountUpdate", [this](creator::Event& e) {
+    coinsListener_ = context_.bus.subscribe("coinsAmountUpdate", [this](creator::Event& e) {
         if (!coins_) return;
         const auto total = e.contains("str") ? codec::toNumber(e["str"]) : std::nullopt;
-        coins_->setText(coinsLabel(total.value_or(globals().appdata.coins)));
+        coins_->setText(coinsLabel(total.value_or(context_.wallet.coins())));
     });
 
     buildCards(view);
@@ -64,14 +64,14 @@ void StartScene::create(qe::Group& view, const qe::SceneParams&) {
 }
 
 void StartScene::buildCards(qe::Group& view) {
-    const Globals& g = globals();
+    const Globals& g = context_.globals;
     if (!g.appInfo || g.world < 1 || g.world > static_cast<int>(g.appInfo->worlds.size())) return;
     const appinfo::WorldEntry& world = g.appInfo->worlds[static_cast<std::size_t>(g.world - 1)];
     const int count = static_cast<int>(world.levels.size());
     const int rows = std::max(1, (count + kColumns - 1) / kColumns);
     const float cardHeight = std::min(116.0f, (kCardsBottom - kCardsTop - (rows - 1) * kCardGap) / rows);
     const float rowWidth = kColumns * kCardWidth + (kColumns - 1) * kCardGap;
-    const fs::path temp = app_.files().temporary();
+    const fs::path temp = context_.services.temporary;
     const std::string bold = creator::fontPath("CenturyGothic-Bold");
 
     for (int i = 0; i < count; ++i) {
@@ -123,13 +123,13 @@ void StartScene::choose(std::size_t index) {
     const Card& card = cards_[index];
     if (!card.open) {
         const std::string required = std::to_string(card.required);
-        creator::showAlert("Level " + required + " required",
+        context_.alerts.showAlert("Level " + required + " required",
                            "Unlock the city of " + card.city + " at Level " + required + ".", {"Ok"});
         return;
     }
-    auto choice = findMachine(card.city);
+    auto choice = findMachine(context_.globals, card.city);
     if (!choice) return;
-    launch_ = std::make_unique<MachineLaunch>(std::move(*choice), view_);
+    launch_ = std::make_unique<MachineLaunch>(context_, std::move(*choice), view_);
     launch_->beforeLeave = [this] { leave(); };
     launch_->start();
     if (launch_->refused()) launch_.reset();  // the lobby stays, and another card may be chosen
@@ -138,10 +138,10 @@ void StartScene::choose(std::size_t index) {
 void StartScene::leave() {
     // What the lobby does when it is left: its listeners go, and every tracked timer and tween.
     coinsListener_.reset();
-    timers::cancelAll();
-    transitions::cancelAll();
-    if (qe::Rect* blocker = creator::makePreventTouch(); blocker && view_) view_->adopt(blocker);
-    sounds::stopAllSounds();
+    context_.timers.cancelAll();
+    context_.transitions.cancelAll();
+    if (qe::Rect* blocker = creator::makePreventTouch(context_.screen); view_) view_->adopt(blocker);
+    context_.sounds.stopAllSounds();
 }
 
 void StartScene::destroy() {

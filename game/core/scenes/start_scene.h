@@ -16,6 +16,10 @@ namespace qe {
 class App;
 }
 
+namespace game {
+class Context;
+}
+
 namespace game::scenes {
 
 class StartScene : public qe::Scene {
@@ -27,7 +31,7 @@ public:
         qe::Group* group = nullptr;  // hit box: the card's background
     };
 
-    explicit StartScene(qe::App& app) : app_(app) {}
+    StartScene(qe::App& app, Context& context) : app_(app), context_(context) {}
     ~StartScene() override;
 
     void create(qe::Group& view, const qe::SceneParams& params) override;
@@ -45,6 +49,7 @@ private:
     void buildCards(qe::Group& view);
     void leave();
     qe::App& app_;
+    Context& context_;
     qe::Group* view_ = nullptr;
     qe::Text* worldName_ = nullptr;
     qe::Text* coins_ = nullptr;

@@ -95,14 +95,4 @@ Settings settingsFromArgs(const std::vector<std::string>& args, const std::files
     return s;
 }
 
-namespace {
-Settings& store() {
-    static Settings s;
-    return s;
-}
-}  // namespace
-
-const Settings& current() { return store(); }
-void setCurrent(Settings s) { store() = std::move(s); }
-
 }  // namespace game::settings

@@ -48,10 +48,6 @@ struct Settings {
 [[nodiscard]] Settings settingsFromArgs(const std::vector<std::string>& args,
                                         const std::filesystem::path& defaultFile);
 
-// The settings of this run.
-[[nodiscard]] const Settings& current();
-void setCurrent(Settings s);
-
 // The file name of the shipped settings, looked for next to the executable.
 inline constexpr const char* fileName = "settings.json";
 

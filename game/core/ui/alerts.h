@@ -20,12 +20,28 @@ struct OpenAlert {
     std::string id;
 };
 
-// Returns the key the alert is recorded under.
-std::string showAlert(const std::string& title, const std::string& message,
-                      const std::vector<std::string>& buttons = {},
-                      std::function<void(const AlertEvent&)> listener = nullptr);
+// Shows a native alert; `onClick` receives the pressed button's number from 1 (0: dismissed).
+using AlertDialog = std::function<void(const std::string& title, const std::string& message,
+                                       const std::vector<std::string>& buttons, std::function<void(int index)> onClick)>;
 
-// nalerts: the open alerts by key.
-[[nodiscard]] std::map<std::string, OpenAlert>& nalerts();
+class Alerts {
+public:
+    // `dialog` must be set: the game has no silent way to tell the player something.
+    explicit Alerts(AlertDialog dialog);
+    Alerts(const Alerts&) = delete;
+    Alerts& operator=(const Alerts&) = delete;
+
+    // Returns the key the alert is recorded under.
+    std::string showAlert(const std::string& title, const std::string& message,
+                          const std::vector<std::string>& buttons = {},
+                          std::function<void(const AlertEvent&)> listener = nullptr);
+
+    // nalerts: the open alerts by key.
+    [[nodiscard]] std::map<std::string, OpenAlert>& nalerts() { return nalerts_; }
+
+private:
+    AlertDialog dialog_;
+    std::map<std::string, OpenAlert> nalerts_;
+};
 
 }  // namespace game::creator

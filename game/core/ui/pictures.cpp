@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/display/factory.h"
-#include "game/core/globals.h"
 #include "game/core/ui/strings.h"
 
 namespace game::creator {
@@ -33,7 +32,7 @@ void RubyPic::setValue(const std::string& text) {
     value->xScale = value->yScale = scale;
 }
 
-void RubyPic::updateValue(int betStep) { setValue(indentString(globals().rubysWorth * betStep, "", 3)); }
+void RubyPic::updateValue(double rubysWorth, int betStep) { setValue(indentString(rubysWorth * betStep, "", 3)); }
 
 RubyPic* makeRubyPic(qe::Group& parent, const std::string& imagePath, float width, float height,
                      const std::string& value) {

@@ -21,8 +21,8 @@ public:
     StrokeText* value = nullptr;
 
     void setValue(const std::string& text);
-    // Shows `rubysWorth` of globals times the bet step.
-    void updateValue(int betStep);
+    // Shows the worth of a ruby (`rubysWorth`) times the bet step.
+    void updateValue(double rubysWorth, int betStep);
 };
 
 RubyPic* makeRubyPic(qe::Group& parent, const std::string& imagePath, float width, float height,

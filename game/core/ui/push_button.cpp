@@ -2,7 +2,6 @@
 
 #include "engine/display/factory.h"
 #include "engine/input/input.h"
-#include "game/core/app_access.h"
 
 namespace game::creator {
 
@@ -16,12 +15,12 @@ const char* phaseName(ButtonPhase phase) {
     return "";
 }
 
-PushButton::PushButton(std::string buttonId, const std::string& picture, float w, float h)
-    : PushButton(std::move(buttonId), picture + ".png", picture + "-over.png", w, h) {}
+PushButton::PushButton(qe::Input& input, std::string buttonId, const std::string& picture, float w, float h)
+    : PushButton(input, std::move(buttonId), picture + ".png", picture + "-over.png", w, h) {}
 
-PushButton::PushButton(std::string buttonId, const std::string& normalFile, const std::string& overFile, float w,
-                       float h)
-    : id(std::move(buttonId)) {
+PushButton::PushButton(qe::Input& input, std::string buttonId, const std::string& normalFile,
+                       const std::string& overFile, float w, float h)
+    : id(std::move(buttonId)), input_(input) {
     normal = qe::newImage(*this, normalFile, w, h);
     over = qe::newImage(*this, overFile, w, h);
     over->isVisible = false;
@@ -43,7 +42,7 @@ void PushButton::fire(ButtonPhase phase) {
 bool PushButton::touch(const qe::TouchEvent& e) {
     // A face hidden by its own press (the spin button group swaps faces) keeps the touch: the
     // release still reaches it through the touch focus.
-    qe::Input* input = game::app().input;
+    qe::Input* input = &input_;
     switch (e.phase) {
         case qe::TouchPhase::Began:
             tracking_ = true;
@@ -68,17 +67,17 @@ bool PushButton::touch(const qe::TouchEvent& e) {
     return true;
 }
 
-PushButton* newPushButton(qe::Group& parent, const std::string& id, const std::string& picture, float x, float y,
-                          float w, float h) {
-    auto* b = parent.emplace<PushButton>(id, picture, w, h);
+PushButton* newPushButton(qe::Input& input, qe::Group& parent, const std::string& id, const std::string& picture,
+                          float x, float y, float w, float h) {
+    auto* b = parent.emplace<PushButton>(input, id, picture, w, h);
     b->x = x;
     b->y = y;
     return b;
 }
 
-PushButton* newPushButton(qe::Group& parent, const std::string& id, const std::string& normalFile,
+PushButton* newPushButton(qe::Input& input, qe::Group& parent, const std::string& id, const std::string& normalFile,
                           const std::string& overFile, float x, float y, float w, float h) {
-    auto* b = parent.emplace<PushButton>(id, normalFile, overFile, w, h);
+    auto* b = parent.emplace<PushButton>(input, id, normalFile, overFile, w, h);
     b->x = x;
     b->y = y;
     return b;

@@ -9,6 +9,10 @@
 #include "engine/display/group.h"
 #include "engine/display/image.h"
 
+namespace qe {
+class Input;
+}
+
 namespace game::creator {
 
 enum class ButtonPhase { Press, Moved, Release, Cancelled };
@@ -18,10 +22,11 @@ enum class ButtonPhase { Press, Moved, Release, Cancelled };
 class PushButton : public qe::Group {
 public:
     // `picture` is an app picture name without ".png"; both pictures are w x h points, centred
-    // on the button's origin.
-    PushButton(std::string id, const std::string& picture, float w, float h);
+    // on the button's origin. `input` gives the button the touch focus while it is held.
+    PushButton(qe::Input& input, std::string id, const std::string& picture, float w, float h);
     // With the two picture files named in full.
-    PushButton(std::string id, const std::string& normalFile, const std::string& overFile, float w, float h);
+    PushButton(qe::Input& input, std::string id, const std::string& normalFile, const std::string& overFile, float w,
+               float h);
 
     std::string id;
     qe::Image* normal = nullptr;
@@ -35,14 +40,15 @@ public:
 private:
     bool touch(const qe::TouchEvent& e);
     void look(bool pressed);
+    qe::Input& input_;
     bool pressed_ = false;
     bool tracking_ = false;
 };
 
 // Makes the button in `parent`, centred at (x, y).
-PushButton* newPushButton(qe::Group& parent, const std::string& id, const std::string& picture, float x, float y,
-                          float w, float h);
-PushButton* newPushButton(qe::Group& parent, const std::string& id, const std::string& normalFile,
+PushButton* newPushButton(qe::Input& input, qe::Group& parent, const std::string& id, const std::string& picture,
+                          float x, float y, float w, float h);
+PushButton* newPushButton(qe::Input& input, qe::Group& parent, const std::string& id, const std::string& normalFile,
                           const std::string& overFile, float x, float y, float w, float h);
 
 }  // namespace game::creator

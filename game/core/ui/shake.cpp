@@ -1,10 +1,5 @@
 #include "game/core/ui/shake.h"
 
-#include <map>
-#include <vector>
-
-#include "game/core/anim/transitions.h"
-
 namespace game::creator {
 namespace {
 
@@ -12,37 +7,26 @@ constexpr int kCycles = 17;
 constexpr double kCycleMs = 150;
 constexpr double kStepMs = 30;
 
-struct Shaking {
-    qe::Handle<qe::DisplayObject> object;
-    float x0 = 0, y0 = 0;
-    std::vector<transitions::TransitionRef> tweens;
-};
-
-std::map<const qe::DisplayObject*, Shaking>& shaking() {
-    static std::map<const qe::DisplayObject*, Shaking> running;
-    return running;
-}
-
-// Forgets shakes whose object is gone (its address may be reused).
-void prune() {
-    std::erase_if(shaking(), [](const auto& kv) { return !kv.second.object.valid(); });
-}
-
 }  // namespace
 
-bool isShaking(const qe::DisplayObject* object) {
-    prune();
-    return shaking().count(object) != 0;
+// Forgets shakes whose object is gone (its address may be reused).
+void Shakes::prune() {
+    std::erase_if(shaking_, [](const auto& kv) { return !kv.second.object.valid(); });
 }
 
-void shake(qe::DisplayObject* object, std::function<void()> onComplete) {
+bool Shakes::isShaking(const qe::DisplayObject* object) {
+    prune();
+    return shaking_.count(object) != 0;
+}
+
+void Shakes::shake(qe::DisplayObject* object, std::function<void()> onComplete) {
     if (!object) return;
     prune();
-    if (auto it = shaking().find(object); it != shaking().end()) {
-        for (auto& t : it->second.tweens) transitions::cancel(t);
+    if (auto it = shaking_.find(object); it != shaking_.end()) {
+        for (auto& t : it->second.tweens) tweens_.cancel(t);
         object->x = it->second.x0;
         object->y = it->second.y0;
-        shaking().erase(it);
+        shaking_.erase(it);
     }
     Shaking s;
     s.object = object->handle();
@@ -59,15 +43,15 @@ void shake(qe::DisplayObject* object, std::function<void()> onComplete) {
             p.delayMs = kCycleMs * (i - 1) + kStepMs * k;
             p.durationMs = kStepMs;
             if (i == kCycles && k == 4) {
-                p.onComplete = [done = std::move(onComplete)](qe::DisplayObject* o) {
-                    shaking().erase(o);
+                p.onComplete = [this, done = std::move(onComplete)](qe::DisplayObject* o) {
+                    shaking_.erase(o);
                     if (done) done();
                 };
             }
-            s.tweens.push_back(transitions::to(object, std::move(p)));
+            s.tweens.push_back(tweens_.to(object, std::move(p)));
         }
     }
-    shaking()[object] = std::move(s);
+    shaking_[object] = std::move(s);
 }
 
 }  // namespace game::creator

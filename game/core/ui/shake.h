@@ -3,12 +3,33 @@
 // back. Shaking an object again first cancels the running shake and puts the object back where
 // it started; the cancelled shake's completion never runs.
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "engine/display/display_object.h"
+#include "game/core/anim/transitions.h"
 
 namespace game::creator {
 
-void shake(qe::DisplayObject* object, std::function<void()> onComplete = nullptr);
-[[nodiscard]] bool isShaking(const qe::DisplayObject* object);
+class Shakes {
+public:
+    explicit Shakes(transitions::Transitions& tweens) : tweens_(tweens) {}
+    Shakes(const Shakes&) = delete;
+    Shakes& operator=(const Shakes&) = delete;
+
+    void shake(qe::DisplayObject* object, std::function<void()> onComplete = nullptr);
+    [[nodiscard]] bool isShaking(const qe::DisplayObject* object);
+
+private:
+    struct Shaking {
+        qe::Handle<qe::DisplayObject> object;
+        float x0 = 0, y0 = 0;
+        std::vector<transitions::TransitionRef> tweens;
+    };
+    void prune();
+
+    transitions::Transitions& tweens_;
+    std::map<const qe::DisplayObject*, Shaking> shaking_;
+};
 
 }  // namespace game::creator

@@ -3,7 +3,7 @@
 #include "engine/display/factory.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/ui/strings.h"
 #include "game/slot/controls/controls.h"
 #include "game/slot/controls/layout.h"
@@ -20,24 +20,24 @@ void Controls::buildBoxes() {
     coinsGroup->x = bar.coinsX;
     coinsGroup->y = layout::kBoxesY;
     qe::newImage(*coinsGroup, "credits.png", 83, 33);
-    coinsAmount = std::make_unique<Counter>(*coinsGroup, layout::kAmountDx, layout::kAmountDy, globals().appdata.coins,
+    coinsAmount = std::make_unique<Counter>(scene.context, *coinsGroup, layout::kAmountDx, layout::kAmountDy, scene.context.wallet.coins(),
                                             speed, Counter::Sound::Always);
     coinsGroup->addTouchListener([this](const qe::TouchEvent& e) {
         if (e.phase == qe::TouchPhase::Ended || e.phase == qe::TouchPhase::Cancelled) {
-            sounds::playSound("button");
+            scene.context.sounds.playSound("button");
             if (openCoinStore) openCoinStore();
         }
         return true;
     });
 
-    decreaseBtn = newPushButton(ui, "decrease", "decreasebet", bar.decreaseX, layout::kBoxesY, 32, 32);
+    decreaseBtn = newPushButton(scene.context.services.input, ui, "decrease", "decreasebet", bar.decreaseX, layout::kBoxesY, 32, 32);
     betGroup = qe::newGroup(ui);
     betGroup->x = bar.betX;
     betGroup->y = layout::kBoxesY;
     qe::newImage(*betGroup, "totalbet.png", 83, 33);
     betAmount = qe::newText(*betGroup, creator::indentString(scene.currentBet()), layout::kAmountDx, layout::kAmountDy,
                             amountFont(), 12);
-    increaseBtn = newPushButton(ui, "increase", "increasebet", bar.increaseX, layout::kBoxesY, 32, 32);
+    increaseBtn = newPushButton(scene.context.services.input, ui, "increase", "increasebet", bar.increaseX, layout::kBoxesY, 32, 32);
     for (PushButton* b : {decreaseBtn, increaseBtn}) {
         b->onEvent = [this](PushButton& button, ButtonPhase phase) {
             if (phase == ButtonPhase::Release) changeBet(button.id == "increase" ? 1 : -1);
@@ -48,7 +48,7 @@ void Controls::buildBoxes() {
     winSquareGroup->x = bar.winX;
     winSquareGroup->y = layout::kBoxesY;
     qe::newImage(*winSquareGroup, "totalwin.png", 71, 33);
-    winAmount = std::make_unique<Counter>(*winSquareGroup, layout::kAmountDx, layout::kAmountDy,
+    winAmount = std::make_unique<Counter>(scene.context, *winSquareGroup, layout::kAmountDx, layout::kAmountDy,
                                           scene.gVariables.winAmount, speed, Counter::Sound::IfAsked);
 }
 
@@ -57,7 +57,7 @@ slot_rules::BetRange Controls::betRange() const {
 }
 
 int Controls::betCap() const {
-    const auto& g = globals();
+    const auto& g = scene.context.globals;
     const bool highRoller = std::holds_alternative<std::string>(g.slot) && std::get<std::string>(g.slot) == "Las Vegas";
     return slot_rules::betCap(betRange(), g.maxBetLevel, highRoller);
 }
@@ -69,8 +69,8 @@ void Controls::showBetLevel(int level) {
 
 void Controls::changeBet(int direction) {
     if (left_ || !scene.gVariables.isGameReady || inWildBonus()) return;
-    sounds::playSound("button");
-    if (scene.spinButton.autoPlay) creator::dispatchEvent("cancelAutoPlay");
+    scene.context.sounds.playSound("button");
+    if (scene.spinButton.autoPlay) scene.context.bus.dispatchEvent("cancelAutoPlay");
     const int cap = betCap();
     const int level = direction > 0 ? slot_rules::increaseBetLevel(scene.betLevel, betRange(), cap)
                                     : slot_rules::decreaseBetLevel(scene.betLevel, betRange(), cap);

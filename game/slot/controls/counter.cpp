@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/display/factory.h"
-#include "game/core/audio/sounds.h"
+#include "game/core/context/context.h"
 #include "game/core/ui/strings.h"
 #include "game/core/ui/stroke_text.h"
 
@@ -11,13 +11,16 @@ namespace game::slot::controls {
 
 std::string amountFont() { return creator::fontPath("DejaVuSans-Bold"); }
 
-Counter::Counter(qe::Group& parent, float x, float y, double value, int digitsUpdateSpeed, Sound sound)
-    : origX(x), origY(y), value_(value), speed_(digitsUpdateSpeed > 0 ? digitsUpdateSpeed : 1), sound_(sound) {
+Counter::Counter(Context& context, qe::Group& parent, float x, float y, double value, int digitsUpdateSpeed,
+                 Sound sound)
+    : origX(x), origY(y), value_(value), speed_(digitsUpdateSpeed > 0 ? digitsUpdateSpeed : 1), sound_(sound), context_(context) {
     qe::Text* t = qe::newText(parent, creator::indentString(value), x, y, amountFont(), 12);
     text_ = t->handle().as<qe::Text>();
 }
 
-Counter::~Counter() { timers::cancel(updateTimer_); }
+bool Counter::counting() const { return context_.timers.isRecorded(updateTimer_); }
+
+Counter::~Counter() { context_.timers.cancel(updateTimer_); }
 
 void Counter::show(double v) {
     value_ = v;
@@ -25,11 +28,11 @@ void Counter::show(double v) {
 }
 
 void Counter::finish() {
-    if (!timers::isRecorded(updateTimer_)) {
+    if (!context_.timers.isRecorded(updateTimer_)) {
         updateTimer_ = {};
         return;
     }
-    timers::cancel(updateTimer_);
+    context_.timers.cancel(updateTimer_);
     updateTimer_ = {};
     if (cachedUpdate_) show(*cachedUpdate_);
     cachedUpdate_.reset();
@@ -49,13 +52,13 @@ void Counter::update(double target, bool animate, bool sound) {
     step_ = std::floor(remaining / speed_);
     if (step_ == 0) step_ = 1;
     playSound_ = sound_ == Sound::Always || (sound_ == Sound::IfAsked && sound);
-    updateTimer_ = timers::performWithDelay(1, [this](const qe::TimerEvent&) { tick(); }, 0);
+    updateTimer_ = context_.timers.performWithDelay(1, [this](const qe::TimerEvent&) { tick(); }, 0);
 }
 
 void Counter::tick() {
     if (step_ > 0 && playSound_) {
-        auto it = sounds::sounds().find("coins_increase");
-        if (it == sounds::sounds().end() || !it->second.isPlaying) sounds::playSound("coins_increase");
+        auto it = context_.sounds.sounds().find("coins_increase");
+        if (it == context_.sounds.sounds().end() || !it->second.isPlaying) context_.sounds.playSound("coins_increase");
     }
     if (std::abs(remaining_) > std::abs(step_)) {
         remaining_ -= step_;
@@ -63,7 +66,7 @@ void Counter::tick() {
         return;
     }
     const double last = remaining_;
-    timers::cancel(updateTimer_);
+    context_.timers.cancel(updateTimer_);
     updateTimer_ = {};
     cachedUpdate_.reset();
     show(value_ + last);

@@ -9,6 +9,10 @@
 #include "engine/display/text.h"
 #include "game/core/anim/timers.h"
 
+namespace game {
+class Context;
+}
+
 namespace game::slot::controls {
 
 class Counter {
@@ -16,7 +20,7 @@ public:
     enum class Sound { Never, Always, IfAsked };
 
     // The text is made in `parent`, centred at (x, y).
-    Counter(qe::Group& parent, float x, float y, double value, int digitsUpdateSpeed, Sound sound);
+    Counter(Context& context, qe::Group& parent, float x, float y, double value, int digitsUpdateSpeed, Sound sound);
     ~Counter();
     Counter(const Counter&) = delete;
     Counter& operator=(const Counter&) = delete;
@@ -29,7 +33,7 @@ public:
 
     [[nodiscard]] double value() const { return value_; }
     [[nodiscard]] std::optional<double> cachedUpdate() const { return cachedUpdate_; }
-    [[nodiscard]] bool counting() const { return timers::isRecorded(updateTimer_); }
+    [[nodiscard]] bool counting() const;
     [[nodiscard]] qe::Text* text() const { return text_.get(); }
     float origX = 0, origY = 0;
 
@@ -45,6 +49,7 @@ private:
     bool playSound_ = false;
     int speed_ = 1;
     Sound sound_;
+    Context& context_;
 };
 
 // The bold face of the amounts.

@@ -6,7 +6,7 @@
 #include "game/bonusgames/gamble/gamble.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
 #include "game/slot/controls/controls.h"
 #include "game/slot/controls/layout.h"
@@ -18,8 +18,8 @@ namespace game::slot::controls {
 void Controls::buildGambleButtons() {
     doubleGroup = qe::newGroup(*scene.frontGroup);
     const float x = layout::bottomBar(scene.app.px()).betX;
-    doubleBtn = newPushButton(*doubleGroup, "Double", "doubleButton", x - layout::kGambleDx, layout::kGambleY, 77, 30);
-    tripleBtn = newPushButton(*doubleGroup, "Triple", "tripleButton", x + layout::kGambleDx, layout::kGambleY, 77, 30);
+    doubleBtn = newPushButton(scene.context.services.input, *doubleGroup, "Double", "doubleButton", x - layout::kGambleDx, layout::kGambleY, 77, 30);
+    tripleBtn = newPushButton(scene.context.services.input, *doubleGroup, "Triple", "tripleButton", x + layout::kGambleDx, layout::kGambleY, 77, 30);
     for (PushButton* b : {doubleBtn, tripleBtn}) {
         b->onEvent = [this](PushButton& button, ButtonPhase phase) {
             if (phase == ButtonPhase::Release) openGamble(button.id == "Double" ? "double" : "triple");
@@ -36,10 +36,10 @@ void Controls::showGambleButtons(bool shown) {
 
 void Controls::openGamble(const std::string& mode) {
     if (left_ || gambleOpen() || !doubleGroup || !doubleGroup->isVisible) return;
-    sounds::playSound("button");
-    creator::dispatchEvent("cancelAutoPlay");
+    scene.context.sounds.playSound("button");
+    scene.context.bus.dispatchEvent("cancelAutoPlay");
     const double staked = scene.gVariables.winAmount;
-    qe::Group* overlay = gamble::makeDouble(scene.definition.gambleKind, mode, staked);
+    qe::Group* overlay = gamble::makeDouble(scene.context, scene.definition.gambleKind, mode, staked);
     if (!overlay) {
         // Nothing to play (no game of that kind, or nothing at stake): the offer goes away.
         showGambleButtons(false);
@@ -50,8 +50,8 @@ void Controls::openGamble(const std::string& mode) {
     p.alpha = 1;
     p.durationMs = 300;
     p.easing = qe::easing::inOutQuad;
-    transitions::to(overlay, p, true);
-    gambleListener_ = creator::subscribe("finishedGambleGlobal", [this, staked](creator::Event& e) {
+    scene.context.transitions.to(overlay, p, true);
+    gambleListener_ = scene.context.bus.subscribe("finishedGambleGlobal", [this, staked](creator::Event& e) {
         gambleFinished(e, staked);
     });
 }
@@ -65,22 +65,15 @@ void Controls::gambleFinished(const nlohmann::json& event, double staked) {
         qe::log::warn("slot: \"finishedGambleGlobal\" without a number in \"winAmount\"; the coins stay as they are");
     }
     const bool won = event.contains("won") && event["won"].is_boolean() && event["won"].get<bool>();
-    auto& record = globals().appdata;
     // The stake was already paid into the coins: a loss takes it back, a win adds the gain.
-    record.coins += win - staked;
-    creator::updateAppData(record);
-    if (won) {
-        creator::dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(record.coins)}, {"animate", "animate"}});
-    } else {
-        scene.clearWins();
-        creator::dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(record.coins)}});
-    }
+    if (!won) scene.clearWins();
+    scene.context.wallet.addCoins(wallet::Reason::GambleCorrection, win - staked, won);
     scene.gVariables.winAmount = win;
     if (winAmount) winAmount->update(win, false);
     scene.showTopText("Game pays " + amountText(win));
     gambleListener_.reset();  // this listener: it stays alive until it returns
     for (const char* name : {"wonGambleGlobal", "lostGambleGlobal", "finishedGambleGlobal"})
-        creator::removeRuntimeListener(name);
+        scene.context.bus.removeRuntimeListener(name);
 }
 
 }  // namespace game::slot::controls

@@ -6,7 +6,7 @@
 #include "game/core/audio/sounds.h"
 #include "game/core/boot/boot.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
 #include "game/core/settings/settings.h"
 #include "game/core/standins/social.h"
@@ -28,7 +28,7 @@ float offScreenY() { return -(kPictureY + kPictureH / 2); }
 
 void Controls::openNoCoinsWindow() {
     if (noCoinsGroup || !scene.view) return;
-    if (qe::Rect* blocker = creator::makePreventTouch()) {
+    if (qe::Rect* blocker = creator::makePreventTouch(scene.context.screen)) {
         scene.view->adopt(blocker);
         noCoinsBlocker = blocker->handle();
     }
@@ -38,14 +38,14 @@ void Controls::openNoCoinsWindow() {
     picture->x = kPictureX;
     picture->y = kPictureY;
     const float top = kPictureY - kPictureH / 2;
-    shopButton = newPushButton(*group, "shop", "invisimg.png", "inviteHighlight.png", kPictureX, top + 79, kButtonW,
+    shopButton = newPushButton(scene.context.services.input, *group, "shop", "invisimg.png", "inviteHighlight.png", kPictureX, top + 79, kButtonW,
                                kButtonH);
-    facebookButton = newPushButton(*group, "facebook", "invisimg.png", "inviteHighlight.png", kPictureX, top + 145,
+    facebookButton = newPushButton(scene.context.services.input, *group, "facebook", "invisimg.png", "inviteHighlight.png", kPictureX, top + 145,
                                    kButtonW, kButtonH);
     for (PushButton* b : {shopButton, facebookButton}) {
         b->onEvent = [this](PushButton& button, ButtonPhase phase) {
             if (phase != ButtonPhase::Release) return;
-            sounds::playSound("button");
+            scene.context.sounds.playSound("button");
             if (button.id == "shop") closeNoCoinsWindow(true);
             else inviteFriends();
         };
@@ -55,7 +55,7 @@ void Controls::openNoCoinsWindow() {
     noCoinsClose->isHitTestable = true;
     noCoinsClose->addTouchListener([this](const qe::TouchEvent& e) {
         if (e.phase == qe::TouchPhase::Ended || e.phase == qe::TouchPhase::Cancelled) {
-            sounds::playSound("button");
+            scene.context.sounds.playSound("button");
             closeNoCoinsWindow(false);
         }
         return true;
@@ -66,7 +66,7 @@ void Controls::openNoCoinsWindow() {
     p.y = 0;
     p.durationMs = 700;
     p.easing = qe::easing::outBounce;
-    transitions::to(group, p);
+    scene.context.transitions.to(group, p);
 }
 
 void Controls::closeNoCoinsWindow(bool thenShop) {
@@ -91,18 +91,13 @@ void Controls::closeNoCoinsWindow(bool thenShop) {
         noCoinsClose = nullptr;
         if (thenShop && openCoinStore) openCoinStore();
     };
-    transitions::to(group, p);
+    scene.context.transitions.to(group, p);
 }
 
 void Controls::inviteFriends() {
-    standins::Social* network = social;
-    if (!network && boot::services()) network = boot::services()->social;
-    if (!network) {
-        qe::log::warn("slot: no social network to invite friends through");
-        return;
-    }
+    standins::Social* network = social ? social : &scene.context.services.social;
     std::weak_ptr<bool> alive = alive_;
-    network->login(settings::current().facebookID, {"publish_actions"}, [this, alive, network](const standins::SocialEvent& e) {
+    network->login(scene.context.settings.facebookID, {"publish_actions"}, [this, alive, network](const standins::SocialEvent& e) {
         if (alive.expired() || e.type != "session" || e.phase != "login" || e.isError) return;
         // Title "Try this game!", message "Hey I just found this game!", filter "app_non_users".
         network->showDialog("apprequests", [this, alive](const standins::SocialEvent& d) {
@@ -117,13 +112,11 @@ void Controls::inviteAnswered(const std::string& response) {
     if (eq == std::string::npos) return;  // no friend named: nothing to pay
     const std::string friendId = response.substr(eq + 1);
     if (friendId.empty()) return;
-    auto& g = globals();
+    auto& g = scene.context.globals;
     if (g.appinfo.invitedFacebookFriends.count(friendId)) return;  // each friend pays once
     g.appinfo.invitedFacebookFriends[friendId] = true;
-    creator::updateAppData(g.appinfo);
-    g.appdata.coins += kInviteReward;
-    creator::updateAppData(g.appdata);
-    creator::dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(g.appdata.coins)}, {"animate", "animate"}});
+    scene.context.saves.updateAppData(g.appinfo);
+    scene.context.wallet.addCoins(wallet::Reason::InviteReward, kInviteReward);
 }
 
 }  // namespace game::slot::controls

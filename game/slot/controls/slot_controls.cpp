@@ -7,9 +7,8 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "game/celebrations/spec_win.h"
-#include "game/core/app_access.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
 #include "game/core/audio/sounds.h"
 #include "game/slot/slot_scene.h"
@@ -76,19 +75,19 @@ Controls::Controls(SlotScene& s) : scene(s) {
     };
     if (!scene.generateDollars) {
         scene.generateDollars = [this](SlotScene& sc, const std::string& kind, double winSize) -> qe::Group* {
-            return specWin::generateDollars(kind, celebrationRequest(sc, *this, winSize));
+            return specWin::generateDollars(sc.context, kind, celebrationRequest(sc, *this, winSize));
         };
     }
 }
 
 Controls::~Controls() {
     *alive_ = false;
-    timers::cancel(timer);
+    scene.context.timers.cancel(timer);
     removeListeners();
 }
 
 void Controls::addListeners() {
-    coinsListener_ = creator::subscribe("coinsAmountUpdate", [this](creator::Event& e) {
+    coinsListener_ = scene.context.bus.subscribe("coinsAmountUpdate", [this](creator::Event& e) {
         const auto coins = coinsOf(e);
         if (!coins) {
             qe::log::warn("slot: \"coinsAmountUpdate\" without a readable \"str\": " + e.dump());
@@ -97,23 +96,21 @@ void Controls::addListeners() {
         const bool animate = e.contains("animate") && e["animate"] == "animate";
         if (coinsAmount) coinsAmount->update(*coins, animate);
     });
-    nextSlotListener_ = creator::subscribe("goToNextSlot", [this](creator::Event&) {
-        auto& g = globals();
+    nextSlotListener_ = scene.context.bus.subscribe("goToNextSlot", [this](creator::Event&) {
+        auto& g = scene.context.globals;
         if (const int* city = std::get_if<int>(&g.slot))
             g.appdata.playing_slot = static_cast<double>(*city);
         else if (const std::string* name = std::get_if<std::string>(&g.slot))
             g.appdata.playing_slot = *name;
-        creator::updateAppData(g.appdata);
+        scene.context.saves.updateAppData(g.appdata);
         leaveTo("loading", {{"whatToLoad", "slot"}});
     });
-    if (game::app().input) {
-        keyListener_ = game::app().input->addKeyListener(
-            [this](const qe::KeyEvent& e) { return key(e.name, e.phase == qe::KeyPhase::Down); });
-    }
+    keyListener_ = scene.context.services.input.addKeyListener(
+        [this](const qe::KeyEvent& e) { return key(e.name, e.phase == qe::KeyPhase::Down); });
 }
 
 void Controls::removeListeners() {
-    if (keyListener_ && game::app().input) game::app().input->removeKeyListener(keyListener_);
+    if (keyListener_) scene.context.services.input.removeKeyListener(keyListener_);
     keyListener_ = 0;
     for (creator::Subscription* s :
          {&coinsListener_, &nextSlotListener_, &autoPlayListener_, &cancelAutoPlayListener_, &gambleListener_})
@@ -121,12 +118,12 @@ void Controls::removeListeners() {
 }
 
 bool Controls::reachable(const PushButton* button) const {
-    if (!button || !button->isVisible || !game::app().input) return false;
+    if (!button || !button->isVisible) return false;
     for (const qe::DisplayObject* o = button; o; o = o->parent())
         if (!o->isVisible) return false;
     qe::RectF box;
     if (!button->contentBounds(box)) return false;
-    const auto hits = game::app().input->hitTest(box.x + box.w / 2, box.y + box.h / 2);
+    const auto hits = scene.context.services.input.hitTest(box.x + box.w / 2, box.y + box.h / 2);
     return !hits.empty() && hits.front() == button;
 }
 
@@ -152,7 +149,7 @@ bool Controls::key(const std::string& name, bool down) {
     if (name == "up") target = increaseBtn;
     else if (name == "down") target = decreaseBtn;
     else if (name == "escape") target = mapButton;
-    else if (name == "m") target = sounds::isOn() ? volumeOn : volumeOff;
+    else if (name == "m") target = scene.context.sounds.isOn() ? volumeOn : volumeOff;
     if (!target || !reachable(target)) return false;
     target->fire(ButtonPhase::Release);
     return true;
@@ -162,12 +159,12 @@ void Controls::leaveTo(const std::string& name, const nlohmann::json& params) {
     if (left_) return;
     left_ = true;
     spaceDown_ = false;
-    timers::cancel(timer);
+    scene.context.timers.cancel(timer);
     timer = {};
     // Our own listeners go first, by their identifiers, so that nothing of a later scene is hit.
     const int key = keyListener_;
     keyListener_ = 0;
-    if (key && game::app().input) game::app().input->removeKeyListener(key);
+    if (key) scene.context.services.input.removeKeyListener(key);
     gambleListener_.reset();
     scene.leave();  // dispatches "cancelAutoPlay", which ends autoplay and its listeners
     removeListeners();
@@ -184,7 +181,7 @@ specWin::SpinButtonRef Controls::celebrationSpinButton() {
     std::weak_ptr<bool> alive = alive_;
     r.cancelTimer = [this, alive] {
         if (alive.expired()) return;
-        timers::cancel(timer);
+        scene.context.timers.cancel(timer);
         timer = {};
     };
     if (spinBtn) r.spinBtn = spinBtn->handle();

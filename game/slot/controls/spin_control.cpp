@@ -4,7 +4,7 @@
 #include "engine/display/factory.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
 #include "game/slot/controls/controls.h"
 #include "game/slot/controls/layout.h"
@@ -16,9 +16,9 @@ void Controls::buildSpinButton() {
     spinButton = qe::newGroup(*scene.contentGroup);
     spinButton->x = layout::bottomBar(scene.app.px()).spinX;
     spinButton->y = layout::kSpinY;
-    spinBtn = newPushButton(*spinButton, "spin", "spinbutton", 0, 0, layout::kSpinW, layout::kSpinH);
-    stopBtn = newPushButton(*spinButton, "stop", "stopbutton", 0, 0, layout::kSpinW, layout::kSpinH);
-    autoplayBtn = newPushButton(*spinButton, "autoplay", "autoplaybutton", 0, 0, layout::kSpinW, layout::kSpinH);
+    spinBtn = newPushButton(scene.context.services.input, *spinButton, "spin", "spinbutton", 0, 0, layout::kSpinW, layout::kSpinH);
+    stopBtn = newPushButton(scene.context.services.input, *spinButton, "stop", "stopbutton", 0, 0, layout::kSpinW, layout::kSpinH);
+    autoplayBtn = newPushButton(scene.context.services.input, *spinButton, "autoplay", "autoplaybutton", 0, 0, layout::kSpinW, layout::kSpinH);
     for (PushButton* b : {spinBtn, stopBtn, autoplayBtn})
         b->onEvent = [this](PushButton&, ButtonPhase phase) { spinHandler(phase); };
     showOnly(spinBtn);
@@ -42,15 +42,15 @@ bool Controls::inMovingWildsBonus() const {
 
 void Controls::spinHandler(ButtonPhase phase, bool autoPlayEvent) {
     if (left_ || scene.hasSpecWinGroup || scene.isSettling) return;
-    timers::cancel(timer);
+    scene.context.timers.cancel(timer);
     timer = {};
     switch (phase) {
         case ButtonPhase::Moved:
             return;  // a finger that moves does not hold
         case ButtonPhase::Press:
-            creator::dispatchEvent("cancelAutoPlay");
+            scene.context.bus.dispatchEvent("cancelAutoPlay");
             if (!inMovingWildsBonus()) {
-                timer = timers::performWithDelay(scene.definition.machineOptions.autoSpinInitDelay,
+                timer = scene.context.timers.performWithDelay(scene.definition.machineOptions.autoSpinInitDelay,
                                                  [this](const qe::TimerEvent&) { startAutoPlay(); });
             }
             return;
@@ -64,24 +64,24 @@ void Controls::spinHandler(ButtonPhase phase, bool autoPlayEvent) {
 void Controls::startAutoPlay() {
     timer = {};
     if (left_) return;
-    sounds::playSound("autoplay");
+    scene.context.sounds.playSound("autoplay");
     scene.spinButton.autoPlay = true;
     release(true);
-    sounds::playSound("button");
-    autoPlayListener_ = creator::subscribe("autoPlay", [this](creator::Event&) {
+    scene.context.sounds.playSound("button");
+    autoPlayListener_ = scene.context.bus.subscribe("autoPlay", [this](creator::Event&) {
         spinHandler(ButtonPhase::Release, true);
     });
     showOnly(autoplayBtn);
-    cancelAutoPlayListener_ = creator::subscribe("cancelAutoPlay", [this](creator::Event&) {
+    cancelAutoPlayListener_ = scene.context.bus.subscribe("cancelAutoPlay", [this](creator::Event&) {
         scene.spinButton.autoPlay = false;
-        timers::cancel(timer);
+        scene.context.timers.cancel(timer);
         timer = {};
         showOnly(spinBtn);
         autoPlayListener_.reset();
         cancelAutoPlayListener_.reset();  // this listener: it stays alive until it returns
     });
     // Autoplay cannot go on without coins: the out-of-coins window ends it.
-    if (noCoinsGroup) creator::dispatchEvent("cancelAutoPlay");
+    if (noCoinsGroup) scene.context.bus.dispatchEvent("cancelAutoPlay");
 }
 
 void Controls::release(bool autoPlayEvent) {
@@ -89,7 +89,7 @@ void Controls::release(bool autoPlayEvent) {
     if (sb.hasTapped) return;
     if (autoPlayEvent != sb.autoPlay) return;  // the player's release during autoplay, or a late autoplay spin
     if (!autoPlayEvent) {
-        sounds::playSound("button");
+        scene.context.sounds.playSound("button");
         showOnly(stopBtn);
     }
     sb.hasTapped = true;
@@ -100,7 +100,7 @@ void Controls::release(bool autoPlayEvent) {
     }
     if (rubiesCounting && rubiesCounting() && finishRubiesCount) finishRubiesCount();
     if (coinsAmount && coinsAmount->counting())
-        creator::dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(globals().appdata.coins)}});
+        scene.context.bus.dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(scene.context.wallet.coins())}});
 
     if (!scene.spinInProgress && !scene.isAnyColumnStopping()) {
         if (!startPaidSpin()) return;
@@ -111,7 +111,7 @@ void Controls::release(bool autoPlayEvent) {
             rubyFlight(right - layout::kSpinW * (ap ? 0.495f : 0.44f), top + layout::kSpinH * (ap ? 0.26f : 0.23f),
                        2 * scene.betLevel);
         }
-        creator::dispatchEvent("spinColumns");
+        scene.context.bus.dispatchEvent("spinColumns");
         sb.hasTapped = false;
         return;
     }
@@ -121,7 +121,7 @@ void Controls::release(bool autoPlayEvent) {
 }
 
 bool Controls::startPaidSpin() {
-    auto& record = globals().appdata;
+    wallet::Wallet& wallet = scene.context.wallet;
     if (inWildBonus()) {
         // Bonus spins are free, whatever the coins.
         nlohmann::json& table = *scene.gModes.bonus;
@@ -133,8 +133,8 @@ bool Controls::startPaidSpin() {
             holdWindowWilds();
         return true;
     }
-    if (record.coins < scene.currentBet()) {
-        const auto level = slot_rules::affordableBetLevel(record.coins, scene.betLevel, betRange(), globals().maxBetLevel);
+    if (wallet.coins() < scene.currentBet()) {
+        const auto level = slot_rules::affordableBetLevel(wallet.coins(), scene.betLevel, betRange(), scene.context.globals.maxBetLevel);
         if (!level) {
             showOnly(spinBtn);
             openNoCoinsWindow();
@@ -143,18 +143,16 @@ bool Controls::startPaidSpin() {
         }
         showBetLevel(*level);
     }
-    record.coins -= scene.currentBet();
-    creator::updateAppData(record);
-    creator::dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(record.coins)}, {"animate", "animate"}});
+    wallet.addCoins(wallet::Reason::Stake, -scene.currentBet());
     scene.showTopText("");
     return true;
 }
 
 void Controls::evaluationFinished() {
     if (left_ || !scene.spinButton.autoPlay) return;
-    timers::cancel(timer);
-    timer = timers::performWithDelay(scene.definition.machineOptions.autoSpinWinDelay,
-                                     [](const qe::TimerEvent&) { creator::dispatchEvent("autoPlay"); });
+    scene.context.timers.cancel(timer);
+    timer = scene.context.timers.performWithDelay(scene.definition.machineOptions.autoSpinWinDelay,
+                                                  [bus = &scene.context.bus](const qe::TimerEvent&) { bus->dispatchEvent("autoPlay"); });
 }
 
 }  // namespace game::slot::controls

@@ -2,7 +2,7 @@
 #include "engine/app/app.h"
 #include "engine/display/factory.h"
 #include "game/core/audio/sounds.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/standins/social.h"
 #include "game/core/ui/alerts.h"
 #include "game/slot/controls/controls.h"
@@ -15,12 +15,12 @@ void Controls::buildTopButtons() {
     qe::Group& top = *scene.contentGroup;
     const float px = scene.app.px();
     const float volumeX = -px + 16, highscoreX = volumeX + 29;
-    mapButton = newPushButton(top, "map", "mapButton", 480 + px - 33, layout::kMapY, 58, 27);
-    volumeOff = newPushButton(top, "volumeOff", "volumebutton-off", volumeX, layout::kVolumeY, 25, 25);
-    volumeOn = newPushButton(top, "volumeOn", "volumebutton-on", volumeX, layout::kVolumeY, 25, 25);
-    highscoreButton = newPushButton(top, "highscore", "highscorebutton", highscoreX, layout::kVolumeY, 25, 25);
-    volumeOn->isVisible = sounds::isOn();
-    volumeOff->isVisible = !sounds::isOn();
+    mapButton = newPushButton(scene.context.services.input, top, "map", "mapButton", 480 + px - 33, layout::kMapY, 58, 27);
+    volumeOff = newPushButton(scene.context.services.input, top, "volumeOff", "volumebutton-off", volumeX, layout::kVolumeY, 25, 25);
+    volumeOn = newPushButton(scene.context.services.input, top, "volumeOn", "volumebutton-on", volumeX, layout::kVolumeY, 25, 25);
+    highscoreButton = newPushButton(scene.context.services.input, top, "highscore", "highscorebutton", highscoreX, layout::kVolumeY, 25, 25);
+    volumeOn->isVisible = scene.context.sounds.isOn();
+    volumeOff->isVisible = !scene.context.sounds.isOn();
     mapButton->onEvent = [this](PushButton&, ButtonPhase phase) {
         if (phase == ButtonPhase::Release) mapPressed();
     };
@@ -37,21 +37,21 @@ void Controls::buildTopButtons() {
 void Controls::mapPressed() {
     if (left_ || scene.spinInProgress || scene.gVariables.currentMode() != "regular") return;
     if (rubiesFlying && rubiesFlying()) return;
-    globals().slot = std::monostate{};
+    scene.context.globals.slot = std::monostate{};
     leaveTo("start", nlohmann::json::object());
 }
 
 void Controls::toggleVolume() {
-    const bool on = !sounds::isOn();
-    sounds::setOn(on);
+    const bool on = !scene.context.sounds.isOn();
+    scene.context.sounds.setOn(on);
     if (volumeOn) volumeOn->isVisible = on;
     if (volumeOff) volumeOff->isVisible = !on;
 }
 
 void Controls::showLeaderboards() {
-    standins::GameNetwork network;
+    standins::GameNetwork& network = scene.context.services.gameNetwork;
     if (!network.signedIn()) {
-        creator::showAlert("Leaderboards", "You are not signed in to the game network, so the leaderboards can't be shown.",
+        scene.context.alerts.showAlert("Leaderboards", "You are not signed in to the game network, so the leaderboards can't be shown.",
                            {"OK"});
         return;
     }

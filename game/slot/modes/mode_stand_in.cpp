@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "game/core/anim/timers.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
 #include "game/slot/slot_scene.h"
 #include "game/slot/wins/win_display.h"
@@ -15,7 +15,7 @@ void standInSetMode(SlotScene& scene, creator::Event& event) {
     auto& gv = scene.gVariables;
     if (type == "bonus" || type == "scatter") {
         const int amount = event.value("amount", 0);
-        creator::dispatchEvent("cancelAutoPlay");
+        scene.context.bus.dispatchEvent("cancelAutoPlay");
         if (type == "bonus" && scene.definition.modes.bonus.feature() == slot_rules::Feature::StickingWilds &&
             scene.gModes.bonus) {
             auto& spins = (*scene.gModes.bonus)["spins"];
@@ -25,8 +25,8 @@ void standInSetMode(SlotScene& scene, creator::Event& event) {
         if (gv.currentMode() != type) gv.mode.push_back(type);
         qe::log::info("slot " + scene.definition.city + ": the " + type + " feature (" +
                       scene.definition.modes.bonus.type + ") is not playable yet; it ends at once");
-        timers::performWithDelay(1, [type](const qe::TimerEvent&) {
-            creator::dispatchEvent("setMode", {{"type", "regular"}, {"was", type}, {"win", 0}});
+        scene.context.timers.performWithDelay(1, [type, bus = &scene.context.bus](const qe::TimerEvent&) {
+            bus->dispatchEvent("setMode", {{"type", "regular"}, {"was", type}, {"win", 0}});
         });
         return;
     }
@@ -38,15 +38,12 @@ void standInSetMode(SlotScene& scene, creator::Event& event) {
         (*scene.gModes.bonus)["wildsRefByN"] = nlohmann::json::object();
     }
     if (gv.winAmount > 0) {
-        auto& record = globals().appdata;
-        record.coins += gv.winAmount;
-        creator::updateAppData(record);
-        creator::dispatchEvent("coinsAmountUpdate", {{"str", amountJson(record.coins)}, {"animate", "animate"}});
+        scene.context.wallet.addCoins(wallet::Reason::FeaturePayment, gv.winAmount);
         scene.showTopText("Game pays " + amountText(gv.winAmount));
     }
     gv.mode.pop_back();
     if (gv.mode.size() == 1 && gv.winAmount > 0 && scene.onShowGambleButtons) scene.onShowGambleButtons();
-    creator::dispatchEvent("modeSetToRegular");
+    scene.context.bus.dispatchEvent("modeSetToRegular");
 }
 
 }  // namespace game::slot::modes

@@ -7,7 +7,7 @@
 #include "engine/display/factory.h"
 #include "engine/time/easing.h"
 #include "game/core/audio/sounds.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/slot_scene.h"
 #include "game/slot_rules/bet_ladder.h"
@@ -27,7 +27,7 @@ bool Column::atRest() const {
 }
 
 Reels::Reels(SlotScene& scene) : scene_(scene) {
-    rng = [] () -> slot_rules::Rng& { return globals().rng; };
+    rng = [this]() -> slot_rules::Rng& { return scene_.context.reelRandom(); };
 }
 
 Reels::~Reels() { cancelStops(); }
@@ -36,10 +36,10 @@ void Reels::build(qe::Group& area) {
     const auto& def = scene_.definition;
     // Every symbol picture once, tiny and hidden, so the first spin finds them loaded.
     for (int p = 1; p <= static_cast<int>(def.pics.size()); ++p) {
-        auto* img = qe::newImage(area, symbolFile(def, p), 1, 1);
+        auto* img = qe::newImage(area, symbolFile(scene_.context.services.temporary, def, p), 1, 1);
         img->isVisible = false;
         if (img->isPlaceholder())
-            qe::log::warn("slot " + def.city + ": symbol picture " + symbolFile(def, p) +
+            qe::log::warn("slot " + def.city + ": symbol picture " + symbolFile(scene_.context.services.temporary, def, p) +
                           " is missing; a placeholder shows instead");
         preload_.push_back(img);
     }
@@ -60,11 +60,11 @@ void Reels::makePicture(Column& column, Cell& cell) {
     const auto& def = scene_.definition;
     const auto& o = def.machineOptions;
     const auto& sym = def.symbol(cell.neverChangingTypeTable);
-    const std::string path = symbolFile(def, cell.neverChangingTypeTable);
+    const std::string path = symbolFile(scene_.context.services.temporary, def, cell.neverChangingTypeTable);
     const auto ps = static_cast<float>(o.picsSize);
     cell.height = o.picsSize * sym.size + (sym.size - 1) * o.spaceY;
     if (sym.kind == SymbolKind::Ruby) {
-        const double worth = globals().rubysWorth * scene_.betLevel;
+        const double worth = scene_.context.globals.rubysWorth * scene_.betLevel;
         cell.rubyPic = creator::makeRubyPic(*column.group, path, ps, ps, std::to_string(static_cast<long long>(worth)));
         cell.pic = cell.rubyPic;
         cell.height = o.picsSize;
@@ -143,7 +143,7 @@ Cell& Reels::addCell(Column& column, const AddCell& options) {
         p.alpha = 1;
         p.durationMs = 500;
         p.easing = qe::easing::inOutQuad;
-        transitions::to(placed.pic, p, true);
+        scene_.context.transitions.to(placed.pic, p, true);
     }
     // The picture of the highest cell draws last so tall pictures lie over the cells below.
     column.group->toFront(placed.pic);
@@ -186,7 +186,7 @@ void Reels::swap(Column& column, int index, const std::string& notsame, bool fad
                     return;
                 }
         };
-        transitions::to(pic, p, true);
+        scene_.context.transitions.to(pic, p, true);
         return;
     }
     old.pic->removeSelf();
@@ -201,9 +201,9 @@ void Reels::putInMotion() {
         col.totMovement = 0;
         col.hasTappedCol = false;
         for (Cell& c : col.imgs) c.stop = CellStop::Moving;
-        timers::cancel(col.stopTimer);
+        scene_.context.timers.cancel(col.stopTimer);
         const int i = col.i;
-        col.stopTimer = timers::performWithDelay(slot_rules::columnStopTime(o, i),
+        col.stopTimer = scene_.context.timers.performWithDelay(slot_rules::columnStopTime(o, i),
                                                  [this, i](const qe::TimerEvent&) { stop(column(i)); });
     }
 }
@@ -211,22 +211,22 @@ void Reels::putInMotion() {
 void Reels::stop(Column& col) {
     const auto& o = scene_.definition.machineOptions;
     col.isSpin = false;
-    timers::cancel(col.stopTimer);
+    scene_.context.timers.cancel(col.stopTimer);
     col.stopTimer = {};
     col.flagForStop = true;
-    auto& table = sounds::sounds();
+    auto& table = scene_.context.sounds.sounds();
     if (auto it = table.find("ascending_reel1"); it != table.end() && it->second.isPlaying)
-        sounds::stopSound(it->second.handle);
+        scene_.context.sounds.stopSound(it->second.handle);
     for (Cell& c : col.imgs) c.stopPos = slot_rules::nextStopPosition(c.y, o.rowStep());
 }
 
 void Reels::scheduleStop(int c) {
     if (c < 1 || c > static_cast<int>(columns_.size())) return;
     Column& col = column(c);
-    timers::cancel(col.stopTimer);
+    scene_.context.timers.cancel(col.stopTimer);
     col.stopTimer = {};
     if (!col.isSpin) return;
-    col.stopTimer = timers::performWithDelay(
+    col.stopTimer = scene_.context.timers.performWithDelay(
         slot_rules::stopRequestDelay(scene_.definition.machineOptions, col.totMovement),
         [this, c](const qe::TimerEvent&) { stop(column(c)); });
 }
@@ -251,9 +251,9 @@ void Reels::stopAll() {
 
 void Reels::cancelStops() {
     for (Column& col : columns_) {
-        timers::cancel(col.stopTimer);
+        scene_.context.timers.cancel(col.stopTimer);
         col.stopTimer = {};
-        if (col.bounceBack) transitions::cancel(col.bounceBack);
+        if (col.bounceBack) scene_.context.transitions.cancel(col.bounceBack);
         col.bounceBack = nullptr;
     }
 }
@@ -305,7 +305,7 @@ void Reels::frameStep() {
                     done.flagForStop = false;
                     if (!anySpinning() && onAllSettled) onAllSettled();
                 };
-                col.bounceBack = transitions::to(col.group, p);
+                col.bounceBack = scene_.context.transitions.to(col.group, p);
                 if (!col.bounceBack) p.onComplete(col.group);
             }
         }
@@ -382,7 +382,7 @@ bool Reels::counted(const Cell& cell) const {
 }
 
 void Reels::playSoundNamed(int c, const std::string& sound) {
-    sounds::playSound(sound);
+    scene_.context.sounds.playSound(sound);
     if (onStopSound) onStopSound(c, sound);
 }
 
@@ -410,9 +410,9 @@ void Reels::playStopSound(Column& col) {
             playSoundNamed(col.i, "ascending_reel1");
             for (Column& later : columns_) {
                 if (later.i <= col.i || !later.isSpin) continue;
-                timers::cancel(later.stopTimer);
+                scene_.context.timers.cancel(later.stopTimer);
                 const int j = later.i;
-                later.stopTimer = timers::performWithDelay(slot_rules::anticipationDelay(o, col.i, j),
+                later.stopTimer = scene_.context.timers.performWithDelay(slot_rules::anticipationDelay(o, col.i, j),
                                                            [this, j](const qe::TimerEvent&) { stop(column(j)); });
             }
         }
@@ -437,7 +437,7 @@ void Reels::playStopSound(Column& col) {
 void Reels::updateRubies(int betLevel) {
     for (Column& col : columns_)
         for (Cell& c : col.imgs)
-            if (c.rubyPic) c.rubyPic->updateValue(betLevel);
+            if (c.rubyPic) c.rubyPic->updateValue(scene_.context.globals.rubysWorth, betLevel);
 }
 
 }  // namespace game::slot

@@ -5,7 +5,7 @@
 #include "engine/display/factory.h"
 #include "engine/time/easing.h"
 #include "game/core/anim/transitions.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/slot/package_paths.h"
 
 namespace game::slot {
@@ -27,7 +27,7 @@ void TopMenu::broadCast(const std::string& text) {
         qe::TweenParams p;
         p.alpha = text.empty() ? 1.f : 0.f;
         p.durationMs = 100;
-        transitions::to(header, p);
+        context->transitions.to(header, p);
     }
     text_ = text;
     broadCastText->setText(text);
@@ -42,12 +42,12 @@ void TopMenu::sparkle(int n, std::string path) {
         p.alpha = 1;
         p.durationMs = 1000;
         p.easing = qe::easing::inOutQuad;
-        transitions::to(topItems, p);
+        context->transitions.to(topItems, p);
         if (header && !text_.empty()) header->isVisible = false;
         return;
     }
-    auto& rng = globals().rng;
-    const int minX = -static_cast<int>(globals().px);
+    auto& rng = context->cosmeticRandom();
+    const int minX = -static_cast<int>(context->globals.px);
     const int maxX = static_cast<int>(kWidth) - 100;
     const int x = std::uniform_int_distribution<int>(minX, std::max(minX, maxX))(rng);
     const int y = std::uniform_int_distribution<int>(0, static_cast<int>(kHeight))(rng);
@@ -64,7 +64,7 @@ void TopMenu::sparkle(int n, std::string path) {
             std::erase(bling, previous);
             previous->removeSelf();
         };
-        transitions::to(previous, out);
+        context->transitions.to(previous, out);
     }
     bling.push_back(s);
     qe::TweenParams in;
@@ -72,30 +72,31 @@ void TopMenu::sparkle(int n, std::string path) {
     in.durationMs = 400 - 20.0 * n;
     in.easing = qe::easing::inOutQuad;
     in.onComplete = [this, n, path = std::move(path)](qe::DisplayObject*) { sparkle(n + 1, path); };
-    transitions::to(s, in);
+    context->transitions.to(s, in);
 }
 
 void TopMenu::startSparkles(const slot_rules::SlotDefinition& definition) {
-    sparkle(1, packageFile(definition, "bling.png"));
+    sparkle(1, packageFile(context->services.temporary, definition, "bling.png"));
 }
 
-TopMenu* makeScene(qe::Group& parent, const TopMenuOptions& options, const slot_rules::SlotDefinition* definition,
+TopMenu* makeScene(Context& context, qe::Group& parent, const TopMenuOptions& options, const slot_rules::SlotDefinition* definition,
                    const std::string& /*tempDir*/) {
     auto* bar = parent.emplace<TopMenu>();
+    bar->context = &context;
     bar->back = qe::newGroup(*bar);
     bar->front = qe::newGroup(*bar);
     if (options.animate && definition) {
-        qe::Image* bg = qe::newImage(*bar->back, packageFile(*definition, "topmenu.png"), TopMenu::kWidth, TopMenu::kHeight);
+        qe::Image* bg = qe::newImage(*bar->back, packageFile(context.services.temporary, *definition, "topmenu.png"), TopMenu::kWidth, TopMenu::kHeight);
         bg->x = kCentreX;
         bg->y = TopMenu::kHeight / 2;
         bar->bg = bg;
         bar->topItems = qe::newGroup(*bar->front);
         bar->topItems->alpha = 0;
-        bar->topMenuBling = qe::newImage(*bar->topItems, packageFile(*definition, "topmenu_bling.png"), TopMenu::kWidth,
+        bar->topMenuBling = qe::newImage(*bar->topItems, packageFile(context.services.temporary, *definition, "topmenu_bling.png"), TopMenu::kWidth,
                                          TopMenu::kHeight);
         bar->topMenuBling->x = kCentreX;
         bar->topMenuBling->y = TopMenu::kHeight / 2;
-        bar->header = qe::newImage(*bar->topItems, packageFile(*definition, "topmenu_header.png"),
+        bar->header = qe::newImage(*bar->topItems, packageFile(context.services.temporary, *definition, "topmenu_header.png"),
                                    static_cast<float>(definition->topMenu.headerWidth),
                                    static_cast<float>(definition->topMenu.headerHeight));
         bar->header->x = kCentreX;

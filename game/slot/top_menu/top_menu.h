@@ -11,6 +11,10 @@
 #include "game/core/ui/stroke_text.h"
 #include "game/slot_rules/slot_definition.h"
 
+namespace game {
+class Context;
+}
+
 namespace game::slot {
 
 struct TopMenuOptions {
@@ -46,6 +50,8 @@ public:
 
     // Replaces the broadcast line by one of that text and size.
     void makeLine(const std::string& text, float size);
+    Context* context = nullptr;  // set by makeScene
+
 private:
     void sparkle(int n, std::string path);
     std::string text_;
@@ -55,7 +61,7 @@ private:
 // Builds the bar in `parent`. `definition` is read only with animate (the bar art's folder,
 // the header size and the sparkle switch) and may be null otherwise. `tempDir` is the folder
 // the machine package lies in.
-TopMenu* makeScene(qe::Group& parent, const TopMenuOptions& options, const slot_rules::SlotDefinition* definition,
+TopMenu* makeScene(Context& context, qe::Group& parent, const TopMenuOptions& options, const slot_rules::SlotDefinition* definition,
                    const std::string& tempDir);
 
 }  // namespace game::slot

@@ -2,8 +2,10 @@
 
 namespace game::slot {
 
-std::shared_ptr<TweenLoop> TweenLoop::start(qe::DisplayObject* object, std::vector<qe::TweenParams> steps) {
+std::shared_ptr<TweenLoop> TweenLoop::start(transitions::Transitions& transitions, qe::DisplayObject* object,
+                                            std::vector<qe::TweenParams> steps) {
     auto loop = std::make_shared<TweenLoop>();
+    loop->transitions_ = &transitions;
     if (!object || steps.empty()) {
         loop->cancelled_ = true;
         return loop;
@@ -28,12 +30,12 @@ void TweenLoop::next() {
     p.onComplete = [self](qe::DisplayObject*) {
         if (auto loop = self.lock()) loop->next();
     };
-    current_ = transitions::to(object, p);
+    current_ = transitions_->to(object, p);
 }
 
 void TweenLoop::cancel() {
     cancelled_ = true;
-    if (current_) transitions::cancel(current_);
+    if (current_) transitions_->cancel(current_);
     current_ = nullptr;
 }
 

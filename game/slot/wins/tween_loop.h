@@ -13,12 +13,14 @@ class TweenLoop : public std::enable_shared_from_this<TweenLoop> {
 public:
     // Runs the steps one after another, again and again. `steps` must not be empty; their
     // completions are replaced.
-    static std::shared_ptr<TweenLoop> start(qe::DisplayObject* object, std::vector<qe::TweenParams> steps);
+    static std::shared_ptr<TweenLoop> start(transitions::Transitions& transitions, qe::DisplayObject* object,
+                                            std::vector<qe::TweenParams> steps);
     void cancel();
     [[nodiscard]] bool running() const { return !cancelled_; }
 
 private:
     void next();
+    transitions::Transitions* transitions_ = nullptr;
     qe::Handle<qe::DisplayObject> object_;
     std::vector<qe::TweenParams> steps_;
     size_t step_ = 0;

@@ -7,7 +7,7 @@
 #include "engine/time/easing.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
 #include "game/core/ui/pictures.h"
 #include "game/slot/package_paths.h"
@@ -56,7 +56,7 @@ WinDisplay::WinDisplay(SlotScene& scene)
 }
 
 WinDisplay::~WinDisplay() {
-    timers::cancel(pending_);
+    scene_.context.timers.cancel(pending_);
     clear();
 }
 
@@ -89,9 +89,9 @@ slot_rules::Window WinDisplay::readWindow() const {
 void WinDisplay::evaluate(std::function<void()> done) {
     ++evaluations_;
     window_ = readWindow();
-    timers::cancel(pending_);
+    scene_.context.timers.cancel(pending_);
     // The rest runs on the next frame.
-    pending_ = timers::performWithDelay(1, [this, done = std::move(done)](const qe::TimerEvent&) {
+    pending_ = scene_.context.timers.performWithDelay(1, [this, done = std::move(done)](const qe::TimerEvent&) {
         pending_ = {};
         finish(done);
     });
@@ -113,7 +113,7 @@ void WinDisplay::addCopy(WinGroup& group, const CellAt& at) {
     const auto& def = scene_.definition;
     const auto& o = def.machineOptions;
     const auto& sym = def.symbol(at.clone->neverChangingTypeTable);
-    const std::string path = symbolFile(def, at.clone->neverChangingTypeTable);
+    const std::string path = symbolFile(scene_.context.services.temporary, def, at.clone->neverChangingTypeTable);
     const auto ps = static_cast<float>(o.picsSize);
     const auto h = static_cast<float>(at.clone->height);
     const bool tall = sym.size > 1;
@@ -125,7 +125,7 @@ void WinDisplay::addCopy(WinGroup& group, const CellAt& at) {
     copy.cell = at.clone->pic->handle();
     qe::DisplayObject* made = nullptr;
     if (sym.kind == SymbolKind::Ruby) {
-        const double worth = globals().rubysWorth * scene_.betLevel;
+        const double worth = scene_.context.globals.rubysWorth * scene_.betLevel;
         made = creator::makeRubyPic(*target, path, ps, ps, amountText(worth));
         copy.kind = WinCopy::Kind::Ruby;
     } else if (sym.animation) {
@@ -185,7 +185,7 @@ void WinDisplay::showGroup(WinGroup& group) {
                 down.xScale = down.yScale = 1.f;
                 up.durationMs = down.durationMs = 600;
                 up.easing = down.easing = qe::easing::inOutQuad;
-                c.motion = TweenLoop::start(copy, {up, down});
+                c.motion = TweenLoop::start(scene_.context.transitions, copy, {up, down});
                 break;
             }
             case WinCopy::Kind::Still: {
@@ -195,7 +195,7 @@ void WinDisplay::showGroup(WinGroup& group) {
                 back.xScale = back.yScale = 1.f;
                 turn.durationMs = back.durationMs = o.picsSpriteAnimateTime * 0.5;
                 turn.easing = back.easing = qe::easing::inOutQuad;
-                c.motion = TweenLoop::start(copy, {turn, back});
+                c.motion = TweenLoop::start(scene_.context.transitions, copy, {turn, back});
                 break;
             }
         }
@@ -204,7 +204,7 @@ void WinDisplay::showGroup(WinGroup& group) {
         if (square->timer) continue;
         const double maxI = o.squaresMaxIncrement, minI = o.squaresMinIncrement;
         std::weak_ptr<WinSquare> weak = square;
-        square->timer = timers::performWithDelay(
+        square->timer = scene_.context.timers.performWithDelay(
             std::max(1.0, o.squaresAnimationTime),
             [weak, maxI, minI](const qe::TimerEvent&) {
                 if (auto s = weak.lock()) s->walk(maxI, minI);
@@ -244,7 +244,7 @@ void WinDisplay::finish(std::function<void()> done) {
         light.alpha = 1.f;
         dim.durationMs = light.durationMs = o.winLinesAnimSpeed;
         dim.easing = light.easing = qe::easing::inOutQuad;
-        g.pulse = TweenLoop::start(picture, {dim, light});
+        g.pulse = TweenLoop::start(scene_.context.transitions, picture, {dim, light});
         for (int k = 1; k <= win.count; ++k) {
             const auto ref = ev.cell(win, k);
             addCopy(g, cellAt(ref.column, ref.row));
@@ -257,7 +257,7 @@ void WinDisplay::finish(std::function<void()> done) {
         WinGroup& g = newGroup(false);
         for (const auto& ref : bonus ? ev.bonusCells : ev.scatterCells) addCopy(g, cellAt(ref.column, ref.row));
         showGroup(g);
-        creator::dispatchEvent("setMode", {{"type", bonus ? "bonus" : "scatter"}, {"amount", ev.featureAmount}});
+        scene_.context.bus.dispatchEvent("setMode", {{"type", bonus ? "bonus" : "scatter"}, {"amount", ev.featureAmount}});
         scene.showTopText(std::string(slot_rules::featureBroadcast(def.modes.bonus.feature(), ev.featureWon, ev.featureAmount)));
     }
 
@@ -266,10 +266,7 @@ void WinDisplay::finish(std::function<void()> done) {
     if (gv.winAmount > 0) {
         const std::string& mode = gv.currentMode();
         if (mode != "bonus" && mode != "scatter") {
-            auto& record = globals().appdata;
-            record.coins += gv.winAmount;
-            creator::updateAppData(record);
-            creator::dispatchEvent("coinsAmountUpdate", {{"str", amountJson(record.coins)}, {"animate", "animate"}});
+            scene_.context.wallet.addCoins(wallet::Reason::LineWin, gv.winAmount);
             if (scene.onShowGambleButtons) scene.onShowGambleButtons();
         }
         const bool movingWildsBonus = mode == "bonus" && def.modes.bonus.feature() == slot_rules::Feature::MovingWilds;
@@ -283,7 +280,7 @@ void WinDisplay::finish(std::function<void()> done) {
                 shown_ = lines.front();
                 showGroup(groups_[static_cast<size_t>(shown_)]);
                 if (lines.size() >= 2)
-                    cycle_ = timers::performWithDelay(
+                    cycle_ = scene_.context.timers.performWithDelay(
                         std::max(1.0, o.winLinesDelay),
                         [this, lines](const qe::TimerEvent&) {
                             size_t at = 0;
@@ -317,17 +314,17 @@ void WinDisplay::finish(std::function<void()> done) {
 void WinDisplay::updateRubies(int betLevel) {
     for (WinGroup& g : groups_)
         for (WinCopy& c : g.winImages)
-            if (auto* ruby = dynamic_cast<creator::RubyPic*>(c.copy.get())) ruby->updateValue(betLevel);
+            if (auto* ruby = dynamic_cast<creator::RubyPic*>(c.copy.get())) ruby->updateValue(scene_.context.globals.rubysWorth, betLevel);
 }
 
 void WinDisplay::clear() {
-    timers::cancel(cycle_);
+    scene_.context.timers.cancel(cycle_);
     cycle_ = {};
     shown_ = -1;
     for (WinGroup& g : groups_) {
         if (g.pulse) g.pulse->cancel();
         for (auto& square : g.squares) {
-            timers::cancel(square->timer);
+            scene_.context.timers.cancel(square->timer);
             if (auto* r = square->rect.get()) r->removeSelf();
         }
         for (WinCopy& c : g.winImages) {

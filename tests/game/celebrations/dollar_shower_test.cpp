@@ -70,7 +70,7 @@ TEST_F(DollarShower, NotesFallStraightAtConstantSpeedAndAreRemovedOnArrival) {
         {50, 100, -100, 0, 400, 1200},
         {60, 300, -1000, 90, 720, 2900},
     };
-    ASSERT_EQ(specWin::startDollarShower(*layer, drops), 2);
+    ASSERT_EQ(specWin::startDollarShower(ctx().transitions, *layer, drops), 2);
     ASSERT_EQ(layer->numChildren(), 2);
     auto* first = dynamic_cast<qe::Image*>(layer->child(0));
     auto* second = dynamic_cast<qe::Image*>(layer->child(1));
@@ -91,7 +91,7 @@ TEST_F(DollarShower, NotesFallStraightAtConstantSpeedAndAreRemovedOnArrival) {
     advanceTo(2950);
     EXPECT_FALSE(secondRef.valid());
     EXPECT_EQ(layer->numChildren(), 0);
-    EXPECT_EQ(transitions::recordedCount(), 0);
+    EXPECT_EQ(ctx().transitions.recordedCount(), 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "game/celebrations/spec_win.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "tests/engine/support/headless.h"
 #include "tests/game/support/headless_game.h"
 
@@ -26,6 +26,7 @@ struct ShowFixture : ::testing::Test {
     qe::test::ResourcesScope resourcesScope;
     qe::test::TempDir dir;
     std::unique_ptr<qe::App> app;
+    HeadlessGame game;
     qe::Group* view = nullptr;
     qe::Rect* machine = nullptr;
     qe::Rect* spinBtn = nullptr;
@@ -45,17 +46,17 @@ struct ShowFixture : ::testing::Test {
     // (virtual ms, name) of every "animationComplete" and "autoPlay".
     std::vector<std::pair<double, std::string>> events;
 
+    [[nodiscard]] Context& ctx() const { return *game.context; }
+    [[nodiscard]] Globals& globals() const { return game.context->globals; }
+
     void SetUp() override {
         const qe::AppOptions o = headlessOptions(dir.file("documents"), dir.file("temp"), QUELLARO_ASSETS_DIR);
         app = std::make_unique<qe::App>(o);
         ASSERT_TRUE(app->ok());
-        freshGlobals(20240601);
-        globals().px = app->px();
-        forgetListenersAndSounds();
-        useApp(*app, o.tempDir);
-        sounds::load();
+        game.start(*app, 20240601);
+        ctx().sounds.load();
         for (const char* name : {"animationComplete", "autoPlay"})
-            creator::addRuntimeListener(name, [this](creator::Event& e) {
+            ctx().bus.addRuntimeListener(name, [this](creator::Event& e) {
                 events.emplace_back(app->clock().nowMs(), e["name"].get<std::string>());
             });
 
@@ -72,9 +73,7 @@ struct ShowFixture : ::testing::Test {
     }
 
     void TearDown() override {
-        cancelRunning();
-        forgetListenersAndSounds();
-        setApp({});
+        game.stop();
         app.reset();
     }
 
@@ -100,7 +99,7 @@ struct ShowFixture : ::testing::Test {
     qe::Group* start(const std::string& kind, double winSize = 0) {
         hasSpecWinGroup = true;
         isGameReady = false;
-        return specWin::generateDollars(kind, request(winSize));
+        return specWin::generateDollars(ctx(), kind, request(winSize));
     }
 
     [[nodiscard]] double now() const { return app->clock().nowMs(); }
@@ -109,8 +108,8 @@ struct ShowFixture : ::testing::Test {
         requested_ = std::max(requested_, ms);
     }
     [[nodiscard]] bool playing(const std::string& key) const {
-        auto it = sounds::sounds().find(key);
-        return it != sounds::sounds().end() && it->second.isPlaying;
+        auto it = ctx().sounds.sounds().find(key);
+        return it != ctx().sounds.sounds().end() && it->second.isPlaying;
     }
     [[nodiscard]] int count(const std::string& name) const {
         int n = 0;

@@ -55,8 +55,8 @@ TEST_F(SpecWin, EveryShowBlocksTouchesUntilItEndsOnceAndLeavesTheMachineReady) {
         EXPECT_FALSE(autoPlay);
         EXPECT_TRUE(spinBtn->isVisible);
         EXPECT_FALSE(autoplayBtn->isVisible);
-        EXPECT_EQ(timers::recordedCount(), 0);
-        EXPECT_EQ(transitions::recordedCount(), 0);
+        EXPECT_EQ(ctx().timers.recordedCount(), 0);
+        EXPECT_EQ(ctx().transitions.recordedCount(), 0);
         advanceTo(now() + 3000);  // the shake of the last show settles before the next one
     }
 }
@@ -74,7 +74,7 @@ TEST_F(SpecWin, AutoplayIsPausedDuringTheShowAndResumedAfterItsDelay) {
         // What the machine sees when told the show is over: everything already put back.
         std::string seenAtEnd;
         auto ref = group->handle();
-        const int listener = creator::addRuntimeListener("animationComplete", [&, ref](creator::Event&) {
+        const int listener = ctx().bus.addRuntimeListener("animationComplete", [&, ref](creator::Event&) {
             seenAtEnd = std::string(ref.valid() && !ref->isRemoved() ? "group" : "-") +
                         (hasSpecWinGroup ? " showing" : " -") + (isGameReady ? " ready" : " -") +
                         (autoPlay ? " autoplay" : " -") + (autoplayBtn->isVisible ? " button" : " -");
@@ -93,7 +93,7 @@ TEST_F(SpecWin, AutoplayIsPausedDuringTheShowAndResumedAfterItsDelay) {
         EXPECT_TRUE(autoplayBtn->isVisible);
         EXPECT_EQ(count("autoPlay"), 0);
         EXPECT_EQ(seenAtEnd, "- - ready autoplay button");
-        creator::removeRuntimeListener("animationComplete", listener);
+        ctx().bus.removeRuntimeListener("animationComplete", listener);
 
         advanceTo(t0 + show.endMs + 60 + 600);
         ASSERT_EQ(count("autoPlay"), 1);
@@ -131,8 +131,8 @@ TEST_F(SpecWin, LeavingTheSceneMidShowCancelsItQuietly) {
         qe::Group* group = start(show.kind, 300);
         advanceTo(now() + 1000);  // pictures up, dollars falling, machine shaking
         // What the scene does when it is left: cancel everything tracked, remove its view.
-        timers::cancelAll();
-        transitions::cancelAll();
+        ctx().timers.cancelAll();
+        ctx().transitions.cancelAll();
         group->removeSelf();
         advanceTo(now() + 5000);
         EXPECT_EQ(count("animationComplete"), 0);
@@ -175,7 +175,7 @@ TEST_F(SpecWin, AViewThatHasGoneIsNotWrittenTo) {
     r.localGroup.view = other;
     r.localGroup.hasSpecWinGroup = &fields->hasSpecWinGroup;
     r.localGroup.activeSpecWinGroup = &fields->active;
-    qe::Group* group = specWin::generateDollars("epicWin", r);
+    qe::Group* group = specWin::generateDollars(ctx(), "epicWin", r);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(fields->active, "epicWin");
     advanceTo(1000);
@@ -188,7 +188,7 @@ TEST_F(SpecWin, AViewThatHasGoneIsNotWrittenTo) {
 
 TEST_F(SpecWin, WithoutAViewTheShowGoesOnTheStageAndStillEnds) {
     specWin::CelebrationRequest bare;  // nothing of the scene at all
-    qe::Group* group = specWin::generateDollars("bigWin", bare);
+    qe::Group* group = specWin::generateDollars(ctx(), "bigWin", bare);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->parent(), &app->stage());
     advanceTo(4000);

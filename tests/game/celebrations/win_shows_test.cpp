@@ -59,8 +59,8 @@ TEST_F(WinShows, EpicWinVoiceAtTwoFortyNineAndTwoFifty) {
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
         for (double winSize : {249.0, 250.0}) {
             SCOPED_TRACE(std::to_string(seed) + " / " + std::to_string(winSize));
-            globals().rng.seed(seed);
-            sounds::stopAllSounds();
+            ctx().rng.seed(seed);
+            ctx().sounds.stopAllSounds();
             start("epicWin", winSize);
             const std::string voice = playingOf(*this, kEpicVoices);
             if (winSize >= 250) {
@@ -101,13 +101,13 @@ TEST_F(WinShows, BigWinSoundsAndPicturesOnTheirBeats) {
     EXPECT_EQ(title->height, 232);
     EXPECT_GT(title->xScale, 3.5f);
     EXPECT_EQ(back->numChildren(), 0);
-    EXPECT_FALSE(creator::isShaking(view));
+    EXPECT_FALSE(ctx().shakes.isShaking(view));
 
     advanceTo(580);
     EXPECT_FLOAT_EQ(title->xScale, 1);
     EXPECT_TRUE(playing("broken_glass"));
     EXPECT_TRUE(playing("earthquake"));
-    EXPECT_TRUE(creator::isShaking(view));
+    EXPECT_TRUE(ctx().shakes.isShaking(view));
     ASSERT_GE(back->numChildren(), 1 + 80);
     EXPECT_LE(back->numChildren(), 1 + 110);
     auto* glass = dynamic_cast<qe::Image*>(back->child(0));
@@ -120,7 +120,7 @@ TEST_F(WinShows, BigWinSoundsAndPicturesOnTheirBeats) {
     advanceTo(3540);
     EXPECT_FALSE(playing("swosh"));
     EXPECT_EQ(back->numChildren(), 1);  // every note has landed and gone
-    EXPECT_FALSE(creator::isShaking(view));
+    EXPECT_FALSE(ctx().shakes.isShaking(view));
     EXPECT_EQ(view->x, 0);
     EXPECT_EQ(view->y, 0);
     advanceTo(3700);
@@ -157,7 +157,7 @@ TEST_F(WinShows, FiveInARowSlidesThroughWithDollarsAndNoShake) {
     EXPECT_LE(back->numChildren(), 110);
     for (double t = 320; t < 3300; t += 250) {
         advanceTo(t);
-        EXPECT_FALSE(creator::isShaking(view));
+        EXPECT_FALSE(ctx().shakes.isShaking(view));
         EXPECT_EQ(view->x, 0);
     }
     advanceTo(3280);

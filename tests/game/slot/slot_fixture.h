@@ -18,6 +18,7 @@
 #include "engine/render/color.h"
 #include "game/slot/reels/reels.h"
 #include "game/slot/slot_scene.h"
+#include "tests/game/support/headless_game.h"
 
 namespace game::slot::test {
 
@@ -50,6 +51,9 @@ public:
     [[nodiscard]] qe::Color pixelAt(int x, int y);
     void saveFrame(const std::string& name);
 
+    [[nodiscard]] Context& ctx() const { return *game.context; }
+    [[nodiscard]] Globals& globals() const { return game.context->globals; }
+
     // No win shows (the controls hand them to the celebrations; some tests want the reels alone).
     void withoutShows() { scene->generateDollars = nullptr; }
     // Only ordinary symbols are drawn (no bonus, scatter, ruby, wild or tall picture).
@@ -60,6 +64,7 @@ public:
     [[nodiscard]] int position(const std::string& filename) const;
 
     std::unique_ptr<qe::App> app;
+    game::test::HeadlessGame game;
     SlotScene* scene = nullptr;
     std::filesystem::path documents, temporary;
     std::vector<std::string> logged;

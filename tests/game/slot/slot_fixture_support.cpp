@@ -11,10 +11,9 @@
 #include "engine/render/surface.h"
 #include "game/core/anim/timers.h"
 #include "game/core/anim/transitions.h"
-#include "game/core/app_access.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/mask/generate_mask_file.h"
 #include "game/core/records/save_files.h"
 #include "game/core/ui/alerts.h"
@@ -74,25 +73,18 @@ void SlotFixture::SetUp() {
         game::test::headlessOptions(documents.string(), temporary.string(), QUELLARO_TEST_ASSETS));
     ASSERT_TRUE(app->ok());
 
-    game::test::freshGlobals(20261223);
-    creator::removeAllRuntimeListeners();
-    creator::nalerts().clear();
-    sounds::reset();
-    records::setDocumentsFolder(documents);
-    game::test::useApp(*app, temporary.string());
-    sounds::load();
-    registerSlotScene(*app);
+    game.start(*app, 20261223);
+    ctx().sounds.load();
+    registerSlotScene(*app, ctx());
     app->scenes().registerScene("start", qe::SceneHandlers{});
 }
 
 void SlotFixture::TearDown() {
-    game::test::cancelRunning();
     scene = nullptr;
+    game.stop();
     app.reset();
     stopSounds.clear();
     events.clear();
-    game::test::forgetListenersAndSounds();
-    setApp({});
     qe::log::setSink(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(documents, ec);
@@ -139,15 +131,16 @@ void SlotFixture::writePackage() {
 bool SlotFixture::openScene() {
     writePackage();
     globals().slot_array = definition;
+    globals().machine.reset();
     for (const auto& name : watched)
-        creator::addRuntimeListener(name, [this](creator::Event& e) { events.push_back(e); });
+        ctx().bus.addRuntimeListener(name, [this](creator::Event& e) { events.push_back(e); });
     qe::SceneOptions o;
     o.effect = "none";
     o.timeMs = 0;
     scene = nullptr;
     app->scenes().gotoScene("slot", o);
     frames(1);
-    scene = currentSlotScene();
+    scene = dynamic_cast<SlotScene*>(app->scenes().scene("slot"));
     if (!scene || scene->refused()) return false;
     scene->reels().onStopSound = [this](int c, const std::string& sound) {
         stopSounds.push_back({c, sound, app->clock().nowMs()});

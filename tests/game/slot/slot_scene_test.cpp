@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/bus/event_bus.h"
 #include "game/core/ui/alerts.h"
 #include "game/slot/wins/win_display.h"
@@ -27,7 +27,8 @@ TEST_F(SlotSceneTest, CreationBuildsTheLayersAndTheColumns) {
     EXPECT_EQ(globals().session, 1);
     EXPECT_EQ(scene->betLevel, 1);
     EXPECT_EQ(scene->definition.maxBetLevel(), 22) << "\"none\" is resolved";
-    EXPECT_EQ(globals().slot_array["bets"]["max_betLevel"], 22);
+    ASSERT_TRUE(globals().machine);
+    EXPECT_EQ(globals().machine->maxBetLevel(), 22);
     EXPECT_EQ(scene->definition.odds.references, (std::vector<int>{80, 30, 0}));
     ASSERT_EQ(scene->reels().columns().size(), 5u);
     const auto& o = scene->definition.machineOptions;
@@ -86,8 +87,8 @@ TEST_F(SlotSceneTest, ABrokenDefinitionIsRefusedWithAnAlert) {
         EXPECT_FALSE(openScene());
         ASSERT_TRUE(scene);
         EXPECT_TRUE(scene->refused());
-        ASSERT_EQ(creator::nalerts().size(), 1u);
-        const auto& alert = creator::nalerts().begin()->second;
+        ASSERT_EQ(ctx().alerts.nalerts().size(), 1u);
+        const auto& alert = ctx().alerts.nalerts().begin()->second;
         EXPECT_NE(alert.message.find(c.mentions), std::string::npos) << alert.message;
         EXPECT_EQ(alert.header, "Paris");
         frames(3);
@@ -110,10 +111,10 @@ TEST_F(SlotSceneTest, AMissingSymbolPictureShowsThePlaceholderAndIsLogged) {
 
 TEST_F(SlotSceneTest, TheSpinColumnsEventStartsTheReels) {
     ASSERT_TRUE(openScene());
-    creator::dispatchEvent("spinColumns");
+    ctx().bus.dispatchEvent("spinColumns");
     EXPECT_TRUE(scene->spinInProgress);
     for (const Column& col : scene->reels().columns()) EXPECT_TRUE(col.isSpin);
-    creator::dispatchEvent("spinColumns");  // a second one while spinning changes nothing
+    ctx().bus.dispatchEvent("spinColumns");  // a second one while spinning changes nothing
     runUntilReady();
     EXPECT_EQ(scene->wins().evaluations(), 1);
 }
@@ -124,7 +125,7 @@ TEST_F(SlotSceneTest, LeavingRemovesTheListenersAndStopsTheReels) {
     frames(5);
     scene->leave();
     for (const char* name : {"setMode", "spinColumns", "coinsAmountUpdate"})
-        EXPECT_EQ(creator::runtimeListenerCount(name), 0) << name;
+        EXPECT_EQ(ctx().bus.runtimeListenerCount(name), 0) << name;
     const double y = scene->reels().column(1).imgs[0].y;
     frames(10);
     EXPECT_DOUBLE_EQ(scene->reels().column(1).imgs[0].y, y) << "the frame listener is gone";

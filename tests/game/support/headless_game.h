@@ -1,19 +1,16 @@
 #pragma once
-// The wiring of a headless qe::App into the game's services, shared by the game's test fixtures
-// and benchmarks: headless options, the services of the App, fresh globals from a seed, and the
-// stop that cancels what the game left running. Each fixture calls them in the order it needs.
-// Kept free of GoogleTest so benchmarks can use it too.
+// The game's context on a headless qe::App, built as the program builds it, shared by the game's
+// test fixtures and benchmarks: headless options, the context from a seed on the App's
+// services and the stand-ins, and the stop that ends the scenes and cancels what the game left
+// running before the context goes. Kept free of GoogleTest so benchmarks can use it too.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "engine/app/app.h"
-#include "game/core/anim/timers.h"
-#include "game/core/anim/transitions.h"
-#include "game/core/app_access.h"
-#include "game/core/audio/sounds.h"
-#include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/app_services.h"
+#include "game/core/context/context.h"
 
 namespace game::test {
 
@@ -29,25 +26,29 @@ namespace game::test {
     return o;
 }
 
-// Installs servicesOf(app, tempDir) as the game's services.
-inline void useApp(qe::App& app, std::string tempDir) { setApp(servicesOf(app, std::move(tempDir))); }
+// A game context on an App. Stop it before the App goes.
+struct HeadlessGame {
+    Standins standins;
+    std::unique_ptr<Context> context;
+    qe::App* app = nullptr;
 
-// Globals as at start-up, drawing from a generator seeded with `seed`.
-inline void freshGlobals(std::uint64_t seed) {
-    resetGlobals();
-    globals().rng.seed(seed);
-}
+    // The context on `app`'s services, drawing from a generator seeded with `seed`; alerts go to
+    // the App's dialogs unless `alert` is given.
+    Context& start(qe::App& a, std::uint64_t seed, settings::Settings settings = {}, creator::AlertDialog alert = {}) {
+        app = &a;
+        context = std::make_unique<Context>(servicesOf(a, standins, std::move(alert)), std::move(settings), seed);
+        return *context;
+    }
 
-// Cancels the game's timers and transitions still running.
-inline void cancelRunning() {
-    timers::cancelAll();
-    transitions::cancelAll();
-}
-
-// Forgets the runtime listeners and the loaded sounds.
-inline void forgetListenersAndSounds() {
-    creator::removeAllRuntimeListeners();
-    sounds::reset();
-}
+    // Ends the scenes, cancels the game's timers and transitions still running and drops the
+    // context.
+    void stop() {
+        if (!context) return;
+        if (app) app->scenes().removeAll();
+        context->timers.cancelAll();
+        context->transitions.cancelAll();
+        context.reset();
+    }
+};
 
 }  // namespace game::test

@@ -13,8 +13,8 @@ using gamble_cards::CardsGame;
 using gamble_cards::Suit;
 using GambleCardsTest = GambleFixture;
 
-CardsGame* openCards(const std::string& mode, double amount) {
-    return dynamic_cast<CardsGame*>(gamble::makeDouble("cards", mode, amount));
+CardsGame* openCards(Context& context, const std::string& mode, double amount) {
+    return dynamic_cast<CardsGame*>(gamble::makeDouble(context, "cards", mode, amount));
 }
 // The choice (from 1) that matches the current card, or one that doesn't.
 int choiceFor(const CardsGame& g, bool right) {
@@ -25,7 +25,7 @@ int choiceFor(const CardsGame& g, bool right) {
 }
 
 TEST_F(GambleCardsTest, RightGuessesMultiplyAWrongOneLosesAll) {
-    CardsGame* g = openCards("double", 100);
+    CardsGame* g = openCards(ctx(), "double", 100);
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(finished.empty());  // never before setMode has returned
     EXPECT_EQ(g->topMenu->text(), "Red or black?");
@@ -53,7 +53,7 @@ TEST_F(GambleCardsTest, RightGuessesMultiplyAWrongOneLosesAll) {
 }
 
 TEST_F(GambleCardsTest, FiveRoundsAtMostTakeWinAndModeSwitch) {
-    CardsGame* g = openCards("triple", 10);
+    CardsGame* g = openCards(ctx(), "triple", 10);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->topMenu->text(), "Hearts, clubs or spades?");
     EXPECT_EQ(g->choiceButtons.size(), 3u);
@@ -75,8 +75,8 @@ TEST_F(GambleCardsTest, FiveRoundsAtMostTakeWinAndModeSwitch) {
     EXPECT_EQ(finished[0]["won"], true);
 
     // A later gamble reuses the module, which remembers the last cards.
-    EXPECT_EQ(gamble_cards::module().history().size(), 5u);
-    CardsGame* next = openCards("double", 70);
+    EXPECT_EQ(gamble_cards::module(ctx()).history().size(), 5u);
+    CardsGame* next = openCards(ctx(), "double", 70);
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next->historyRow->numChildren(), 0);
     press("enter");
@@ -113,9 +113,9 @@ TEST(GambleCardsRules, DrawsAreFair) {
 }
 
 TEST_F(GambleCardsTest, Screenshots) {
-    gamble_cards::module().remember({Suit::Spades, 12});
-    gamble_cards::module().remember({Suit::Diamonds, 7});
-    CardsGame* g = openCards("double", 800);
+    gamble_cards::module(ctx()).remember({Suit::Spades, 12});
+    gamble_cards::module(ctx()).remember({Suit::Diamonds, 7});
+    CardsGame* g = openCards(ctx(), "double", 800);
     ASSERT_NE(g, nullptr);
     advance(200);
     ASSERT_TRUE(save("cards-double.png"));

@@ -21,7 +21,7 @@
 #include "game/bonusgames/gamble/one_out_of_four.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "tests/game/support/headless_game.h"
 
 namespace game::test {
@@ -29,6 +29,7 @@ namespace game::test {
 struct GambleFixture : ::testing::Test {
     std::filesystem::path dir;
     std::unique_ptr<qe::App> app;
+    HeadlessGame game;
     qe::Resources savedResources = qe::resources();
     std::vector<creator::Event> finished, won, lost;
     std::vector<std::string> logged;
@@ -48,25 +49,17 @@ struct GambleFixture : ::testing::Test {
         o.fast = true;
         app = std::make_unique<qe::App>(o);
         ASSERT_TRUE(app->ok());
-        useApp(*app, o.tempDir);
-
-        freshGlobals(20240607);
+        game.start(*app, 20240607);
         globals().slot_array = {{"city", "Paris"},
                                 {"slot_path", "worlds/Europe/slots/Paris/"},
                                 {"machineOptions", {{"gambleDelayBetweenPlays", delayMs}}}};
         unpackCardBack(dir / "temp" / "worlds/Europe/slots/Paris");
-        creator::removeAllRuntimeListeners();
-        gamble_cards::module().forget();
-        sounds::reset();
-        sounds::load();
+        ctx().sounds.load();
         listen();
     }
 
     void TearDown() override {
-        cancelRunning();
-        forgetListenersAndSounds();
-        gamble_cards::module().forget();
-        setApp({});
+        game.stop();
         app.reset();
         qe::resources() = savedResources;
         qe::log::setSink(previousSink);
@@ -75,9 +68,9 @@ struct GambleFixture : ::testing::Test {
     }
 
     void listen() {
-        creator::addRuntimeListener("finishedGambleGlobal", [this](creator::Event& e) { finished.push_back(e); });
-        creator::addRuntimeListener("wonGamble", [this](creator::Event& e) { won.push_back(e); });
-        creator::addRuntimeListener("lostGamble", [this](creator::Event& e) { lost.push_back(e); });
+        ctx().bus.addRuntimeListener("finishedGambleGlobal", [this](creator::Event& e) { finished.push_back(e); });
+        ctx().bus.addRuntimeListener("wonGamble", [this](creator::Event& e) { won.push_back(e); });
+        ctx().bus.addRuntimeListener("lostGamble", [this](creator::Event& e) { lost.push_back(e); });
     }
 
     // The machine's card back from its built package, as the loading scene leaves it.
@@ -99,6 +92,8 @@ struct GambleFixture : ::testing::Test {
         zip_close(z);
     }
 
+    [[nodiscard]] Context& ctx() const { return *game.context; }
+    [[nodiscard]] Globals& globals() const { return game.context->globals; }
     void advance(double ms) { app->advance(ms); }
     void tap(float x, float y) {
         app->input().touch(qe::TouchPhase::Began, x, y, 0, app->clock().nowMs());
@@ -110,7 +105,7 @@ struct GambleFixture : ::testing::Test {
     }
 
     gamble::OneOutOfFour* open(const std::string& mode, double amount) {
-        return dynamic_cast<gamble::OneOutOfFour*>(gamble::makeDouble("oneOutOfFour", mode, amount));
+        return dynamic_cast<gamble::OneOutOfFour*>(gamble::makeDouble(ctx(), "oneOutOfFour", mode, amount));
     }
     // The number (from 1) of the first card of the current deal with the outcome.
     static int cardWith(const gamble::OneOutOfFour& g, gamble::Outcome outcome) {

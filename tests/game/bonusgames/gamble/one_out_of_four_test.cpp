@@ -33,8 +33,8 @@ TEST_F(OneOutOfFourTest, TakeWinBeforeAnyPickKeepsTheOpeningStake) {
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(fields(finished[0]), finishedWith(500, 500, true));
     EXPECT_FALSE(onStage(g));
-    EXPECT_EQ(creator::runtimeListenerCount("wonGamble"), 0);
-    EXPECT_EQ(creator::runtimeListenerCount("lostGamble"), 0);
+    EXPECT_EQ(ctx().bus.runtimeListenerCount("wonGamble"), 0);
+    EXPECT_EQ(ctx().bus.runtimeListenerCount("lostGamble"), 0);
     advance(5000);
     EXPECT_EQ(finished.size(), 1u);  // once
 }
@@ -119,7 +119,7 @@ TEST_F(OneOutOfFourTest, FifthWinningPickEndsTheGameWithoutASixthDeal) {
     for (const Case& c : {Case{"double", 10, 320}, Case{"triple", 10, 2430}}) {
         SCOPED_TRACE(c.mode);
         finished.clear();
-        creator::removeAllRuntimeListeners();
+        ctx().bus.removeAllRuntimeListeners();
         listen();
         gamble::OneOutOfFour* g = open(c.mode, static_cast<double>(c.stake));
         ASSERT_NE(g, nullptr);
@@ -156,9 +156,9 @@ TEST_F(OneOutOfFourTest, OnePickPerDealAndNothingDuringTheResult) {
     EXPECT_EQ(g->rules.mode(), "double");
     EXPECT_TRUE(finished.empty());
     // A "wonGamble" from anywhere else changes nothing either.
-    creator::dispatchEvent("wonGamble", {{"tapped", 1}});
+    ctx().bus.dispatchEvent("wonGamble", {{"tapped", 1}});
     advance(delayMs + 20);
-    creator::dispatchEvent("wonGamble", {{"tapped", 1}});
+    ctx().bus.dispatchEvent("wonGamble", {{"tapped", 1}});
     EXPECT_EQ(g->rules.stake(), 100);
     EXPECT_TRUE(g->isWaiting());
 }
@@ -187,7 +187,7 @@ TEST_F(OneOutOfFourTest, KeysPickTakeTheWinAndStopAtTheGame) {
 TEST_F(OneOutOfFourTest, DrumRollLoopsUntilThePickAndStartsAgainWithTheNextDeal) {
     gamble::OneOutOfFour* g = open("double", 40);
     ASSERT_NE(g, nullptr);
-    auto& table = sounds::sounds();
+    auto& table = ctx().sounds.sounds();
     EXPECT_TRUE(table.at("drumroll_start").isPlaying);
     EXPECT_FALSE(table.at("drumroll").isPlaying);
     const double opening = app->audio().durationMs(table.at("drumroll_start").sound);
@@ -245,31 +245,31 @@ TEST_F(OneOutOfFourTest, NoTouchReachesTheSceneBelow) {
 }
 
 TEST_F(OneOutOfFourTest, KindsAndStakesThatOpenNothing) {
-    EXPECT_EQ(gamble::makeDouble("highLow", "double", 100), nullptr);
-    EXPECT_EQ(gamble::makeDouble("", "double", 100), nullptr);
-    EXPECT_EQ(gamble::makeDouble("oneOutOfFour", "double", 0), nullptr);
-    EXPECT_EQ(gamble::makeDouble("oneOutOfFour", "triple", -5), nullptr);
-    EXPECT_EQ(gamble::makeDouble("oneOutOfFour", "double", std::nan("")), nullptr);
+    EXPECT_EQ(gamble::makeDouble(ctx(), "highLow", "double", 100), nullptr);
+    EXPECT_EQ(gamble::makeDouble(ctx(), "", "double", 100), nullptr);
+    EXPECT_EQ(gamble::makeDouble(ctx(), "oneOutOfFour", "double", 0), nullptr);
+    EXPECT_EQ(gamble::makeDouble(ctx(), "oneOutOfFour", "triple", -5), nullptr);
+    EXPECT_EQ(gamble::makeDouble(ctx(), "oneOutOfFour", "double", std::nan("")), nullptr);
     advance(100);
     EXPECT_TRUE(finished.empty());
-    EXPECT_EQ(creator::runtimeListenerCount("wonGamble"), 1);  // only the test's own
+    EXPECT_EQ(ctx().bus.runtimeListenerCount("wonGamble"), 1);  // only the test's own
 }
 
 TEST_F(OneOutOfFourTest, MachineSettingsReadTolerantly) {
     globals().slot_array["machineOptions"]["gambleDelayBetweenPlays"] = "250";
-    EXPECT_EQ(gamble::readGambleSettings().delayBetweenPlaysMs, 250);
+    EXPECT_EQ(gamble::readGambleSettings(globals(), ctx().services.temporary).delayBetweenPlaysMs, 250);
     EXPECT_TRUE(logged.empty());
     for (const nlohmann::json& bad : {nlohmann::json("soon"), nlohmann::json(-1), nlohmann::json(nullptr)}) {
         globals().slot_array["machineOptions"]["gambleDelayBetweenPlays"] = bad;
         logged.clear();
-        EXPECT_EQ(gamble::readGambleSettings().delayBetweenPlaysMs, 1000) << bad;
+        EXPECT_EQ(gamble::readGambleSettings(globals(), ctx().services.temporary).delayBetweenPlaysMs, 1000) << bad;
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_NE(logged[0].find("gambleDelayBetweenPlays"), std::string::npos);
     }
     globals().slot_array["machineOptions"]["gambleDelayBetweenPlays"] = 300;
     globals().slot_array["slot_path"] = "../../secret/";
     logged.clear();
-    const auto s = gamble::readGambleSettings();
+    const auto s = gamble::readGambleSettings(globals(), ctx().services.temporary);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(s.cardBack.find(".."), std::string::npos);
     EXPECT_EQ(s.cardBack.rfind((dir / "temp").string(), 0), 0u);

@@ -1,7 +1,7 @@
 #pragma once
 // A fixture with real engine services on the virtual clock (stage, input, timers, tweens,
-// headless audio), installed as the game's app services; a private temporary folder; and
-// nothing left behind in the game's module state.
+// headless audio, a fake HTTP service, a scene manager), the game's context built on them, a
+// private temporary folder, and the log lines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,62 +14,85 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/core/main_queue.h"
 #include "engine/display/group.h"
 #include "engine/input/input.h"
+#include "engine/io/zip.h"
+#include "engine/net/fake_http.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/time/timer_system.h"
 #include "engine/time/tween_system.h"
-#include "game/core/anim/timers.h"
-#include "game/core/anim/transitions.h"
-#include "game/core/app_access.h"
-#include "game/core/audio/sounds.h"
-#include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
-#include "game/core/ui/alerts.h"
+#include "game/core/context/app_services.h"
+#include "game/core/context/context.h"
 
 namespace game::test {
 
 struct CoreServices : ::testing::Test {
     qe::Clock clock;
+    qe::MainQueue queue;
     qe::Group stage;
     qe::Input input{stage};
     qe::TimerSystem timerSystem{clock};
     qe::TweenSystem tweenSystem{clock};
     std::unique_ptr<qe::Audio> audio = qe::makeHeadlessAudio(clock);
+    qe::FakeHttp http{queue};
+    qe::Unzipper unzipper{queue};
+    qe::SceneManager sceneManager{stage, clock};
+    Standins standins;
     std::filesystem::path folder;
     std::vector<std::string> logged;
+    // The alert dialog the context shows alerts with (tests set it); unset, alerts are dropped.
+    creator::AlertDialog dialog;
     qe::log::Sink previousSink;
+    std::unique_ptr<Context> context;
+
+    Context& ctx() { return *context; }
+    Globals& globals() { return context->globals; }
 
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "game-core-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         previousSink = qe::log::setSink([this](qe::log::Level, std::string_view m) { logged.emplace_back(m); });
-        resetGlobals();
-        creator::removeAllRuntimeListeners();
-        creator::nalerts().clear();
-        sounds::reset();
-        install(audio.get());
+        install(*audio);
     }
 
-    void install(qe::Audio* a) {
-        AppServices s;
-        s.clock = &clock;
-        s.stage = &stage;
-        s.input = &input;
-        s.timers = &timerSystem;
-        s.tweens = &tweenSystem;
-        s.audio = a;
-        s.tempDir = folder.string();
-        setApp(std::move(s));
+    // (Re)builds the context on these services with `a` as its audio.
+    void install(qe::Audio& a, settings::Settings settings = {}) {
+        if (context) {
+            context->timers.cancelAll();
+            context->transitions.cancelAll();
+        }
+        context.reset();
+        Services s{clock,
+                   stage,
+                   input,
+                   timerSystem,
+                   tweenSystem,
+                   a,
+                   http,
+                   unzipper,
+                   sceneManager,
+                   [this](const std::string& title, const std::string& message,
+                          const std::vector<std::string>& buttons, std::function<void(int)> answer) {
+                       if (dialog) dialog(title, message, buttons, std::move(answer));
+                   },
+                   standins.analytics,
+                   standins.push,
+                   standins.social,
+                   standins.gameNetwork,
+                   folder,
+                   folder,
+                   1,
+                   44};
+        context = std::make_unique<Context>(std::move(s), std::move(settings), 0);
     }
 
     void TearDown() override {
-        timers::cancelAll();
-        transitions::cancelAll();
-        creator::removeAllRuntimeListeners();
-        creator::setEventLog("");
-        sounds::reset();
-        setApp({});
+        sceneManager.removeAll();
+        context->timers.cancelAll();
+        context->transitions.cancelAll();
+        context.reset();
         qe::log::setSink(previousSink);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

@@ -31,11 +31,11 @@ struct Transitions : game::test::CoreServices {
 };
 
 TEST_F(Transitions, AbsentObjectStartsNothing) {
-    EXPECT_EQ(transitions::to(nullptr, {.x = 5}), nullptr);
-    EXPECT_EQ(transitions::from(nullptr, {.x = 5}, true), nullptr);
-    EXPECT_EQ(transitions::recordedCount(), 0);
+    EXPECT_EQ(ctx().transitions.to(nullptr, {.x = 5}), nullptr);
+    EXPECT_EQ(ctx().transitions.from(nullptr, {.x = 5}, true), nullptr);
+    EXPECT_EQ(ctx().transitions.recordedCount(), 0);
     EXPECT_EQ(stage.numChildren(), 2);  // no blocker either
-    transitions::cancel(nullptr);
+    ctx().transitions.cancel(nullptr);
 }
 
 TEST_F(Transitions, CompletionMarksTheHandleAndCallsTheCallerWithTheObject) {
@@ -43,9 +43,9 @@ TEST_F(Transitions, CompletionMarksTheHandleAndCallsTheCallerWithTheObject) {
     bool recordedAtCompletion = true;
     transitions::TransitionRef t;
     mover->x = 0;
-    t = transitions::to(mover, {.x = 100, .durationMs = 200, .onComplete = [&](qe::DisplayObject* o) {
+    t = ctx().transitions.to(mover, {.x = 100, .durationMs = 200, .onComplete = [&](qe::DisplayObject* o) {
         completedWith = o;
-        recordedAtCompletion = transitions::isRecorded(t);
+        recordedAtCompletion = ctx().transitions.isRecorded(t);
     }});
     EXPECT_FALSE(t->_transitionHasCompleted);
     advance(100);
@@ -60,9 +60,9 @@ TEST_F(Transitions, BlockerSwallowsTouchesUntilCompletionAndAChainGetsAFreshOne)
     EXPECT_TRUE(tapButton());
     qe::Handle<qe::DisplayObject> firstBlocker;
     bool blockedDuringChain = false;
-    auto first = transitions::to(mover, {.x = 10, .durationMs = 100, .onComplete = [&](qe::DisplayObject* o) {
+    auto first = ctx().transitions.to(mover, {.x = 10, .durationMs = 100, .onComplete = [&](qe::DisplayObject* o) {
         EXPECT_FALSE(firstBlocker.valid());  // gone before the caller's completion
-        auto chained = transitions::to(o, {.x = 20, .durationMs = 100}, true);
+        auto chained = ctx().transitions.to(o, {.x = 20, .durationMs = 100}, true);
         blockedDuringChain = chained->_transPreventTouch.valid();
     }}, true);
     firstBlocker = first->_transPreventTouch;
@@ -79,13 +79,13 @@ TEST_F(Transitions, BlockerSwallowsTouchesUntilCompletionAndAChainGetsAFreshOne)
 
 TEST_F(Transitions, CancelStopsWithoutCompletionAndRemovesTheBlocker) {
     bool completed = false;
-    auto a = transitions::to(mover, {.y = 100, .durationMs = 100, .onComplete = [&](qe::DisplayObject*) { completed = true; }}, true);
-    auto b = transitions::from(button, {.alpha = 0, .durationMs = 100}, true);
+    auto a = ctx().transitions.to(mover, {.y = 100, .durationMs = 100, .onComplete = [&](qe::DisplayObject*) { completed = true; }}, true);
+    auto b = ctx().transitions.from(button, {.alpha = 0, .durationMs = 100}, true);
     advance(30);
     EXPECT_FALSE(tapButton());
-    transitions::cancel(a);
+    ctx().transitions.cancel(a);
     EXPECT_FALSE(tapButton());  // b still blocks
-    transitions::cancelAll();
+    ctx().transitions.cancelAll();
     EXPECT_TRUE(tapButton());
     advance(200);
     EXPECT_FALSE(completed);
@@ -94,7 +94,7 @@ TEST_F(Transitions, CancelStopsWithoutCompletionAndRemovesTheBlocker) {
 }
 
 TEST_F(Transitions, PulsesRunForeverAndRestartReplacesTheRunningOne) {
-    animations::zoomInOut(mover, 1.1f, 600);
+    ctx().animations.zoomInOut(mover, 1.1f, 600);
     advance(300);
     EXPECT_NEAR(mover->xScale, 1.05, 1e-3);
     advance(300);
@@ -103,8 +103,8 @@ TEST_F(Transitions, PulsesRunForeverAndRestartReplacesTheRunningOne) {
     EXPECT_NEAR(mover->xScale, 1.0, 1e-4);
     advance(600);
     EXPECT_NEAR(mover->xScale, 1.1, 1e-4);  // and again
-    animations::spinImage(mover, 1.2f, 100);
-    EXPECT_EQ(transitions::recordedCount(), 1);
+    ctx().animations.spinImage(mover, 1.2f, 100);
+    EXPECT_EQ(ctx().transitions.recordedCount(), 1);
     advance(100);
     EXPECT_NEAR(mover->xScale, -1.2, 1e-4);
     EXPECT_NEAR(mover->yScale, 1.2, 1e-4);

@@ -32,13 +32,13 @@ struct Sounds : game::test::CoreServices {
     CountingAudio counting{*audio};
     void SetUp() override {
         CoreServices::SetUp();
-        install(&counting);
+        install(counting);
         savedAssets = qe::resources().assetsDir;
         qe::resources().assetsDir = (folder / "assets").string();
         writeSound(folder / "assets/sfx/button.wav", 100);
         writeSound(folder / "assets/sfx/music/bonus1.mp3", 400);
         writeSound(folder / "assets/sfx/win.mp3", 300);
-        sounds::load();
+        ctx().sounds.load();
     }
     void TearDown() override {
         qe::resources().assetsDir = savedAssets;
@@ -52,33 +52,33 @@ TEST_F(Sounds, EveryKeyOfTheTableIsLoadedFromItsFile) {
     EXPECT_EQ(files.at("voice_ohYes"), "voices/ohYes.mp3");
     EXPECT_EQ(files.at("tick"), "tick.wav");
     EXPECT_EQ(files.at("win2"), "wins/win2.mp3");
-    EXPECT_EQ(sounds::sounds().size(), files.size());
+    EXPECT_EQ(ctx().sounds.sounds().size(), files.size());
     EXPECT_EQ(counting.loads.size(), files.size());
-    EXPECT_EQ(audio->durationMs(sounds::sounds().at("button").sound), 100);
+    EXPECT_EQ(audio->durationMs(ctx().sounds.sounds().at("button").sound), 100);
 }
 
 TEST_F(Sounds, PlayMarksTheEntryAndCompletionClearsIt) {
     int completions = 0;
-    auto ch = sounds::playSound("win", {.onComplete = [&] { ++completions; }});
+    auto ch = ctx().sounds.playSound("win", {.onComplete = [&] { ++completions; }});
     ASSERT_TRUE(ch.has_value());
-    EXPECT_TRUE(sounds::sounds().at("win").isPlaying);
-    EXPECT_EQ(sounds::sounds().at("win").handle, *ch);
+    EXPECT_TRUE(ctx().sounds.sounds().at("win").isPlaying);
+    EXPECT_EQ(ctx().sounds.sounds().at("win").handle, *ch);
     advance(300);
     EXPECT_EQ(completions, 1);
-    EXPECT_FALSE(sounds::sounds().at("win").isPlaying);
-    EXPECT_EQ(sounds::playSound("no_such_key"), std::nullopt);
+    EXPECT_FALSE(ctx().sounds.sounds().at("win").isPlaying);
+    EXPECT_EQ(ctx().sounds.playSound("no_such_key"), std::nullopt);
 }
 
 TEST_F(Sounds, SoundOffSkipsEffectsButStartsEndlessLoopsSilently) {
-    EXPECT_TRUE(sounds::isOn());
-    sounds::setOn(false);
+    EXPECT_TRUE(ctx().sounds.isOn());
+    ctx().sounds.setOn(false);
     EXPECT_EQ(audio->masterVolume(), 0);
-    EXPECT_EQ(sounds::playSound("button"), std::nullopt);
-    EXPECT_FALSE(sounds::sounds().at("button").isPlaying);
-    auto music = sounds::playSound("music_bonus1", {.loops = -1});
+    EXPECT_EQ(ctx().sounds.playSound("button"), std::nullopt);
+    EXPECT_FALSE(ctx().sounds.sounds().at("button").isPlaying);
+    auto music = ctx().sounds.playSound("music_bonus1", {.loops = -1});
     ASSERT_TRUE(music.has_value());
     EXPECT_TRUE(audio->isPlaying(*music));
-    sounds::setOn(true);
+    ctx().sounds.setOn(true);
     EXPECT_EQ(audio->masterVolume(), 1);
     advance(5000);
     EXPECT_TRUE(audio->isPlaying(*music));
@@ -86,19 +86,19 @@ TEST_F(Sounds, SoundOffSkipsEffectsButStartsEndlessLoopsSilently) {
 
 TEST_F(Sounds, StopSoundDoesNotCallTheCompletion) {
     bool completed = false;
-    auto ch = sounds::playSound("win", {.onComplete = [&] { completed = true; }});
-    sounds::stopSound(ch);
-    sounds::stopSound(std::nullopt);
+    auto ch = ctx().sounds.playSound("win", {.onComplete = [&] { completed = true; }});
+    ctx().sounds.stopSound(ch);
+    ctx().sounds.stopSound(std::nullopt);
     advance(1000);
     EXPECT_FALSE(completed);
-    EXPECT_FALSE(sounds::sounds().at("win").isPlaying);
+    EXPECT_FALSE(ctx().sounds.sounds().at("win").isPlaying);
 }
 
 TEST_F(Sounds, StopAllClearsEveryFlag) {
-    sounds::playSound("win");
-    sounds::playSound("button", {.loops = -1});
-    sounds::stopAllSounds();
-    for (const auto& [key, e] : sounds::sounds()) EXPECT_FALSE(e.isPlaying) << key;
+    ctx().sounds.playSound("win");
+    ctx().sounds.playSound("button", {.loops = -1});
+    ctx().sounds.stopAllSounds();
+    for (const auto& [key, e] : ctx().sounds.sounds()) EXPECT_FALSE(e.isPlaying) << key;
 }
 
 TEST_F(Sounds, ThemeFollowsTheSceneAndIsLoadedOnce) {
@@ -109,21 +109,25 @@ TEST_F(Sounds, ThemeFollowsTheSceneAndIsLoadedOnce) {
                             {"bgMusic", {{"fileName", "theme.mp3"}, {"hasBgMusic", true}}}};
     const std::string machineTheme = (folder / "worlds/Europe/slots/Paris/theme.mp3").string();
     for (int visit = 0; visit < 2; ++visit) {
-        auto ch = sounds::playBackgroundTheme({.loops = -1});
+        auto ch = ctx().sounds.playBackgroundTheme({.loops = -1});
         ASSERT_TRUE(ch.has_value());
         EXPECT_GE(*ch, 0);
-        sounds::stopAllSounds();
+        ctx().sounds.stopAllSounds();
     }
     EXPECT_EQ(counting.loads[machineTheme], 1);
-    EXPECT_TRUE(sounds::sounds().count("bg_theme_Paris"));
+    EXPECT_TRUE(ctx().sounds.sounds().count("bg_theme_Paris"));
 
     globals().scene = "start";
     globals().world = 1;
-    globals().worlds = nlohmann::json::array({{{"name", "Europe"}, {"bgMusic", {{"fileName", "world.mp3"}}}}});
-    auto ch = sounds::playBackgroundTheme({.loops = -1});
+    appinfo::AppInfo info;
+    info.worlds.emplace_back();
+    info.worlds[0].world = "Europe";
+    info.worlds[0].bgMusic.fileName = "world.mp3";
+    globals().appInfo = info;
+    auto ch = ctx().sounds.playBackgroundTheme({.loops = -1});
     ASSERT_TRUE(ch.has_value());
     EXPECT_GE(*ch, 0);
-    EXPECT_TRUE(sounds::sounds().at("bg_theme_Europe").isPlaying);
+    EXPECT_TRUE(ctx().sounds.sounds().at("bg_theme_Europe").isPlaying);
 }
 
 }  // namespace

@@ -11,10 +11,14 @@
 #include "engine/io/zip.h"
 #include "engine/net/http.h"
 #include "engine/time/clock.h"
+#include "engine/audio/audio.h"
+#include "engine/display/group.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/time/timer_system.h"
-#include "game/core/globals.h"
+#include "engine/time/tween_system.h"
+#include "game/core/context/context.h"
 #include "game/core/loading/loading_flow.h"
-#include "game/core/net/net_services.h"
 #include "game/core/records/save_files.h"
 #include "game/core/settings/settings.h"
 #include "tests/game/core/boot/server_process.h"
@@ -57,8 +61,6 @@ json appInfo(int version, const std::string& firstWorld = "Europe") {
 class Boot : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetGlobals();
-        globals().rng.seed(5);
         content = dir.path() / "content";
         docs = dir.path() / "docs";
         temp = dir.path() / "temp";
@@ -76,15 +78,6 @@ protected:
         writeZip(content / "slots/Paris.zip", {{"background.jpg", "B"}, {"pics/", ""}, {"pics/cherry.png", "C"}});
         http = qe::makeCurlHttp(queue);
         unzipper = std::make_unique<qe::Unzipper>(queue);
-        creator::setNetworkHttp(http.get());
-        creator::setNetworkAlert([this](const std::string& h, const std::string&, const std::vector<std::string>&) {
-            netAlerts.push_back(h);
-        });
-        services.documents = docs;
-        services.temporary = temp;
-        services.analytics = &analytics;
-        services.push = &push;
-        services.social = &social;
         services.alert = [this](const std::string& title, const std::string&, const std::vector<std::string>& buttons,
                                 boot::AlertAnswer answer) {
             alerts.push_back(title);
@@ -97,18 +90,13 @@ protected:
         services.preloadImage = [this](const std::string&) { ++preloaded; };
     }
     void TearDown() override {
-        creator::setNetworkHttp(nullptr);
-        creator::setNetworkAlert(nullptr);
-        records::setRandom(nullptr);
+        bootFlow.reset();
+        context.reset();
     }
 
     void writeContent(const json& info) { std::ofstream(content / "app_info.json") << info.dump(); }
 
-    void useServer(const std::string& url) {
-        settings::Settings s;
-        s.serverBaseUrl = url;
-        settings::setCurrent(s);
-    }
+    void useServer(const std::string& url) { cfg.serverBaseUrl = url; }
 
     // Waits for I/O by draining the queue the workers post to (bounded in wall time).
     template <class Done>
@@ -120,13 +108,20 @@ protected:
         ASSERT_TRUE(done()) << "timed out waiting for I/O";
     }
 
+    // A new run: a fresh context on the same folders, and start-up.
     void startGame() {
-        resetGlobals();
-        globals().rng.seed(5);
+        bootFlow.reset();
+        context.reset();
+        Services s{clock, stage, input, timerSystem, tweenSystem, *audio, *http, *unzipper, sceneManager,
+                   [this](const std::string& h, const std::string&, const std::vector<std::string>&,
+                          std::function<void(int)>) { netAlerts.push_back(h); },
+                   analytics, push, social, gameNetwork, docs, temp};
+        context = std::make_unique<Context>(std::move(s), cfg, 5);
         scenes.clear();
         alerts.clear();
         netAlerts.clear();
-        boot::start(services);
+        bootFlow = std::make_unique<boot::Boot>(*context, services);
+        bootFlow->start();
         pumpUntil([this] { return !scenes.empty() || !alerts.empty(); });
     }
 
@@ -135,13 +130,27 @@ protected:
     qe::MainQueue queue;
     std::unique_ptr<qe::Http> http;
     std::unique_ptr<qe::Unzipper> unzipper;
+    qe::Clock clock;
+    qe::Group stage;
+    qe::Input input{stage};
+    qe::TimerSystem timerSystem{clock};
+    qe::TweenSystem tweenSystem{clock};
+    std::unique_ptr<qe::Audio> audio = qe::makeHeadlessAudio(clock);
+    qe::SceneManager sceneManager{stage, clock};
     standins::Analytics analytics;
     standins::Push push;
     standins::Social social;
+    standins::GameNetwork gameNetwork;
+    settings::Settings cfg;
+    std::unique_ptr<Context> context;
     boot::Services services;
+    std::unique_ptr<boot::Boot> bootFlow;
     std::vector<std::string> scenes, alerts, alertButtons, netAlerts;
     boot::AlertAnswer lastAnswer;
     int preloaded = 0;
+
+    [[nodiscard]] Context& ctx() const { return *context; }
+    [[nodiscard]] Globals& globals() const { return context->globals; }
 };
 
 TEST_F(Boot, FirstStartCreatesRecordsCachesAppInfoAndLoadsTheWorld) {
@@ -152,34 +161,34 @@ TEST_F(Boot, FirstStartCreatesRecordsCachesAppInfoAndLoadsTheWorld) {
     ASSERT_EQ(scenes, std::vector<std::string>{"loading:start"});
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(preloaded, 30);
-    auto player = creator::readAppData("appdata");
-    auto install = creator::readAppData("appinfo");
+    auto player = ctx().saves.readAppData("appdata");
+    auto install = ctx().saves.readAppData("appinfo");
     ASSERT_TRUE(player && install);
     EXPECT_EQ(*player, playerDefaults());
     EXPECT_EQ((*install)["appInfo"]["version"], 1);
     EXPECT_EQ((*install)["invitedFacebookFriends"], json::object());
     EXPECT_TRUE(globals().isAlert);
     EXPECT_EQ(globals().nextLevel.nextRubies, 200);
-    EXPECT_EQ(globals().worlds.size(), 1u);
+    EXPECT_EQ(globals().appInfo->worlds.size(), 1u);
     EXPECT_EQ(globals().bonusCollectTime, 3600);
 
     // The loading scene: the world package, then Europe's first city, then "start" after 200 ms.
-    qe::Clock clock;
-    qe::TimerSystem timers(clock);
+    qe::Clock loadClock;
+    qe::TimerSystem timers(loadClock);
     std::vector<double> bar;
     loading::LoadingHooks hooks;
     hooks.gotoScene = services.gotoScene;
     hooks.progress = [&](double f) { bar.push_back(f); };
-    loading::LoadingFlow flow(*http, *unzipper, timers, temp, hooks);
+    loading::LoadingFlow flow(*http, *unzipper, timers, temp, globals(), ctx().settings, hooks);
     scenes.clear();
     flow.show("start");
     pumpUntil([&] { return !flow.queue().busy(); });
     EXPECT_TRUE(scenes.empty());
-    clock.advance(199);
-    timers.update(clock.nowMs());
+    loadClock.advance(199);
+    timers.update(loadClock.nowMs());
     EXPECT_TRUE(scenes.empty());
-    clock.advance(1);
-    timers.update(clock.nowMs());
+    loadClock.advance(1);
+    timers.update(loadClock.nowMs());
     EXPECT_EQ(scenes, std::vector<std::string>{"start:"});
     ASSERT_FALSE(bar.empty());
     EXPECT_DOUBLE_EQ(bar.back(), 1.0);
@@ -201,7 +210,7 @@ TEST_F(Boot, FirstStartCreatesRecordsCachesAppInfoAndLoadsTheWorld) {
     EXPECT_EQ(scenes, std::vector<std::string>{"loading:start"});
     EXPECT_TRUE(alerts.empty());
     EXPECT_FALSE(globals().isAlert);  // never taken from the cache
-    EXPECT_EQ(globals().worlds.size(), 1u);
+    EXPECT_EQ(globals().appInfo->worlds.size(), 1u);
 }
 
 TEST_F(Boot, FirstStartWithoutServerStaysOnSplashBehindOops) {
@@ -252,7 +261,7 @@ TEST_F(Boot, NewerVersionIsAdoptedAndEqualVersionOnlyTakesTheAlert) {
     startGame();
     EXPECT_EQ(globals().appInfo->version, 2);
     EXPECT_FALSE(fs::exists(temp / "worlds/Europe/Europe.zip"));
-    EXPECT_EQ((*creator::readAppData("appinfo"))["appInfo"]["version"], "2");
+    EXPECT_EQ((*ctx().saves.readAppData("appinfo"))["appInfo"]["version"], "2");
 }
 
 TEST_F(Boot, FailedDownloadShowsRetryAndLeavesNothingInstalled) {
@@ -260,12 +269,12 @@ TEST_F(Boot, FailedDownloadShowsRetryAndLeavesNothingInstalled) {
     test::ServerProcess server(content, dir.path() / "db.sqlite");
     useServer(server.url());
     startGame();
-    qe::Clock clock;
-    qe::TimerSystem timers(clock);
+    qe::Clock loadClock;
+    qe::TimerSystem timers(loadClock);
     loading::LoadingHooks hooks;
     hooks.gotoScene = services.gotoScene;
     hooks.alert = services.alert;
-    loading::LoadingFlow flow(*http, *unzipper, timers, temp, hooks);
+    loading::LoadingFlow flow(*http, *unzipper, timers, temp, globals(), ctx().settings, hooks);
     scenes.clear();
     alerts.clear();
     flow.show("start");
@@ -288,8 +297,8 @@ TEST_F(Boot, FailedDownloadShowsRetryAndLeavesNothingInstalled) {
     alerts.clear();
     lastAnswer(1);
     pumpUntil([&] { return !flow.queue().busy(); });
-    clock.advance(200);
-    timers.update(clock.nowMs());
+    loadClock.advance(200);
+    timers.update(loadClock.nowMs());
     EXPECT_EQ(scenes, std::vector<std::string>{"start:"});
     EXPECT_TRUE(fs::exists(temp / "worlds/Europe/Europe.zip"));
     EXPECT_TRUE(alerts.empty());
@@ -300,10 +309,11 @@ TEST_F(Boot, InviteRewardPaysOncePerFriendAndBrokenPlayerFileIsReported) {
     useServer(server.url());
     startGame();
     std::vector<json> events;
-    services.dispatchEvent = [&](const std::string& name, const json& f) { events.push_back({{name, f}}); };
+    ctx().bus.addRuntimeListener("coinsAmountUpdate",
+                                 [&](creator::Event& e) { events.push_back({{"coinsAmountUpdate", e}}); });
     auto invite = [&](const std::string& command, const std::string& response) {
         globals().fbCommand = command;
-        boot::socialHandler(standins::SocialEvent{"dialog", "completed", false, response}, {});
+        bootFlow->socialHandler(standins::SocialEvent{"dialog", "completed", false, response}, {});
     };
     invite("inviteFriends", "fbconnect://success?request=1&to=42");
     EXPECT_EQ(globals().appdata.coins, 1300);
@@ -316,15 +326,15 @@ TEST_F(Boot, InviteRewardPaysOncePerFriendAndBrokenPlayerFileIsReported) {
     EXPECT_EQ(globals().appdata.coins, 1300);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["coinsAmountUpdate"]["str"], 1300);
-    EXPECT_EQ((*creator::readAppData("appdata"))["coins"], 1300);
-    EXPECT_TRUE((*creator::readAppData("appinfo"))["invitedFacebookFriends"]["42"]);
+    EXPECT_EQ((*ctx().saves.readAppData("appdata"))["coins"], 1300);
+    EXPECT_TRUE((*ctx().saves.readAppData("appinfo"))["invitedFacebookFriends"]["42"]);
 
     // maxBetLevel 30 in the file becomes 22 in globals only.
     globals().appdata.maxBetLevel = 30;
-    creator::updateAppData(globals().appdata);
+    ctx().saves.updateAppData(globals().appdata);
     startGame();
     EXPECT_EQ(globals().maxBetLevel, 22);
-    EXPECT_EQ((*creator::readAppData("appdata"))["maxBetLevel"], 30);
+    EXPECT_EQ((*ctx().saves.readAppData("appdata"))["maxBetLevel"], 30);
 
     // A player file that no longer decodes: the player is told, the last good copy is used.
     std::ofstream(docs / "appdata.bin") << "garbage!";

@@ -15,9 +15,9 @@ using EventBus = game::test::CoreServices;
 
 TEST_F(EventBus, DispatchWithoutTableGivesOnlyNameAndListenerId) {
     std::vector<Event> seen;
-    creator::addRuntimeListener("spinColumns", [&](Event& e) { seen.push_back(e); });
-    creator::addRuntimeListener("spinColumns", [&](Event& e) { seen.push_back(e); });
-    creator::dispatchEvent("spinColumns");
+    ctx().bus.addRuntimeListener("spinColumns", [&](Event& e) { seen.push_back(e); });
+    ctx().bus.addRuntimeListener("spinColumns", [&](Event& e) { seen.push_back(e); });
+    ctx().bus.dispatchEvent("spinColumns");
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], (Event{{"name", "spinColumns"}, {"self_listenerid", 1}}));
     EXPECT_EQ(seen[1], (Event{{"name", "spinColumns"}, {"self_listenerid", 2}}));
@@ -25,56 +25,56 @@ TEST_F(EventBus, DispatchWithoutTableGivesOnlyNameAndListenerId) {
 
 TEST_F(EventBus, FieldsAreSharedAndASendersNameIsKept) {
     std::vector<std::string> order;
-    creator::addRuntimeListener("setMode", [&](Event& e) {
+    ctx().bus.addRuntimeListener("setMode", [&](Event& e) {
         order.push_back(e["name"]);
         e["seenByFirst"] = true;
     });
-    creator::addRuntimeListener("setMode", [&](Event& e) {
+    ctx().bus.addRuntimeListener("setMode", [&](Event& e) {
         order.push_back(e.value("type", "") + (e.value("seenByFirst", false) ? "+shared" : ""));
     });
-    creator::dispatchEvent("setMode", {{"name", "custom"}, {"type", "bonus"}});
+    ctx().bus.dispatchEvent("setMode", {{"name", "custom"}, {"type", "bonus"}});
     EXPECT_EQ(order, (std::vector<std::string>{"custom", "bonus+shared"}));
 }
 
 TEST_F(EventBus, OneShotListenerRemovesItselfAndTheOthersStillRun) {
     int once = 0, always = 0;
-    creator::addRuntimeListener("levelUp", [&](Event& e) {
+    ctx().bus.addRuntimeListener("levelUp", [&](Event& e) {
         ++once;
-        creator::removeRuntimeListener(e["name"], e["self_listenerid"].get<int>());
+        ctx().bus.removeRuntimeListener(e["name"], e["self_listenerid"].get<int>());
     });
-    creator::addRuntimeListener("levelUp", [&](Event&) { ++always; });
-    creator::dispatchEvent("levelUp");
-    creator::dispatchEvent("levelUp");
+    ctx().bus.addRuntimeListener("levelUp", [&](Event&) { ++always; });
+    ctx().bus.dispatchEvent("levelUp");
+    ctx().bus.dispatchEvent("levelUp");
     EXPECT_EQ(once, 1);
     EXPECT_EQ(always, 2);
 }
 
 TEST_F(EventBus, ListenerRemovedBeforeItsTurnIsNotCalled) {
     std::vector<int> called;
-    creator::addRuntimeListener("autoPlay", [&](Event&) {
+    ctx().bus.addRuntimeListener("autoPlay", [&](Event&) {
         called.push_back(1);
-        creator::removeRuntimeListener("autoPlay", 2);
-        creator::addRuntimeListener("autoPlay", [&](Event&) { called.push_back(4); });  // next time
+        ctx().bus.removeRuntimeListener("autoPlay", 2);
+        ctx().bus.addRuntimeListener("autoPlay", [&](Event&) { called.push_back(4); });  // next time
     });
-    creator::addRuntimeListener("autoPlay", [&](Event&) { called.push_back(2); });
-    creator::addRuntimeListener("autoPlay", [&](Event&) { called.push_back(3); });
-    creator::dispatchEvent("autoPlay");
+    ctx().bus.addRuntimeListener("autoPlay", [&](Event&) { called.push_back(2); });
+    ctx().bus.addRuntimeListener("autoPlay", [&](Event&) { called.push_back(3); });
+    ctx().bus.dispatchEvent("autoPlay");
     EXPECT_EQ(called, (std::vector<int>{1, 3}));
 }
 
 TEST_F(EventBus, RemovingByNameOnlyAndOnUnknownNames) {
     int heard = 0;
-    creator::removeRuntimeListener("nobody");  // nothing to remove: no effect
-    creator::addRuntimeListener("coinsAmountUpdate", [&](Event&) { ++heard; });
-    creator::addRuntimeListener("coinsAmountUpdate", [&](Event&) { ++heard; });
-    creator::addRuntimeListener("showTutorial", [&](Event&) { ++heard; });
-    creator::removeRuntimeListener("coinsAmountUpdate");
-    creator::dispatchEvent("coinsAmountUpdate", {{"str", 100}});
-    creator::dispatchEvent("nobody");
+    ctx().bus.removeRuntimeListener("nobody");  // nothing to remove: no effect
+    ctx().bus.addRuntimeListener("coinsAmountUpdate", [&](Event&) { ++heard; });
+    ctx().bus.addRuntimeListener("coinsAmountUpdate", [&](Event&) { ++heard; });
+    ctx().bus.addRuntimeListener("showTutorial", [&](Event&) { ++heard; });
+    ctx().bus.removeRuntimeListener("coinsAmountUpdate");
+    ctx().bus.dispatchEvent("coinsAmountUpdate", {{"str", 100}});
+    ctx().bus.dispatchEvent("nobody");
     EXPECT_EQ(heard, 0);
-    EXPECT_EQ(creator::runtimeListenerCount("showTutorial"), 1);
+    EXPECT_EQ(ctx().bus.runtimeListenerCount("showTutorial"), 1);
     // Identifiers continue above every one the name has handed out.
-    EXPECT_EQ(creator::addRuntimeListener("showTutorial", [](Event&) {}), 2);
+    EXPECT_EQ(ctx().bus.addRuntimeListener("showTutorial", [](Event&) {}), 2);
 }
 
 // A module that kept the identifier of a listener that is gone must not hit the one after it.
@@ -163,31 +163,31 @@ TEST_F(EventBus, SubscriptionsMadeBeforeAResetOrOutlivingTheirBusAreHarmless) {
 
 TEST_F(EventBus, TheGameBusFormsActOnOneBus) {
     int heard = 0;
-    creator::Subscription s = creator::subscribe("coinsAmountUpdate", [&](Event&) { ++heard; });
-    EXPECT_EQ(creator::eventBus().runtimeListenerCount("coinsAmountUpdate"), 1);
-    creator::dispatchEvent("coinsAmountUpdate");
+    creator::Subscription s = ctx().bus.subscribe("coinsAmountUpdate", [&](Event&) { ++heard; });
+    EXPECT_EQ(ctx().bus.runtimeListenerCount("coinsAmountUpdate"), 1);
+    ctx().bus.dispatchEvent("coinsAmountUpdate");
     s.reset();
-    creator::dispatchEvent("coinsAmountUpdate");
+    ctx().bus.dispatchEvent("coinsAmountUpdate");
     EXPECT_EQ(heard, 1);
-    EXPECT_EQ(creator::runtimeListenerCount("coinsAmountUpdate"), 0);
+    EXPECT_EQ(ctx().bus.runtimeListenerCount("coinsAmountUpdate"), 0);
 }
 
 TEST_F(EventBus, EventLogHasOneJsonLinePerDispatch) {
     const auto path = (folder / "events.jsonl").string();
     std::ofstream(path) << "{\"name\":\"from an earlier run\"}\n";  // a new run starts the file afresh
-    ASSERT_TRUE(creator::setEventLog(path));
+    ASSERT_TRUE(ctx().bus.setEventLog(path, [this] { return clock.nowMs(); }));
     advance(250);
-    creator::dispatchEvent("coinsAmountUpdate", {{"str", 1500}, {"animate", "animate"}});
+    ctx().bus.dispatchEvent("coinsAmountUpdate", {{"str", 1500}, {"animate", "animate"}});
     advance(50);
-    creator::dispatchEvent("spinColumns");
-    creator::setEventLog("");
+    ctx().bus.dispatchEvent("spinColumns");
+    ctx().bus.setEventLog("", {});
     std::ifstream in(path);
     std::vector<Event> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(Event::parse(line));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], (Event{{"t", 250.0}, {"name", "coinsAmountUpdate"}, {"str", 1500}, {"animate", "animate"}}));
     EXPECT_EQ(lines[1], (Event{{"t", 300.0}, {"name", "spinColumns"}}));
-    EXPECT_FALSE(creator::setEventLog((folder / "no" / "such" / "dir" / "x").string()));
+    EXPECT_FALSE(ctx().bus.setEventLog((folder / "no" / "such" / "dir" / "x").string(), {}));
 }
 
 }  // namespace

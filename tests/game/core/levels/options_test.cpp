@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 
 namespace game::options {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/render/surface.h"
 #include "engine/time/timer_system.h"
 #include "game/core/anim/timers.h"
-#include "game/core/app_access.h"
+#include "tests/game/core/anim/core_services.h"
 #include "tests/game/core/temp_dir.h"
 
 namespace game::generateMaskFile {
@@ -30,7 +30,10 @@ protected:
                              timers.performWithDelay(ms, [fn = std::move(fn)](const qe::TimerEvent&) { fn(); });
                          }});
     }
-    ~MaskTest() override { setMaskServices({}); }
+    void setMaskServices(MaskServices s) { services = std::move(s); }
+    void genMaskFile(double w, double h, std::function<void(bool)> done) {
+        generateMaskFile::genMaskFile(services, w, h, std::move(done));
+    }
 
     // Runs virtual time in frames until the completion came (or 2 s passed).
     void runUntil(const std::optional<bool>& done) {
@@ -44,6 +47,7 @@ protected:
     qe::Group stage;
     qe::Clock clock;
     qe::TimerSystem timers{clock};
+    MaskServices services;
 };
 
 TEST(MaskFileName, PrintsSizesAsGiven) {
@@ -107,7 +111,6 @@ TEST_F(MaskTest, SecondCallReusesTheFileWithoutDrawing) {
 }
 
 TEST_F(MaskTest, UnusableInputCompletesWithoutAFile) {
-    setApp({});
     use(1);
     std::optional<bool> made;
     genMaskFile(0, 100, [&](bool m) { made = m; });
@@ -130,21 +133,14 @@ TEST_F(MaskTest, AFolderThatCantTakeTheFileStopsAfterTenAttempts) {
     EXPECT_EQ(stage.numChildren(), 0);
 }
 
-TEST_F(MaskTest, TakesStageFolderAndTimersFromTheAppWhenNotSet) {
-    AppServices services;
-    services.clock = &clock;
-    services.stage = &stage;
-    services.timers = &timers;
-    services.tempDir = dir.path().string();
-    setApp(services);
-    setMaskServices({});
+using MaskOfContext = test::CoreServices;
+
+TEST_F(MaskOfContext, TakesStageFolderAndTimersFromTheContext) {
     std::optional<bool> made;
-    genMaskFile(120, 80, [&](bool m) { made = m; });
-    runUntil(made);
+    generateMaskFile::genMaskFile(maskServicesOf(ctx()), 120, 80, [&](bool m) { made = m; });
+    for (int frame = 0; frame < 120 && !made; ++frame) advance(1000.0 / 60);
     EXPECT_EQ(made, std::optional<bool>(true));
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "mask-120x80.png"));
-    timers::cancelAll();
-    setApp({});
+    EXPECT_TRUE(std::filesystem::exists(folder / "mask-120x80.png"));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/core/main_queue.h"
 #include "engine/net/fake_http.h"
-#include "game/core/globals.h"
-#include "game/core/net/net_services.h"
+#include "game/core/context/globals.h"
+#include "game/core/ui/alerts.h"
 #include "game/core/settings/settings.h"
 #include "tests/engine/net/test_support.h"
 #include "tests/game/core/net/loopback_server.h"
@@ -33,21 +33,17 @@ protected:
               if (call.path == "/hashed") return test::HttpAnswer{200, codec::b64hash("1700000000")};
               return test::HttpAnswer{200, "answer to " + call.body};
           }) {
-        resetGlobals();
-        settings::Settings s;
-        s.serverBaseUrl = server.baseUrl();
-        settings::setCurrent(s);
-        setNetworkHttp(http.get());
-        setNetworkAlert([this](const std::string& h, const std::string& t, const std::vector<std::string>& b) {
-            alerts.push_back({h, t, b});
-        });
+        cfg.serverBaseUrl = server.baseUrl();
     }
-    ~NetworkRequestTest() override {
-        setNetworkHttp(nullptr);
-        setNetworkAlert(nullptr);
-        settings::setCurrent({});
-        resetGlobals();
+    void network_request(std::string_view command, NetworkCallback callback, const nlohmann::json& fields = {},
+                         NetworkOptions options = {}) {
+        network.network_request(command, std::move(callback), fields, std::move(options));
     }
+    void network_request(std::string_view command, NetworkCallback callback, const nlohmann::json& fields,
+                         std::string_view optionText) {
+        network.network_request(command, std::move(callback), fields, optionText);
+    }
+    [[nodiscard]] Globals& globals() { return globals_; }
     void settle() {
         ASSERT_TRUE(qe::test::pumpUntil(queue, [&] { return http->inFlight() == 0; }));
         queue.drain();
@@ -57,6 +53,15 @@ protected:
     qe::MainQueue queue;
     std::unique_ptr<qe::Http> http = qe::makeCurlHttp(queue);
     std::vector<Alert> alerts;
+    Globals globals_;
+    settings::Settings cfg;
+    // Every alert is answered at once, so none stays open to hide the next.
+    Alerts alertDialogs{[this](const std::string& h, const std::string& t, const std::vector<std::string>& b,
+                               std::function<void(int)> answer) {
+        alerts.push_back({h, t, b});
+        if (answer) answer(1);
+    }};
+    Network network{*http, alertDialogs, cfg, globals_};
 };
 
 TEST_F(NetworkRequestTest, SendsTheScrambledEscapedBodyAndRoutesTheSuccess) {
@@ -175,15 +180,23 @@ TEST_F(NetworkRequestTest, HashedAnswersAreUnscrambledAndPlainPayloadsStayReadab
     EXPECT_EQ(calls[0].body, "cmd=" + codec::urlEscape(R"({"a":"b c"})"));
 }
 
-TEST(NetworkRequestSetup, MissingCommandIsLoggedAndSendsNothing) {
+// Requests through a fake HTTP service.
+struct FakeNetwork {
     qe::MainQueue queue;
-    qe::FakeHttp http(queue);
-    setNetworkHttp(&http);
+    qe::FakeHttp http{queue};
+    Globals globals;
+    settings::Settings cfg;
+    Alerts alerts{[](const std::string&, const std::string&, const std::vector<std::string>&, std::function<void(int)>) {}};
+    Network network{http, alerts, cfg, globals};
+};
+
+TEST(NetworkRequestSetup, MissingCommandIsLoggedAndSendsNothing) {
+    FakeNetwork net;
+    auto& http = net.http;
     std::vector<std::string> lines;
     auto old = qe::log::setSink([&](qe::log::Level, std::string_view m) { lines.emplace_back(m); });
-    network_request("", [](const NetworkEvent&) {});
+    net.network.network_request("", [](const NetworkEvent&) {});
     qe::log::setSink(old);
-    setNetworkHttp(nullptr);
     EXPECT_TRUE(http.sent().empty());
     EXPECT_EQ(lines, std::vector<std::string>{"Missing url-variable"});
 }
@@ -193,39 +206,34 @@ TEST(NetworkRequestSetup, TimeOutComesFromTheOptionThenGlobalsThenNinetySeconds)
         std::optional<double> option, global;
         double expected;
     };
-    qe::MainQueue queue;
-    qe::FakeHttp http(queue);
-    setNetworkHttp(&http);
+    FakeNetwork net;
+    auto& http = net.http;
     for (const Case& c : {Case{std::nullopt, std::nullopt, 90}, Case{std::nullopt, 12, 12}, Case{5, 12, 5},
                           Case{0, std::nullopt, 90}}) {
-        resetGlobals();
-        globals().networkTimeout = c.global;
+        net.globals = Globals{};
+        net.globals.networkTimeout = c.global;
         NetworkOptions o;
         o.timeout = c.option;
-        network_request("getBonusChestTime", nullptr, {}, o);
+        net.network.network_request("getBonusChestTime", nullptr, {}, o);
         EXPECT_DOUBLE_EQ(http.sent().back().request.timeoutSec, c.expected);
-        EXPECT_EQ(http.sent().back().request.url, settings::current().appScriptFile());
+        EXPECT_EQ(http.sent().back().request.url, net.cfg.appScriptFile());
     }
-    setNetworkHttp(nullptr);
-    resetGlobals();
 }
 
 TEST(NetworkRequestSetup, ProgressEventsAreDeliveredLikeSuccesses) {
-    qe::MainQueue queue;
-    qe::FakeHttp http(queue);
-    setNetworkHttp(&http);
-    resetGlobals();
+    FakeNetwork net;
+    auto& http = net.http;
+    auto& queue = net.queue;
     std::vector<std::string> phases;
     NetworkOptions o;
     o.progress = true;
-    network_request("cmd", NetworkCallbacks{[&](const NetworkEvent& e) { phases.push_back(e.phase); }, nullptr}, {}, o);
+    net.network.network_request("cmd", NetworkCallbacks{[&](const NetworkEvent& e) { phases.push_back(e.phase); }, nullptr}, {}, o);
     EXPECT_TRUE(http.sent().back().request.progress);
     const auto id = http.sent().back().id;
     http.progress(id, 10, 100);
     http.respond(id, 200, "done");
     queue.drain();
     EXPECT_EQ(phases, (std::vector<std::string>{"progress", "ended"}));
-    setNetworkHttp(nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "game/core/globals.h"
+#include "game/core/context/globals.h"
 #include "game/core/records/save_files.h"
 #include "tests/game/core/temp_dir.h"
 
@@ -15,11 +15,11 @@ namespace {
 
 TEST(AtomicSave, KilledWriterLeavesDecodableRecords) {
     test::TempDir dir;
-    records::setDocumentsFolder(dir.path());
     std::mt19937_64 seeds(20240601);
     std::mt19937_64 fill(7);
-    records::setRandom(&fill);
-    ASSERT_EQ(creator::makeAppData("appdata").outcome, records::MakeOutcome::Created);
+    Globals globals;
+    records::SaveFiles files(dir.path(), fill, globals);
+    ASSERT_EQ(files.makeAppData("appdata").outcome, records::MakeOutcome::Created);
     constexpr int rounds = 40;
     for (int round = 0; round < rounds; ++round) {
         int progress[2];
@@ -36,7 +36,7 @@ TEST(AtomicSave, KilledWriterLeavesDecodableRecords) {
                 pad.append(static_cast<std::size_t>(i % 97), 'x');
                 if (pad.size() > 20000) pad.clear();
                 rec["pad"] = pad;
-                (void)creator::writeAppData(rec, "appdata");
+                (void)files.writeAppData(rec, "appdata");
                 const char tick = 1;
                 if (::write(progress[1], &tick, 1) != 1) ::_exit(0);
             }
@@ -58,11 +58,10 @@ TEST(AtomicSave, KilledWriterLeavesDecodableRecords) {
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
-        auto rec = creator::readAppData("appdata");
+        auto rec = files.readAppData("appdata");
         ASSERT_TRUE(rec.has_value()) << "round " << round;
         EXPECT_TRUE((*rec).contains("coins"));
     }
-    records::setRandom(nullptr);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/globals.h"
+#include "game/core/context/globals.h"
 #include "tests/game/core/temp_dir.h"
 
 namespace game {
@@ -25,15 +25,15 @@ void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, st
 
 class SaveFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        resetGlobals();
-        records::setDocumentsFolder(dir.path());
-        rng.seed(42);
-        records::setRandom(&rng);
-    }
-    void TearDown() override { records::setRandom(nullptr); }
+    void SetUp() override { rng.seed(42); }
+    [[nodiscard]] Globals& globals() { return globals_; }
+    [[nodiscard]] records::SaveFiles& saves() { return *saves_; }
+    // A new run: save files that know nothing of earlier saves.
+    void newRun() { saves_ = std::make_unique<records::SaveFiles>(dir.path(), rng, globals_); }
     test::TempDir dir;
     std::mt19937_64 rng;
+    Globals globals_;
+    std::unique_ptr<records::SaveFiles> saves_ = std::make_unique<records::SaveFiles>(dir.path(), rng, globals_);
 };
 
 TEST_F(SaveFiles, FileFormatDecodesKnownTextAndFillerIsRandom) {
@@ -58,10 +58,10 @@ TEST_F(SaveFiles, FileFormatDecodesKnownTextAndFillerIsRandom) {
 }
 
 TEST_F(SaveFiles, FirstStartWritesDefaults) {
-    EXPECT_EQ(creator::makeAppData("appdata").outcome, records::MakeOutcome::Created);
-    EXPECT_EQ(creator::makeAppData("appinfo").outcome, records::MakeOutcome::Created);
-    auto player = creator::readAppData("appdata");
-    auto install = creator::readAppData("appinfo");
+    EXPECT_EQ(saves().makeAppData("appdata").outcome, records::MakeOutcome::Created);
+    EXPECT_EQ(saves().makeAppData("appinfo").outcome, records::MakeOutcome::Created);
+    auto player = saves().readAppData("appdata");
+    auto install = saves().readAppData("appinfo");
     ASSERT_TRUE(player && install);
     EXPECT_EQ(*player, playerDefaults());
     EXPECT_EQ((*player)["coins"], 800);
@@ -72,9 +72,9 @@ TEST_F(SaveFiles, FirstStartWritesDefaults) {
     for (char c : file) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=');
     // has_seen_tutorial is stored false with default false: every start rewrites the file,
     // to the same record.
-    EXPECT_EQ(creator::makeAppData("appdata").outcome, records::MakeOutcome::Completed);
-    EXPECT_EQ(*creator::readAppData("appdata"), playerDefaults());
-    EXPECT_EQ(creator::makeAppData("appinfo").outcome, records::MakeOutcome::Complete);
+    EXPECT_EQ(saves().makeAppData("appdata").outcome, records::MakeOutcome::Completed);
+    EXPECT_EQ(*saves().readAppData("appdata"), playerDefaults());
+    EXPECT_EQ(saves().makeAppData("appinfo").outcome, records::MakeOutcome::Complete);
 }
 
 TEST_F(SaveFiles, CompletionRestoresMissingAndFalseFieldsOnly) {
@@ -84,9 +84,9 @@ TEST_F(SaveFiles, CompletionRestoresMissingAndFalseFieldsOnly) {
     stored["has_seen_tutorial_facebook"] = false;  // default true
     stored["has_seen_tutorial"] = false;           // default false: rewritten, stays false
     stored["favourite"] = "kept";                  // unknown fields survive
-    ASSERT_TRUE(creator::writeAppData(stored, "appdata"));
-    EXPECT_EQ(creator::makeAppData("appdata").outcome, records::MakeOutcome::Completed);
-    auto back = creator::readAppData("appdata");
+    ASSERT_TRUE(saves().writeAppData(stored, "appdata"));
+    EXPECT_EQ(saves().makeAppData("appdata").outcome, records::MakeOutcome::Completed);
+    auto back = saves().readAppData("appdata");
     ASSERT_TRUE(back);
     EXPECT_EQ((*back)["coins"], 800);
     EXPECT_EQ((*back)["rubys"], 1234);
@@ -94,7 +94,7 @@ TEST_F(SaveFiles, CompletionRestoresMissingAndFalseFieldsOnly) {
     EXPECT_EQ((*back)["has_seen_tutorial"], false);
     EXPECT_EQ((*back)["favourite"], "kept");
     // A stored false whose default is false causes a rewrite at every start.
-    EXPECT_EQ(creator::makeAppData("appdata").outcome, records::MakeOutcome::Completed);
+    EXPECT_EQ(saves().makeAppData("appdata").outcome, records::MakeOutcome::Completed);
 }
 
 TEST_F(SaveFiles, TypedRecordsKeepUnknownFieldsAndReadTextNumbers) {
@@ -118,45 +118,45 @@ TEST_F(SaveFiles, TypedRecordsKeepUnknownFieldsAndReadTextNumbers) {
 
     globals().appdata = r;
     globals().appdata.coins = 42;
-    ASSERT_TRUE(creator::updateAppData(globals().appdata));
-    EXPECT_EQ((*creator::readAppData("appdata"))["coins"], 42);
-    EXPECT_EQ((*creator::readAppData("appdata"))["later"], json({{"x", 1}}));
+    ASSERT_TRUE(saves().updateAppData(globals().appdata));
+    EXPECT_EQ((*saves().readAppData("appdata"))["coins"], 42);
+    EXPECT_EQ((*saves().readAppData("appdata"))["later"], json({{"x", 1}}));
 }
 
 TEST_F(SaveFiles, UndecodableInstallFileIsRecreated) {
     writeFile(dir.path() / "appinfo.bin", "%%%% certainly not a record %%%%");
-    EXPECT_EQ(creator::makeAppData("appinfo").outcome, records::MakeOutcome::Recreated);
-    EXPECT_EQ(*creator::readAppData("appinfo"), installDefaults());
+    EXPECT_EQ(saves().makeAppData("appinfo").outcome, records::MakeOutcome::Recreated);
+    EXPECT_EQ(*saves().readAppData("appinfo"), installDefaults());
 }
 
 TEST_F(SaveFiles, UndecodablePlayerFileIsKeptAsideAndPreviousGenerationUsed) {
-    ASSERT_EQ(creator::makeAppData("appdata").outcome, records::MakeOutcome::Created);
-    globals().appdata = playerFromJson(*creator::readAppData("appdata"));
+    ASSERT_EQ(saves().makeAppData("appdata").outcome, records::MakeOutcome::Created);
+    globals().appdata = playerFromJson(*saves().readAppData("appdata"));
     globals().appdata.coins = 5000;
-    ASSERT_TRUE(creator::updateAppData(globals().appdata));
+    ASSERT_TRUE(saves().updateAppData(globals().appdata));
     globals().appdata.coins = 6000;
-    ASSERT_TRUE(creator::updateAppData(globals().appdata));
+    ASSERT_TRUE(saves().updateAppData(globals().appdata));
     // The file breaks (a disk fault, an editor): the game must not silently reset progress.
     const std::string garbage = "this is garbage \x01\x02";
     writeFile(dir.path() / "appdata.bin", garbage);
-    records::setDocumentsFolder(dir.path());  // a new run
-    records::MakeResult res = creator::makeAppData("appdata");
+    newRun();
+    records::MakeResult res = saves().makeAppData("appdata");
     EXPECT_EQ(res.outcome, records::MakeOutcome::Restored);
     ASSERT_FALSE(res.keptAside.empty());
     EXPECT_EQ(readFile(res.keptAside), garbage);
-    auto now = creator::readAppData("appdata");
+    auto now = saves().readAppData("appdata");
     ASSERT_TRUE(now);
     EXPECT_EQ((*now)["coins"], 5000);  // the generation before the last save
 
     // Without a readable previous generation: the defaults, and the file still kept aside.
     writeFile(dir.path() / "appdata.bin", garbage);
     writeFile(dir.path() / "appdata.prev.bin", "also garbage");
-    records::setDocumentsFolder(dir.path());
-    records::MakeResult reset = creator::makeAppData("appdata");
+    newRun();
+    records::MakeResult reset = saves().makeAppData("appdata");
     EXPECT_EQ(reset.outcome, records::MakeOutcome::Reset);
     EXPECT_NE(reset.keptAside, res.keptAside);
     EXPECT_EQ(readFile(reset.keptAside), garbage);
-    EXPECT_EQ(*creator::readAppData("appdata"), playerDefaults());
+    EXPECT_EQ(*saves().readAppData("appdata"), playerDefaults());
 }
 
 }  // namespace

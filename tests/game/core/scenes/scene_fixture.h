@@ -12,11 +12,9 @@
 
 #include "engine/app/app.h"
 #include "engine/net/fake_http.h"
-#include "game/core/app_access.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/mask/generate_mask_file.h"
-#include "game/core/net/net_services.h"
 #include "game/core/records/save_files.h"
 #include "game/core/scenes/machine_choice.h"
 #include "game/core/scenes/scene_change.h"
@@ -72,51 +70,38 @@ inline json sampleAppInfo() {
 class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetGlobals();
         app = std::make_unique<qe::App>(headlessOptions((dir.path() / "docs").string(), (dir.path() / "temp").string()));
         ASSERT_TRUE(app->ok());
         auto fake = std::make_unique<qe::FakeHttp>(app->mainQueue());
         http = fake.get();
         app->setHttp(std::move(fake));
 
-        AppServices s = servicesOf(*app, app->files().temporary().string());
-        s.alert = [this](const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-                         std::function<void(int)> onClick) {
+        settings::Settings cfg;
+        cfg.serverBaseUrl = "http://packages.test";
+        game.start(*app, 0, cfg, [this](const std::string& title, const std::string& message,
+                                        const std::vector<std::string>& buttons, std::function<void(int)> onClick) {
             app->dialogs().showAlert(title, message, buttons, [onClick](const qe::AlertEvent& e) {
                 if (onClick) onClick(e.index);
             });
-        };
-        setApp(std::move(s));
-        creator::setNetworkHttp(http);
-        records::setDocumentsFolder(app->files().documents());
-        records::setRandom(&globals().rng);
-        settings::Settings cfg;
-        cfg.serverBaseUrl = "http://packages.test";
-        settings::setCurrent(cfg);
+        });
 
-        scenes::registerGameScenes(*app);
+        scenes::registerGameScenes(*app, ctx());
         app->scenes().registerScene("slot", qe::SceneHandlers{});
-        scenes::watchScenes(*app, [this](const std::string& name) { shown.push_back({name, app->clock().nowMs()}); });
+        scenes::watchScenes(*app, ctx().bus,
+                            [this](const std::string& name) { shown.push_back({name, app->clock().nowMs()}); });
 
         Globals& g = globals();
         g.px = app->px();
         g.appInfo = appinfo::parseAppInfo(sampleAppInfo()).info;
         ASSERT_TRUE(g.appInfo);
-        g.worlds = sampleAppInfo()["worlds"];
-        g.las_vegas = sampleAppInfo()["Las Vegas"];
     }
     void TearDown() override {
+        game.stop();
         app.reset();
-        creator::nalerts().clear();
-        creator::removeAllRuntimeListeners();
-        creator::setNetworkHttp(nullptr);
-        records::setRandom(nullptr);
-        generateMaskFile::setMaskServices({});
-        scenes::setSceneApp(nullptr);
-        scenes::setDefinitionCheck({});
-        setApp({});
-        settings::setCurrent({});
     }
+
+    [[nodiscard]] Context& ctx() const { return *game.context; }
+    [[nodiscard]] Globals& globals() const { return game.context->globals; }
 
     [[nodiscard]] fs::path temp() const { return app->files().temporary(); }
 
@@ -152,6 +137,7 @@ protected:
 
     TempDir dir;
     std::unique_ptr<qe::App> app;
+    HeadlessGame game;
     qe::FakeHttp* http = nullptr;
     std::vector<std::pair<std::string, double>> shown;
 };

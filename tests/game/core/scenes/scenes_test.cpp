@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(Scenes, FirstLoadFetchesWorldThenFirstCityWithTheBarAndHandsOverToTheLobby) {
-    scenes::gotoScene("loading", json{{"whatToLoad", "start"}});
+    scenes::gotoScene(ctx(), "loading", json{{"whatToLoad", "start"}});
     EXPECT_EQ(globals().scene, "loading");
     EXPECT_EQ(globals().session, 1);
     scenes::LoadingScene* scene = loading();
@@ -84,14 +84,14 @@ TEST_F(Scenes, InstalledWorldOutsideEuropeGoesStraightOnWithoutBar) {
     globals().world = 2;
     fs::create_directories(temp() / "worlds/America");
     std::ofstream(temp() / "worlds/America/America.zip") << "installed";
-    scenes::gotoScene("loading", json{{"whatToLoad", "start"}});
+    scenes::gotoScene(ctx(), "loading", json{{"whatToLoad", "start"}});
     runFor(450 + 200 + 450);
     EXPECT_TRUE(http->sent().empty());
     EXPECT_TRUE(reached("start"));
 }
 
 TEST_F(Scenes, FailedPackageShowsOopsWithRetryAndInstallsNothingUntilItArrives) {
-    scenes::gotoScene("loading", json{{"whatToLoad", "start"}});
+    scenes::gotoScene(ctx(), "loading", json{{"whatToLoad", "start"}});
     runFor(450);
     ASSERT_EQ(http->sent().size(), 1u);
     http->respond(http->sent()[0].id, 404, "not here");
@@ -122,7 +122,7 @@ TEST_F(Scenes, LoadingForAMachineDrawsTheMaskOnceAndOpensTheMachine) {
     const fs::path mask = temp() / generateMaskFile::maskFileName(5 * 62, 3 * 60 + 2 * 4);
     for (int visit = 0; visit < 2; ++visit) {
         shown.clear();
-        scenes::gotoScene("loading", json{{"whatToLoad", "slot"}});
+        scenes::gotoScene(ctx(), "loading", json{{"whatToLoad", "slot"}});
         runUntil([&] { return reached("slot"); }, 3000);
         EXPECT_TRUE(reached("slot")) << "visit " << visit;
         EXPECT_TRUE(fs::is_regular_file(mask)) << mask;
@@ -131,7 +131,7 @@ TEST_F(Scenes, LoadingForAMachineDrawsTheMaskOnceAndOpensTheMachine) {
 
     // The high-roller machine shows its own splash.
     g.slot = std::string("Las Vegas");
-    scenes::gotoScene("loading", json{{"whatToLoad", "slot"}});
+    scenes::gotoScene(ctx(), "loading", json{{"whatToLoad", "slot"}});
     ASSERT_NE(loading(), nullptr);
     EXPECT_NE(loading()->splash()->path().find("loading_bg_vegas.png"), std::string::npos);
 }
@@ -142,7 +142,7 @@ TEST_F(Scenes, MachineWithoutReelWindowIsRefusedAndTheLobbyOpens) {
     g.slot_array = json{{"city", "Paris"}, {"machineOptions", {{"columnsAmount", "five"}}}};
     fs::create_directories(temp() / "worlds/Europe/slots/Paris");
     std::ofstream(temp() / "worlds/Europe/Europe.zip") << "installed";
-    scenes::gotoScene("loading", json{{"whatToLoad", "slot"}});
+    scenes::gotoScene(ctx(), "loading", json{{"whatToLoad", "slot"}});
     runFor(450 + 50);
     EXPECT_EQ(lastAlertTitle(), "Machine unavailable");
     runFor(700);
@@ -151,7 +151,7 @@ TEST_F(Scenes, MachineWithoutReelWindowIsRefusedAndTheLobbyOpens) {
 }
 
 TEST_F(Scenes, LobbyCardsOpenOrTellTheLevelAndFollowTheCoins) {
-    scenes::gotoScene("start");
+    scenes::gotoScene(ctx(), "start");
     scenes::StartScene* scene = lobby();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->worldText()->text(), "Europe");
@@ -169,12 +169,12 @@ TEST_F(Scenes, LobbyCardsOpenOrTellTheLevelAndFollowTheCoins) {
     EXPECT_EQ(open[0].message, "Unlock the city of London at Level 2.");
     EXPECT_TRUE(http->sent().empty());
 
-    creator::dispatchEvent("coinsAmountUpdate", json{{"str", "1234567"}, {"animate", "animate"}});
+    ctx().bus.dispatchEvent("coinsAmountUpdate", json{{"str", "1234567"}, {"animate", "animate"}});
     EXPECT_EQ(scene->coinsText()->text(), "1.234.567 coins");
 }
 
 TEST_F(Scenes, ChoosingAMissingMachineDownloadsItWithThePanelThenLoadsIt) {
-    scenes::gotoScene("start");
+    scenes::gotoScene(ctx(), "start");
     runFor(450);
     scenes::StartScene* scene = lobby();
     ASSERT_NE(scene, nullptr);
@@ -203,7 +203,7 @@ TEST_F(Scenes, ChoosingAMissingMachineDownloadsItWithThePanelThenLoadsIt) {
     EXPECT_TRUE(reached("slot"));
     EXPECT_TRUE(fs::is_regular_file(temp() / "worlds/Europe/slots/Paris/Paris.zip"));
     EXPECT_TRUE(fs::is_regular_file(temp() / "worlds/Europe/slots/Paris/pics/cherry.png"));
-    auto stored = creator::readAppData("appdata");
+    auto stored = ctx().saves.readAppData("appdata");
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["playing_slot"], 1);
 }
@@ -211,7 +211,7 @@ TEST_F(Scenes, ChoosingAMissingMachineDownloadsItWithThePanelThenLoadsIt) {
 TEST_F(Scenes, ChoosingAnInstalledMachineLeavesAtOnce) {
     fs::create_directories(temp() / "worlds/Europe/slots/Paris");
     std::ofstream(temp() / "worlds/Europe/slots/Paris/Paris.zip") << "installed";
-    scenes::gotoScene("start");
+    scenes::gotoScene(ctx(), "start");
     runFor(450);
     lobby()->choose(0);
     EXPECT_EQ(lobby()->launch()->panel(), nullptr);
@@ -223,16 +223,16 @@ TEST_F(Scenes, ChoosingAnInstalledMachineLeavesAtOnce) {
 TEST_F(Scenes, ABrokenDefinitionIsRefusedInTheLobbyAndAnotherCardCanBeChosen) {
     // The check fails Paris only; the refusal names the machine and its faults.
     std::vector<std::string> checked;
-    scenes::setDefinitionCheck([&](const json& d) {
+    ctx().definitionCheck = [&](const json& d) {
         checked.push_back(d.value("city", ""));
         return d.value("city", "") == "Paris"
                    ? std::vector<std::string>{"odds.references: no reference 0", "pays: no key \"1.1.1.\""}
                    : std::vector<std::string>{};
-    });
+    };
     globals().level = 2;  // London opens too
     fs::create_directories(temp() / "worlds/Europe/slots/London");
     std::ofstream(temp() / "worlds/Europe/slots/London/London.zip") << "installed";
-    scenes::gotoScene("start");
+    scenes::gotoScene(ctx(), "start");
     runFor(450);
     Globals& g = globals();
     const auto slotBefore = g.slot;
@@ -275,7 +275,7 @@ TEST_F(Scenes, FindMachineLooksInTheCurrentWorldFirstThenTheOthers) {
         {"Atlantis", false, 0, 0},
     };
     for (const auto& c : cases) {
-        auto choice = scenes::findMachine(c.city);
+        auto choice = scenes::findMachine(globals(), c.city);
         ASSERT_EQ(choice.has_value(), c.found) << c.city;
         if (!choice) continue;
         EXPECT_EQ(choice->slot, c.slot) << c.city;
@@ -285,7 +285,7 @@ TEST_F(Scenes, FindMachineLooksInTheCurrentWorldFirstThenTheOthers) {
     // Choosing a city of another world moves the player to that world.
     fs::create_directories(temp() / "worlds/America/slots/New York");
     std::ofstream(temp() / "worlds/America/slots/New York/New York.zip") << "installed";
-    scenes::MachineLaunch launch(*scenes::findMachine("New York"), nullptr);
+    scenes::MachineLaunch launch(ctx(), *scenes::findMachine(globals(), "New York"), nullptr);
     launch.start();
     EXPECT_EQ(globals().world, 2);
     EXPECT_EQ(globals().appdata.world, 2);

@@ -24,14 +24,12 @@ protected:
         previousSink = qe::log::setSink([](qe::log::Level, std::string_view) {});
         app = std::make_unique<qe::App>(test::headlessOptions(dir.file("docs"), dir.file("temp")));
         ASSERT_TRUE(app->ok());
-        test::useApp(*app, dir.file("temp"));
-        button = newPushButton(app->stage(), "spin", "spinbutton", 100, 100, 40, 20);
+        button = newPushButton(app->input(), app->stage(), "spin", "spinbutton", 100, 100, 40, 20);
         button->onEvent = [this](PushButton& b, ButtonPhase phase) {
             seen.emplace_back(phaseName(phase), b.isPressed());
         };
     }
     void TearDown() override {
-        setApp({});
         app.reset();
         qe::log::setSink(previousSink);
     }

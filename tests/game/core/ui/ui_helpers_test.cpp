@@ -26,26 +26,26 @@ struct UiHelpers : game::test::CoreServices {
     std::vector<Shown> shown;
     void SetUp() override {
         CoreServices::SetUp();
-        app().alert = [this](const std::string& t, const std::string& m, const std::vector<std::string>& b,
+        dialog = [this](const std::string& t, const std::string& m, const std::vector<std::string>& b,
                              std::function<void(int)> click) { shown.push_back({t, m, b, std::move(click)}); };
     }
 };
 
 TEST_F(UiHelpers, AlertsAreNotStackedAndAnotherMessageGetsTheOneKey) {
     int clicked = 0;
-    EXPECT_EQ(creator::showAlert("Network Error", "No connection", {"OK"}, [&](const creator::AlertEvent& e) { clicked = e.index; }),
+    EXPECT_EQ(ctx().alerts.showAlert("Network Error", "No connection", {"OK"}, [&](const creator::AlertEvent& e) { clicked = e.index; }),
               "networkerror");
-    EXPECT_EQ(creator::showAlert("Network Error", "No connection", {"OK"}), "networkerror");
+    EXPECT_EQ(ctx().alerts.showAlert("Network Error", "No connection", {"OK"}), "networkerror");
     EXPECT_EQ(shown.size(), 1u);
-    EXPECT_EQ(creator::showAlert("Network Error", "Timed out", {"OK", "Retry"}), "1networkerror");
-    EXPECT_EQ(creator::showAlert("Network Error", "Timed out"), "1networkerror");  // identical again
+    EXPECT_EQ(ctx().alerts.showAlert("Network Error", "Timed out", {"OK", "Retry"}), "1networkerror");
+    EXPECT_EQ(ctx().alerts.showAlert("Network Error", "Timed out"), "1networkerror");  // identical again
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(creator::nalerts().size(), 2u);
+    EXPECT_EQ(ctx().alerts.nalerts().size(), 2u);
 
     shown[0].click(1);
     EXPECT_EQ(clicked, 1);
-    EXPECT_EQ(creator::nalerts().count("networkerror"), 0u);
-    EXPECT_EQ(creator::showAlert("Network Error", "No connection", {"OK"}), "networkerror");  // shown again
+    EXPECT_EQ(ctx().alerts.nalerts().count("networkerror"), 0u);
+    EXPECT_EQ(ctx().alerts.showAlert("Network Error", "No connection", {"OK"}), "networkerror");  // shown again
     EXPECT_EQ(shown.size(), 3u);
 }
 
@@ -78,10 +78,10 @@ TEST_F(UiHelpers, ShakeAgainReturnsToTheStartAndDropsTheFirstCompletion) {
     qe::Rect* scene = qe::newRect(stage, 100, 100, 10, 10);
     const float x0 = scene->x, y0 = scene->y;
     bool firstDone = false, secondDone = false;
-    creator::shake(scene, [&] { firstDone = true; });
+    ctx().shakes.shake(scene, [&] { firstDone = true; });
     advance(15);
     EXPECT_NEAR(scene->x, x0 + 1, 1e-4);  // halfway to +2
-    creator::shake(scene, [&] { secondDone = true; });
+    ctx().shakes.shake(scene, [&] { secondDone = true; });
     EXPECT_FLOAT_EQ(scene->x, x0);
     EXPECT_FLOAT_EQ(scene->y, y0);
     advance(17 * 150 - 15 - 1);
@@ -91,7 +91,7 @@ TEST_F(UiHelpers, ShakeAgainReturnsToTheStartAndDropsTheFirstCompletion) {
     EXPECT_FALSE(firstDone);
     EXPECT_FLOAT_EQ(scene->x, x0);
     EXPECT_FLOAT_EQ(scene->y, y0);
-    EXPECT_FALSE(creator::isShaking(scene));
+    EXPECT_FALSE(ctx().shakes.isShaking(scene));
 }
 
 TEST_F(UiHelpers, LevelBarShowsTheLevelShareAndBlocksAtTheEnd) {
@@ -99,13 +99,13 @@ TEST_F(UiHelpers, LevelBarShowsTheLevelShareAndBlocksAtTheEnd) {
     globals().nextLevel.nextRubies = 600;
     qe::Image* frame = qe::newImageAt(stage, "levelbar.png", 10, 5, 150, 50);
     int completions = 0, blocks = 0;
-    auto bar = creator::makeFillBar(frame, [&](qe::Rect*) { ++completions; });
+    auto bar = creator::makeFillBar(ctx(), frame, [&](qe::Rect*) { ++completions; });
     ASSERT_TRUE(bar);
     EXPECT_FLOAT_EQ(bar->rect()->x, 38);
     EXPECT_FLOAT_EQ(bar->rect()->y, 27);
     EXPECT_FLOAT_EQ(bar->rect()->height, 26);
     EXPECT_FLOAT_EQ(bar->rect()->xScale, creator::FillBar::kMinScale);
-    creator::addRuntimeListener("greenLayer_makePreventTouch", [&](creator::Event&) { ++blocks; });
+    ctx().bus.addRuntimeListener("greenLayer_makePreventTouch", [&](creator::Event&) { ++blocks; });
 
     globals().appdata.rubys = 200;
     bar->update(200);
@@ -149,7 +149,7 @@ TEST_F(UiHelpers, RubyValueIsKeptWithinItsWidth) {
     globals().rubysWorth = 7;
     auto* ruby = creator::makeRubyPic(stage, (folder / "ruby.png").string(), 60, 60, "7");
     EXPECT_FLOAT_EQ(ruby->value->xScale, 1);
-    ruby->updateValue(3);
+    ruby->updateValue(globals().rubysWorth, 3);
     EXPECT_EQ(ruby->value->text, "21");
     ruby->setValue("123456789012345");
     EXPECT_LT(ruby->value->xScale, 1);
@@ -163,7 +163,7 @@ TEST_F(UiHelpers, DeleteClearsTheReferenceAndBlockerCoversTheScreen) {
     creator::deleteObject(r);
     EXPECT_EQ(r, nullptr);
     creator::deleteObject(r);  // nothing: no crash
-    qe::Rect* blocker = creator::makePreventTouch();
+    qe::Rect* blocker = creator::makePreventTouch(ctx().screen);
     ASSERT_NE(blocker, nullptr);
     EXPECT_FLOAT_EQ(blocker->width, 480 + 2 * globals().px);
     EXPECT_EQ(stage.child(stage.numChildren() - 1), blocker);

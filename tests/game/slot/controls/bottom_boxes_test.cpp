@@ -66,7 +66,7 @@ TEST_F(BottomBoxes, SpinWithTooFewCoinsDropsToTheHighestAffordableLevel) {
     EXPECT_EQ((*update)["str"], 5);
     EXPECT_EQ((*update)["animate"], "animate");
     // The stake is saved before the reels start.
-    const auto saved = creator::readAppData("appdata");
+    const auto saved = ctx().saves.readAppData("appdata");
     ASSERT_TRUE(saved);
     EXPECT_EQ((*saved)["coins"], 5);
 }
@@ -76,14 +76,14 @@ TEST_F(BottomBoxes, CoinsBoxCountsToEveryCoinsAmountUpdate) {
     ASSERT_TRUE(open());
     controls::Counter& box = *controls->coinsAmount;
     EXPECT_EQ(box.text()->text(), "800");
-    creator::dispatchEvent("coinsAmountUpdate", {{"str", 1800}, {"animate", "animate"}});
+    ctx().bus.dispatchEvent("coinsAmountUpdate", {{"str", 1800}, {"animate", "animate"}});
     EXPECT_TRUE(box.counting());
     frames(3);  // 20 steps of 1 ms
     EXPECT_FALSE(box.counting());
     EXPECT_EQ(box.text()->text(), "1.800");
-    creator::dispatchEvent("coinsAmountUpdate", {{"str", "2500"}});  // decimal text, at once
+    ctx().bus.dispatchEvent("coinsAmountUpdate", {{"str", "2500"}});  // decimal text, at once
     EXPECT_EQ(box.text()->text(), "2.500");
-    creator::dispatchEvent("coinsAmountUpdate", {{"str", "lots"}});  // unreadable: logged, kept
+    ctx().bus.dispatchEvent("coinsAmountUpdate", {{"str", "lots"}});  // unreadable: logged, kept
     EXPECT_EQ(box.text()->text(), "2.500");
     EXPECT_FALSE(logged.empty());
 }

@@ -6,7 +6,7 @@
 
 #include "engine/display/group.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/slot/controls/slot_controls.h"
 #include "game/slot/top_menu/top_menu.h"
 #include "game/slot/wins/win_display.h"
@@ -31,7 +31,7 @@ public:
         controls = controls::controlsOf(*scene);
         if (!controls) return false;
         // Every spin start, with its time.
-        creator::addRuntimeListener("spinColumns", [this](creator::Event&) { spinsAt.push_back(now()); });
+        ctx().bus.addRuntimeListener("spinColumns", [this](creator::Event&) { spinsAt.push_back(now()); });
         auto finished = scene->onEvaluationFinished;
         scene->onEvaluationFinished = [this, finished] {
             evaluatedAt.push_back(now());

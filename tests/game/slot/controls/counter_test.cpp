@@ -16,8 +16,8 @@ public:
         group = qe::newGroup(app->stage());
     }
     [[nodiscard]] bool coinSound() const {
-        auto it = sounds::sounds().find("coins_increase");
-        return it != sounds::sounds().end() && it->second.isPlaying;
+        auto it = ctx().sounds.sounds().find("coins_increase");
+        return it != ctx().sounds.sounds().end() && it->second.isPlaying;
     }
     qe::Group* group = nullptr;
 };
@@ -36,7 +36,7 @@ TEST_F(CounterTest, CountsInDigitsUpdateSpeedStepsOfOneMillisecond) {
         {0, 100000, 30, 53328},  // step 3333, the rest in the last step
     };
     for (const Case& c : cases) {
-        Counter counter(*group, 0, 0, c.from, c.speed, Counter::Sound::Never);
+        Counter counter(ctx(), *group, 0, 0, c.from, c.speed, Counter::Sound::Never);
         counter.update(c.to, true);
         EXPECT_EQ(counter.cachedUpdate(), c.to);
         frames(1);
@@ -49,7 +49,7 @@ TEST_F(CounterTest, CountsInDigitsUpdateSpeedStepsOfOneMillisecond) {
 }
 
 TEST_F(CounterTest, ANewTargetFinishesTheRunningCountFirst) {
-    Counter counter(*group, 0, 0, 0, 1000, Counter::Sound::Never);
+    Counter counter(ctx(), *group, 0, 0, 0, 1000, Counter::Sound::Never);
     counter.update(100000, true);
     frames(1);
     ASSERT_TRUE(counter.counting());
@@ -74,9 +74,9 @@ TEST_F(CounterTest, CoinsIncreaseSoundFollowsTheBoxRule) {
         {Counter::Sound::Always, false, -1000, false},  // counting down is silent
     };
     for (const Case& c : cases) {
-        sounds::reset();
-        sounds::load();
-        Counter counter(*group, 0, 0, 0, 1000, c.rule);
+        ctx().sounds.reset();
+        ctx().sounds.load();
+        Counter counter(ctx(), *group, 0, 0, 0, 1000, c.rule);
         counter.update(c.to, true, c.asked);
         frames(1);
         EXPECT_EQ(coinSound(), c.plays) << static_cast<int>(c.rule) << " " << c.asked << " " << c.to;

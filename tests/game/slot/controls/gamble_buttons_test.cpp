@@ -54,14 +54,14 @@ TEST_F(GambleButtons, ALostGambleTakesThePaidWinBackClearsTheHighlightsAndShowsG
 
     EXPECT_EQ(count("finishedGambleGlobal"), 1);
     EXPECT_DOUBLE_EQ(coins(), 790);
-    EXPECT_EQ((*creator::readAppData("appdata"))["coins"], 790);
+    EXPECT_EQ((*ctx().saves.readAppData("appdata"))["coins"], 790);
     EXPECT_TRUE(scene->wins().groups().empty());
     EXPECT_DOUBLE_EQ(scene->gVariables.winAmount, 0);
     EXPECT_EQ(controls->winAmount->text()->text(), "0");
     EXPECT_EQ(scene->topMenu().text(), "Game pays 0");
     EXPECT_FALSE(controls->doubleGroup->isVisible);
     EXPECT_FALSE(controls->gambleOpen());
-    EXPECT_EQ(creator::runtimeListenerCount("finishedGambleGlobal"), 0);
+    EXPECT_EQ(ctx().bus.runtimeListenerCount("finishedGambleGlobal"), 0);
     const auto* update = last("coinsAmountUpdate");
     ASSERT_NE(update, nullptr);
     EXPECT_EQ((*update)["str"], 790);

@@ -19,7 +19,7 @@ TEST_F(NoCoinsWindow, OpensWhenNoLevelIsAffordableAndSpendsNothing) {
     tap(controls->spinBtn);
     EXPECT_TRUE(spinsAt.empty());
     EXPECT_DOUBLE_EQ(coins(), 9);
-    EXPECT_FALSE(creator::readAppData("appdata"));  // nothing was saved
+    EXPECT_FALSE(ctx().saves.readAppData("appdata"));  // nothing was saved
     EXPECT_EQ(count("coinsAmountUpdate"), 0);
     EXPECT_EQ(face(), "spin");
     EXPECT_FALSE(scene->spinButton.hasTapped);
@@ -78,8 +78,8 @@ TEST_F(NoCoinsWindow, InvitingANewFriendPaysTwoHundredOnce) {
         EXPECT_DOUBLE_EQ(coins(), a.coinsAfter) << a.response.value_or("cancelled");
     }
     EXPECT_EQ(globals().appinfo.invitedFacebookFriends.size(), 2u);
-    EXPECT_EQ((*creator::readAppData("appinfo"))["invitedFacebookFriends"].size(), 2u);
-    EXPECT_EQ((*creator::readAppData("appdata"))["coins"], 409);
+    EXPECT_EQ((*ctx().saves.readAppData("appinfo"))["invitedFacebookFriends"].size(), 2u);
+    EXPECT_EQ((*ctx().saves.readAppData("appdata"))["coins"], 409);
     // A failed login invites nobody.
     social.scriptLogin(false);
     social.scriptDialog("fbconnect://success?request=4&to=friend9");

@@ -55,10 +55,10 @@ TEST_F(Keys, HoldingSpaceStartsAutoplayAndItsReleaseStartsNoSpin) {
 TEST_F(Keys, EscapeLeavesLikeTheMapButtonAndMTogglesTheSound) {
     ASSERT_TRUE(open());
     keyTap("m");
-    EXPECT_FALSE(sounds::isOn());
+    EXPECT_FALSE(ctx().sounds.isOn());
     EXPECT_TRUE(controls->volumeOff->isVisible);
     keyTap("m");
-    EXPECT_TRUE(sounds::isOn());
+    EXPECT_TRUE(ctx().sounds.isOn());
 
     keyTap("space");
     keyTap("escape");  // refused during the spin
@@ -87,11 +87,11 @@ TEST_F(Keys, KeysDoNothingWhileSomethingCoversTheButtons) {
 TEST_F(ControlsFixture, GoToNextSlotRecordsTheMachineAndLoadsIt) {
     ASSERT_TRUE(open());
     globals().slot = 4;
-    creator::dispatchEvent("goToNextSlot");
-    EXPECT_EQ(creator::runtimeListenerCount("goToNextSlot"), 0);
+    ctx().bus.dispatchEvent("goToNextSlot");
+    EXPECT_EQ(ctx().bus.runtimeListenerCount("goToNextSlot"), 0);
     ASSERT_TRUE(globals().appdata.playing_slot);
     EXPECT_EQ(std::get<double>(*globals().appdata.playing_slot), 4);
-    EXPECT_EQ((*creator::readAppData("appdata"))["playing_slot"], 4);
+    EXPECT_EQ((*ctx().saves.readAppData("appdata"))["playing_slot"], 4);
     leftScene();
     advance(500);
     EXPECT_EQ(app->scenes().currentName(), "loading");

@@ -54,7 +54,7 @@ TEST_F(SpinControl, TapDuringASpinStopsEveryColumnAndTheButtonWaitsForTheSettlin
     tap(controls->stopBtn);
     EXPECT_EQ(face(), "spin");
     EXPECT_TRUE(scene->spinButton.hasTapped);
-    for (const Column& col : scene->reels().columns()) EXPECT_TRUE(timers::isRecorded(col.stopTimer) || col.flagForStop);
+    for (const Column& col : scene->reels().columns()) EXPECT_TRUE(ctx().timers.isRecorded(col.stopTimer) || col.flagForStop);
     tap(controls->spinBtn);  // taken by nothing: the stop is running
     EXPECT_EQ(spinsAt.size(), 1u);
     runUntilReady();
@@ -102,7 +102,7 @@ TEST_F(SpinControl, HoldingDuringAMovingWildsBonusNeverStartsAutoplay) {
     bonus["oddsForWilds"] = 60;
     bonus["spinDelay"] = 300;
     definition["odds"] = machineOdds;  // the feature needs wilds on the reels
-    ASSERT_TRUE(open()) << (creator::nalerts().empty() ? "" : creator::nalerts().begin()->second.message);
+    ASSERT_TRUE(open()) << (ctx().alerts.nalerts().empty() ? "" : ctx().alerts.nalerts().begin()->second.message);
     scene->gVariables.mode.push_back("bonus");
     (*scene->gModes.bonus)["spins"] = 5;
     press(controls->spinBtn);
@@ -172,7 +172,7 @@ TEST_F(SpinControl, AnAutoplaySpinArrivingWhileSettlingIsIgnored) {
     holdForAutoplay();
     while (!scene->isSettling && now() < 20000) frames(1);
     ASSERT_TRUE(scene->isSettling);
-    creator::dispatchEvent("autoPlay");
+    ctx().bus.dispatchEvent("autoPlay");
     EXPECT_EQ(spinsAt.size(), 1u);
 }
 
@@ -187,7 +187,7 @@ TEST_F(SpinControl, AWinShowPausesAutoplayAndTheNextSpinFollowsItsEnd) {
     ASSERT_TRUE(scene->hasSpecWinGroup);
     EXPECT_EQ(scene->activeSpecWinGroup, "epicWin");
     EXPECT_FALSE(scene->spinButton.autoPlay);  // paused while the show runs
-    EXPECT_FALSE(timers::isRecorded(controls->timer));
+    EXPECT_FALSE(ctx().timers.isRecorded(controls->timer));
     while (scene->hasSpecWinGroup && now() < 60000) frames(1);
     ASSERT_FALSE(scene->hasSpecWinGroup);
     const double closed = now();

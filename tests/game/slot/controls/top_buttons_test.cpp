@@ -32,9 +32,9 @@ TEST_F(TopButtons, MapButtonIsRefusedDuringASpinAFeatureOrARubyFlight) {
 
     tap(controls->mapButton);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(globals().slot));
-    EXPECT_EQ(creator::runtimeListenerCount("coinsAmountUpdate"), 0);
-    EXPECT_EQ(creator::runtimeListenerCount("spinColumns"), 0);
-    EXPECT_EQ(timers::recordedCount(), 0);
+    EXPECT_EQ(ctx().bus.runtimeListenerCount("coinsAmountUpdate"), 0);
+    EXPECT_EQ(ctx().bus.runtimeListenerCount("spinColumns"), 0);
+    EXPECT_EQ(ctx().timers.recordedCount(), 0);
     leftScene();
     advance(500);
     EXPECT_EQ(app->scenes().currentName(), "start");
@@ -45,17 +45,17 @@ TEST_F(TopButtons, VolumeButtonsToggleTheSoundAndShowTheOtherFace) {
     EXPECT_TRUE(controls->volumeOn->isVisible);
     EXPECT_FALSE(controls->volumeOff->isVisible);
     tap(controls->volumeOn);
-    EXPECT_FALSE(sounds::isOn());
+    EXPECT_FALSE(ctx().sounds.isOn());
     EXPECT_FLOAT_EQ(app->audio().masterVolume(), 0);
     EXPECT_TRUE(controls->volumeOff->isVisible);
     EXPECT_FALSE(controls->volumeOn->isVisible);
     tap(controls->volumeOff);
-    EXPECT_TRUE(sounds::isOn());
+    EXPECT_TRUE(ctx().sounds.isOn());
     EXPECT_FLOAT_EQ(app->audio().masterVolume(), 1);
 }
 
 TEST_F(TopButtons, ASceneOpenedWithSoundOffShowsTheOffButton) {
-    sounds::setOn(false);
+    ctx().sounds.setOn(false);
     ASSERT_TRUE(open());
     EXPECT_TRUE(controls->volumeOff->isVisible);
     EXPECT_FALSE(controls->volumeOn->isVisible);
@@ -64,8 +64,8 @@ TEST_F(TopButtons, ASceneOpenedWithSoundOffShowsTheOffButton) {
 TEST_F(TopButtons, LeaderboardSaysThePlayerIsNotSignedIn) {
     ASSERT_TRUE(open());
     tap(controls->highscoreButton);
-    ASSERT_EQ(creator::nalerts().size(), 1u);
-    EXPECT_NE(creator::nalerts().begin()->second.message.find("not signed in"), std::string::npos);
+    ASSERT_EQ(ctx().alerts.nalerts().size(), 1u);
+    EXPECT_NE(ctx().alerts.nalerts().begin()->second.message.find("not signed in"), std::string::npos);
 }
 
 }  // namespace

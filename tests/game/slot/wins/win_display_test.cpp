@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/display/factory.h"
-#include "game/core/globals.h"
+#include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
 #include "game/slot/top_menu/top_menu.h"
 #include "tests/game/slot/slot_fixture.h"
@@ -58,7 +58,7 @@ TEST_F(WinDisplayTest, SettledSpinEvaluatesOnceAndPaysTheLine) {
     EXPECT_DOUBLE_EQ(wins.lastEvaluation().lineTotal, 200);
     EXPECT_DOUBLE_EQ(scene->gVariables.winAmount, 200);
     EXPECT_DOUBLE_EQ(globals().appdata.coins, coins + 200);
-    const auto saved = creator::readAppData("appdata");
+    const auto saved = ctx().saves.readAppData("appdata");
     ASSERT_TRUE(saved.has_value());
     EXPECT_DOUBLE_EQ((*saved)["coins"].get<double>(), coins + 200);
     ASSERT_EQ(count("coinsAmountUpdate"), 1);

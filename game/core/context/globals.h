@@ -1,9 +1,8 @@
 #pragma once
-// `globals`: the one run-time state table shared by every module of the game.
-// Lives for the whole process; nothing resets it (tests use resetGlobals()).
+// `globals`: the run-time state shared by every module of the game, one part of the game's
+// context (game/core/context/context.h).
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <variant>
 
@@ -11,6 +10,7 @@
 
 #include "game/core/appinfo/app_info.h"
 #include "game/core/records/player_record.h"
+#include "game/slot_rules/slot_definition.h"
 
 namespace game {
 
@@ -36,28 +36,24 @@ struct Globals {
     std::string scene = "main";
     int level = 1;
     int world = 1;
-    nlohmann::json worlds = nlohmann::json::array();  // world entries of the app info
-    nlohmann::json las_vegas;                         // the "Las Vegas" level entry
     double bonusCollectTime = 0;                      // seconds between two free chests
     double bonusReceiveAmount = 400;
     int maxBetLevel = 3;
     double rubysWorth = 7;
     NextLevel nextLevel;
     std::variant<std::monostate, int, std::string> slot;  // city index (from 1) or "Las Vegas"
-    nlohmann::json slot_array;                            // level entry of the machine being played
+    nlohmann::json slot_array;  // level entry of the machine chosen, as the app info gave it
+    // The machine being played, read from `slot_array` when its scene first opens; it keeps the
+    // scene's run-time writes (bet ladder top, feature state) for the next visit.
+    std::optional<slot_rules::SlotDefinition> machine;
     bool initialLaunch = true;
     bool isAlert = false;
     bool gamecenter = false;
     std::string fbCommand;
     std::optional<double> networkTimeout;  // seconds
 
-    // The app-info record in use (typed), set with `worlds`, `las_vegas` and `bonusCollectTime`.
+    // The app-info record in use (typed): its worlds, "Las Vegas" and the chest interval.
     std::optional<appinfo::AppInfo> appInfo;
-    // The game's one random generator (seeded from --seed or std::random_device at start-up).
-    std::mt19937_64 rng{std::random_device{}()};
 };
-
-Globals& globals();
-void resetGlobals();  // tests only: back to the initial values
 
 }  // namespace game

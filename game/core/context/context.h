@@ -1,0 +1,124 @@
+#pragma once
+// The game's context: everything the game's modules share, made once by the program (and by
+// each test) and handed by reference to the scenes and modules that need it. It owns the shared
+// state (`globals`, with the player and install records and the typed app info), the random
+// generator, the event bus, the tracked timers and tweens, the sounds, the alerts, the save
+// files, the wallet and the server requests; it refers to the platform services it is given.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <functional>
+#include <map>
+#include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/core/anim/animations.h"
+#include "game/core/anim/timers.h"
+#include "game/core/anim/transitions.h"
+#include "game/core/audio/sounds.h"
+#include "game/core/bus/event_bus.h"
+#include "game/core/context/globals.h"
+#include "game/core/net/network_request.h"
+#include "game/core/records/save_files.h"
+#include "game/core/settings/settings.h"
+#include "game/core/ui/alerts.h"
+#include "game/core/ui/display_ops.h"
+#include "game/core/ui/shake.h"
+#include "game/core/wallet/wallet.h"
+
+namespace qe {
+class Audio;
+class Clock;
+class Group;
+class Http;
+class Input;
+class SceneManager;
+class TimerSystem;
+class TweenSystem;
+class Unzipper;
+}  // namespace qe
+
+namespace game::standins {
+class Analytics;
+class GameNetwork;
+class Push;
+class Social;
+}  // namespace game::standins
+
+namespace game {
+
+// The platform services the game runs on, none owned. Every one must exist: a game without
+// one of them is not built, rather than quietly doing nothing.
+struct Services {
+    qe::Clock& clock;
+    qe::Group& stage;
+    qe::Input& input;
+    qe::TimerSystem& timers;
+    qe::TweenSystem& tweens;
+    qe::Audio& audio;
+    qe::Http& http;
+    qe::Unzipper& unzipper;
+    qe::SceneManager& scenes;
+    creator::AlertDialog alert;  // must be set
+    standins::Analytics& analytics;
+    standins::Push& push;
+    standins::Social& social;
+    standins::GameNetwork& gameNetwork;
+    std::filesystem::path documents;  // the save files
+    std::filesystem::path temporary;  // downloaded packages and drawn masks
+    int contentScale = 1;             // device pixels per content unit
+    float px = 44;                    // horizontal bleed in points on each side of the 480-point width
+};
+
+class Context {
+public:
+    // `seed` seeds the random generator; without one it comes from std::random_device.
+    Context(Services services, settings::Settings settings, std::optional<std::uint64_t> seed = std::nullopt);
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    Services services;
+    const settings::Settings settings;
+    Globals globals;
+    // The game's one random stream: reel outcomes, cosmetic draws and the save files' filler
+    // letters all come from it, in the order the game asks, so a seed replays a whole run.
+    std::mt19937_64 rng;
+    // Where reel outcomes and cosmetic randomness are drawn. Today both are `rng` (splitting them
+    // would change what a seed replays); a separate reel stream goes in here.
+    [[nodiscard]] std::mt19937_64& reelRandom() { return rng; }
+    [[nodiscard]] std::mt19937_64& cosmeticRandom() { return rng; }
+
+    creator::Screen screen;
+    creator::EventBus bus;
+    game::timers::Timers timers;
+    game::transitions::Transitions transitions;
+    game::animations::Animations animations;
+    creator::Shakes shakes;
+    game::sounds::Sounds sounds;
+    creator::Alerts alerts;
+    records::SaveFiles saves;
+    game::wallet::Wallet wallet;
+    creator::Network network;
+
+    // Checks a machine's definition before the player leaves for it; gives its faults (none:
+    // the machine may open). Empty: every definition passes here, and the slot scene still
+    // refuses a broken one when it opens. The program sets the machine rules' own check.
+    std::function<std::vector<std::string>(const nlohmann::json& definition)> definitionCheck;
+
+    // State a module keeps for the whole run (e.g. the card game's last cards), made on first use.
+    template <class T>
+    [[nodiscard]] T& moduleState() {
+        auto& slot = moduleStates_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+private:
+    std::map<std::type_index, std::shared_ptr<void>> moduleStates_;
+};
+
+}  // namespace game
