@@ -1,6 +1,6 @@
 # Warnings and sanitizers shared by every target of the project.
 add_library(quellaro_warnings INTERFACE)
-target_compile_options(quellaro_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+target_compile_options(quellaro_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wno-missing-field-initializers)
 
 if(QUELLARO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

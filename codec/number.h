@@ -16,4 +16,8 @@ namespace codec {
 // toNumber, or fallback when the value isn't a number.
 [[nodiscard]] double toNumberOr(const nlohmann::json& value, double fallback);
 
+// The other way: a whole number as a JSON integer (so files and events read "800", not "800.0"),
+// any other value as a double.
+[[nodiscard]] nlohmann::json jsonNumber(double value);
+
 }  // namespace codec

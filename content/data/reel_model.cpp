@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/data/json_number.h"
+#include "codec/number.h"
 
 namespace content::data {
 namespace {
@@ -21,12 +21,12 @@ std::string text(const nlohmann::json& v) {
 
 ReelModel::ReelModel(const nlohmann::json& def) {
     const auto& opts = def.value("machineOptions", nlohmann::json::object());
-    rows_ = std::clamp(static_cast<int>(jsonNumber(opts.value("rowsAmount", nlohmann::json(3)), 3)), 1, kMaxRows);
+    rows_ = std::clamp(static_cast<int>(codec::toNumberOr(opts.value("rowsAmount", nlohmann::json(3)), 3)), 1, kMaxRows);
 
     const auto& pics = def.value("pics", nlohmann::json::array());
     for (const auto& p : pics) {
         names_.push_back(p.value("filename", ""));
-        sizes_.push_back(std::max(1, static_cast<int>(jsonNumber(p.value("size", nlohmann::json(1)), 1))));
+        sizes_.push_back(std::max(1, static_cast<int>(codec::toNumberOr(p.value("size", nlohmann::json(1)), 1))));
     }
     for (int i = 0; i < static_cast<int>(names_.size()); ++i) {
         if (names_[i] == "wild") wild_ = i;
@@ -39,11 +39,11 @@ ReelModel::ReelModel(const nlohmann::json& def) {
     const auto& values = odds.value("values", nlohmann::json::object());
     for (const auto& ref : odds.value("references", nlohmann::json::array())) {
         Bucket b;
-        b.reference = static_cast<int>(jsonNumber(ref));
+        b.reference = static_cast<int>(codec::toNumberOr(ref, 0));
         const auto key = std::to_string(b.reference);
         if (values.contains(key))
             for (const auto& pos : values[key]) {
-                const int p = static_cast<int>(jsonNumber(pos)) - 1;
+                const int p = static_cast<int>(codec::toNumberOr(pos, 0)) - 1;
                 if (p >= 0 && p < static_cast<int>(names_.size())) b.symbols.push_back(p);
             }
         buckets_.push_back(std::move(b));
@@ -64,19 +64,19 @@ ReelModel::ReelModel(const nlohmann::json& def) {
     for (const auto& line : def.value("lines", nlohmann::json::array())) {
         game::slot_rules::Payline l{1, 1, 1, 1, 1};
         for (int c = 0; c < 5 && c < static_cast<int>(line.size()); ++c)
-            l[c] = std::clamp(static_cast<int>(jsonNumber(line[c], 1)), 1, rows_);
+            l[c] = std::clamp(static_cast<int>(codec::toNumberOr(line[c], 1)), 1, rows_);
         rules.lines.push_back(l);
     }
     const auto& pays = def.value("pays", nlohmann::json::object());
     if (pays.is_object())
-        for (const auto& [key, value] : pays.items()) rules.pays[key] = jsonNumber(value);
+        for (const auto& [key, value] : pays.items()) rules.pays[key] = codec::toNumberOr(value, 0);
     evaluator_.emplace(rules);
 
     const auto& bonus = def.value("modes", nlohmann::json::object()).value("bonus", nlohmann::json::object());
     if (bonus.value("type", "") == "sticking wilds" && bonus.contains("oddsForWilds") && bonus["oddsForWilds"].is_array() &&
         bonus["oddsForWilds"].size() == 2) {
-        stickLow_ = static_cast<int>(jsonNumber(bonus["oddsForWilds"][0], 1));
-        stickHigh_ = std::max(stickLow_, static_cast<int>(jsonNumber(bonus["oddsForWilds"][1], 1)));
+        stickLow_ = static_cast<int>(codec::toNumberOr(bonus["oddsForWilds"][0], 1));
+        stickHigh_ = std::max(stickLow_, static_cast<int>(codec::toNumberOr(bonus["oddsForWilds"][1], 1)));
     }
 }
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
+#include "codec/number.h"
 #include "content/common/rng.h"
-#include "content/data/json_number.h"
 #include "content/data/reel_model.h"
 
 namespace content::data {
@@ -23,7 +23,7 @@ constexpr int kFeatureSpinCap = 400;
 std::vector<double> numbers(const nlohmann::json& list) {
     std::vector<double> out;
     if (list.is_array())
-        for (const auto& v : list) out.push_back(jsonNumber(v));
+        for (const auto& v : list) out.push_back(codec::toNumberOr(v, 0));
     return out;
 }
 
@@ -184,11 +184,11 @@ ReturnEstimate estimateReturn(const nlohmann::json& def, std::uint64_t seed, int
     common::Rng rng(seed);
     const auto& bonus = def.value("modes", nlohmann::json::object()).value("bonus", nlohmann::json::object());
     const auto type = bonus.value("type", "");
-    const int baseSpins = static_cast<int>(jsonNumber(bonus.value("spins", nlohmann::json(0))));
+    const int baseSpins = static_cast<int>(codec::toNumberOr(bonus.value("spins", nlohmann::json(0)), 0));
     const int movingOdds = bonus.contains("oddsForWilds") && !bonus["oddsForWilds"].is_array()
-                               ? static_cast<int>(jsonNumber(bonus["oddsForWilds"]))
+                               ? static_cast<int>(codec::toNumberOr(bonus["oddsForWilds"], 0))
                                : 0;
-    const int betLevel = static_cast<int>(jsonNumber(def.value("bets", nlohmann::json::object()).value("min_betLevel", nlohmann::json(1)), 1));
+    const int betLevel = static_cast<int>(codec::toNumberOr(def.value("bets", nlohmann::json::object()).value("min_betLevel", nlohmann::json(1)), 1));
 
     std::map<int, double> gameValue;  // by number of bonus symbols
     ReturnEstimate est;

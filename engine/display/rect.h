@@ -7,7 +7,7 @@ namespace qe {
 
 class Rect : public DisplayObject {
 public:
-    Rect(float w, float h, Fill fill = Color{}) : width(w), height(h), fill(fill) {}
+    Rect(float w, float h, Fill f = Color{}) : width(w), height(h), fill(f) {}
 
     float width, height;  // points
     Fill fill;

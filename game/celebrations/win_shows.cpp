@@ -47,7 +47,7 @@ void showTitleWin(const CelebrationPtr& c, Picture pic) {
         in.xScale = in.yScale = 1;
         in.durationMs = 300;
         in.easing = qe::easing::inQuad;
-        in.onComplete = [c](qe::DisplayObject* title) {
+        in.onComplete = [c](qe::DisplayObject* shown) {
             qe::Group* back = c->back.get();
             if (!back) return;
             qe::Image* glass = qe::newImage(*back, "broken_glass.png", 568, 320);
@@ -58,7 +58,7 @@ void showTitleWin(const CelebrationPtr& c, Picture pic) {
             rainDollars(c);
             c->context->shakes.shake(c->request.localGroup.view);
             auto glassRef = glass->handle();
-            auto titleRef = title->handle();
+            auto titleRef = shown->handle();
             after(*c->context, kShowMs, [c, glassRef, titleRef] {
                 play(c, "swosh");
                 qe::TweenParams out;
@@ -110,9 +110,9 @@ void showFiveInARow(const CelebrationPtr& c) {
     in.x = kCentreX;
     in.durationMs = 300;
     in.easing = qe::easing::inOutQuad;
-    in.onComplete = [c, px](qe::DisplayObject* title) {
+    in.onComplete = [c, px](qe::DisplayObject* shown) {
         rainDollars(c);
-        auto titleRef = title->handle();
+        auto titleRef = shown->handle();
         after(*c->context, kShowMs, [c, titleRef, px] {
             play(c, "swosh");
             qe::TweenParams out;

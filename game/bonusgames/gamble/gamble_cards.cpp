@@ -111,13 +111,13 @@ void CardsGame::drawHistory() {
     const auto& cards = owner_.history();
     if (cards.empty()) return;
     qe::newText(*historyRow, "Last cards", 405, 142, gamble::systemFont(), 10, qe::Color{255, 255, 255, 220});
-    float x = 405 - (static_cast<float>(cards.size()) - 1) / 2 * 24;
+    float cardX = 405 - (static_cast<float>(cards.size()) - 1) / 2 * 24;
     for (const Card& c : cards) {
         qe::Group* small = newCardFace(*historyRow, c, kCardW, kCardH);
-        small->x = x;
+        small->x = cardX;
         small->y = 168;
         small->xScale = small->yScale = 0.25f;
-        x += 24;
+        cardX += 24;
     }
 }
 

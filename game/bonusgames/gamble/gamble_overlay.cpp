@@ -36,8 +36,6 @@ std::string systemFontBold() { return creator::fontPath(""); }
 
 qe::Fill goldFill() { return qe::Gradient{{255, 244, 68, 255}, {251, 118, 0, 255}, qe::GradientDirection::Down}; }
 
-std::string amountText(std::int64_t amount) { return creator::indentString(std::to_string(amount)); }
-
 GambleOverlay::GambleOverlay(Context& c, const std::string& mode, std::int64_t stake)
     : context(c),
       rules(mode, stake),
@@ -108,9 +106,9 @@ void GambleOverlay::deal() {
                               : qe::newImage(*dealGroup, gambleAsset("header-triple.png"), 185, 32);
     header->x = kCentreX;
     header->y = 48;
-    betLabel = creator::newStrokeText(*dealGroup, amountText(rules.stake()), kCentreX - 130, 100, systemFont(), 16,
+    betLabel = creator::newStrokeText(*dealGroup, creator::indentString(rules.stake()), kCentreX - 130, 100, systemFont(), 16,
                                       goldFill(), qe::Color{40, 20, 0, 255});
-    winLabel = creator::newStrokeText(*dealGroup, amountText(rules.prize()), kCentreX + 130, 100, systemFont(), 16,
+    winLabel = creator::newStrokeText(*dealGroup, creator::indentString(rules.prize()), kCentreX + 130, 100, systemFont(), 16,
                                       goldFill(), qe::Color{40, 20, 0, 255});
 
     const std::string offered = rules.offeredMode();

@@ -86,7 +86,5 @@ private:
 [[nodiscard]] std::string systemFontBold();  // bold
 // The gold of the amounts.
 [[nodiscard]] qe::Fill goldFill();
-// The amount as the game shows it ("1.234").
-[[nodiscard]] std::string amountText(std::int64_t amount);
 
 }  // namespace game::gamble

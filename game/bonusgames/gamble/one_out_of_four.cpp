@@ -4,6 +4,7 @@
 #include "engine/display/text.h"
 #include "game/core/bus/event_bus.h"
 #include "game/core/context/context.h"
+#include "game/core/ui/strings.h"
 
 namespace game::gamble {
 namespace {
@@ -56,7 +57,7 @@ void OneOutOfFour::dealCards() {
     pickText->y = 100;
 
     const std::vector<Outcome> cards = rules.deal(context.cosmeticRandom());
-    const std::string face = amountText(rules.prize());
+    const std::string face = creator::indentString(rules.prize());
     faceTextSize = fitFaceText(face);
     const int n = static_cast<int>(cards.size());
     for (int i = 0; i < n; ++i) {

@@ -10,12 +10,6 @@ namespace game {
 
 using nlohmann::json;
 
-json jsonNumber(double v) {
-    if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9.0e15)
-        return static_cast<std::int64_t>(v);
-    return v;
-}
-
 const json& playerDefaults() {
     static const json d = {
         {"coins", 800},

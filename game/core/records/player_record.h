@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "codec/number.h"
+
 namespace game {
 
 struct PlayerRecord {
@@ -51,6 +53,6 @@ struct InstallRecord {
 [[nodiscard]] nlohmann::json installToJson(const InstallRecord& r);
 
 // A whole number as a JSON integer (so files read "800", not "800.0"); other values as double.
-[[nodiscard]] nlohmann::json jsonNumber(double v);
+using codec::jsonNumber;
 
 }  // namespace game

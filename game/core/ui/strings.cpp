@@ -28,4 +28,13 @@ std::string indentString(double value, const std::string& separator, int groupSi
     return indentString(std::string(buf), separator, groupSize);
 }
 
+std::string amountText(double amount) {
+    char buf[64];
+    if (std::isfinite(amount) && std::abs(amount - std::round(amount)) < 1e-9)
+        std::snprintf(buf, sizeof buf, "%.0f", amount);
+    else
+        std::snprintf(buf, sizeof buf, "%.2f", amount);
+    return buf;
+}
+
 }  // namespace game::creator

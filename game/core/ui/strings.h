@@ -11,6 +11,9 @@ namespace game::creator {
 [[nodiscard]] std::string indentString(const std::string& value, const std::string& separator = ".",
                                        int groupSize = 3);
 [[nodiscard]] std::string indentString(double value, const std::string& separator = ".", int groupSize = 3);
+// An amount as plain text: whole amounts (to within rounding) without a decimal point
+// ("Game pays 1500"), others with two decimals ("12.50").
+[[nodiscard]] std::string amountText(double amount);
 
 // Shuffles in place (each position from the last down to the second swaps with a uniformly
 // drawn position at or before it) and returns the list.

@@ -8,6 +8,7 @@
 #include "game/core/bus/event_bus.h"
 #include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
+#include "game/core/ui/strings.h"
 #include "game/slot/controls/controls.h"
 #include "game/slot/controls/layout.h"
 #include "game/slot/slot_scene.h"
@@ -70,7 +71,7 @@ void Controls::gambleFinished(const nlohmann::json& event, double staked) {
     scene.context.wallet.addCoins(wallet::Reason::GambleCorrection, win - staked, won);
     scene.gVariables.winAmount = win;
     if (winAmount) winAmount->update(win, false);
-    scene.showTopText("Game pays " + amountText(win));
+    scene.showTopText("Game pays " + creator::amountText(win));
     gambleListener_.reset();  // this listener: it stays alive until it returns
     for (const char* name : {"wonGambleGlobal", "lostGambleGlobal", "finishedGambleGlobal"})
         scene.context.bus.removeRuntimeListener(name);

@@ -1,9 +1,11 @@
 #include "game/slot/modes/mode_stand_in.h"
 
+#include "codec/number.h"
 #include "engine/core/log.h"
 #include "game/core/anim/timers.h"
 #include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
+#include "game/core/ui/strings.h"
 #include "game/slot/slot_scene.h"
 #include "game/slot/wins/win_display.h"
 #include "game/slot_rules/feature_rules.h"
@@ -39,7 +41,7 @@ void standInSetMode(SlotScene& scene, creator::Event& event) {
     }
     if (gv.winAmount > 0) {
         scene.context.wallet.addCoins(wallet::Reason::FeaturePayment, gv.winAmount);
-        scene.showTopText("Game pays " + amountText(gv.winAmount));
+        scene.showTopText("Game pays " + creator::amountText(gv.winAmount));
     }
     gv.mode.pop_back();
     if (gv.mode.size() == 1 && gv.winAmount > 0 && scene.onShowGambleButtons) scene.onShowGambleButtons();

@@ -49,11 +49,11 @@ void TopMenu::sparkle(int n, std::string path) {
     auto& rng = context->cosmeticRandom();
     const int minX = -static_cast<int>(context->globals.px);
     const int maxX = static_cast<int>(kWidth) - 100;
-    const int x = std::uniform_int_distribution<int>(minX, std::max(minX, maxX))(rng);
-    const int y = std::uniform_int_distribution<int>(0, static_cast<int>(kHeight))(rng);
+    const int sparkX = std::uniform_int_distribution<int>(minX, std::max(minX, maxX))(rng);
+    const int sparkY = std::uniform_int_distribution<int>(0, static_cast<int>(kHeight))(rng);
     qe::Image* s = qe::newImage(*back, path, 61, 51);
-    s->x = static_cast<float>(x);
-    s->y = static_cast<float>(y);
+    s->x = static_cast<float>(sparkX);
+    s->y = static_cast<float>(sparkY);
     s->alpha = 0;
     if (!bling.empty()) {
         qe::Image* previous = bling.back();

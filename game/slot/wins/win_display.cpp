@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "codec/number.h"
 #include "engine/display/factory.h"
 #include "engine/time/easing.h"
 #include "game/core/audio/sounds.h"
@@ -10,6 +11,7 @@
 #include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
 #include "game/core/ui/pictures.h"
+#include "game/core/ui/strings.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/reels/reels.h"
 #include "game/slot/slot_scene.h"
@@ -19,21 +21,6 @@
 namespace game::slot {
 
 using slot_rules::SymbolKind;
-
-std::string amountText(double amount) {
-    char buffer[64];
-    if (std::isfinite(amount) && std::abs(amount - std::round(amount)) < 1e-9)
-        std::snprintf(buffer, sizeof buffer, "%.0f", amount);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.2f", amount);
-    return buffer;
-}
-
-nlohmann::json amountJson(double amount) {
-    if (std::isfinite(amount) && std::abs(amount - std::round(amount)) < 1e-9 && std::abs(amount) < 9e15)
-        return static_cast<long long>(std::llround(amount));
-    return amount;
-}
 
 void WinSquare::walk(double maxIncrement, double minIncrement) {
     for (size_t k = 0; k < 3; ++k) {
@@ -126,7 +113,7 @@ void WinDisplay::addCopy(WinGroup& group, const CellAt& at) {
     qe::DisplayObject* made = nullptr;
     if (sym.kind == SymbolKind::Ruby) {
         const double worth = scene_.context.globals.rubysWorth * scene_.betLevel;
-        made = creator::makeRubyPic(*target, path, ps, ps, amountText(worth));
+        made = creator::makeRubyPic(*target, path, ps, ps, creator::amountText(worth));
         copy.kind = WinCopy::Kind::Ruby;
     } else if (sym.animation) {
         qe::SpriteSequence seq;
@@ -272,7 +259,7 @@ void WinDisplay::finish(std::function<void()> done) {
         const bool movingWildsBonus = mode == "bonus" && def.modes.bonus.feature() == slot_rules::Feature::MovingWilds;
         if (scene.onWinAmountChanged) scene.onWinAmountChanged(gv.winAmount, movingWildsBonus);
         if (ev.lineTotal > 0) {
-            if (scene.topMenu().text().empty()) scene.showTopText("Game pays " + amountText(ev.lineTotal));
+            if (scene.topMenu().text().empty()) scene.showTopText("Game pays " + creator::amountText(ev.lineTotal));
             std::vector<int> lines;
             for (size_t k = 0; k < groups_.size(); ++k)
                 if (groups_[k].line) lines.push_back(static_cast<int>(k));

@@ -99,9 +99,4 @@ private:
     int evaluations_ = 0;
 };
 
-// Whole amounts without a decimal point ("Game pays 1500").
-[[nodiscard]] std::string amountText(double amount);
-// An amount for an event's fields: an integer when it is whole.
-[[nodiscard]] nlohmann::json amountJson(double amount);
-
 }  // namespace game::slot

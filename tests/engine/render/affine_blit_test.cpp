@@ -126,8 +126,8 @@ TEST_P(AffineBlitTest, FastPathsGiveThePlainPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AffineBlitTest, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
-                         [](const auto& info) {
-    std::string n = std::get<0>(info.param).name + (std::get<1>(info.param) ? " wide" : " narrow");
+                         [](const auto& testInfo) {
+    std::string n = std::get<0>(testInfo.param).name + (std::get<1>(testInfo.param) ? " wide" : " narrow");
     for (char& ch : n)
         if (ch == ' ' || ch == '-') ch = '_';
     return n;

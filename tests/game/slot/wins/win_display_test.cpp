@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 
+#include "codec/number.h"
 #include "engine/display/factory.h"
 #include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
+#include "game/core/ui/strings.h"
 #include "game/slot/top_menu/top_menu.h"
 #include "tests/game/slot/slot_fixture.h"
 
@@ -217,11 +219,11 @@ TEST_F(WinDisplayTest, ThreeBonusSymbolsWinTheFeatureBeforeScatters) {
 }
 
 TEST_F(WinDisplayTest, AmountsAreWholeNumbers) {
-    EXPECT_EQ(amountText(200), "200");
-    EXPECT_EQ(amountText(0), "0");
-    EXPECT_EQ(amountText(12.5), "12.50");
-    EXPECT_TRUE(amountJson(767.0).is_number_integer());
-    EXPECT_TRUE(amountJson(7.5).is_number_float());
+    EXPECT_EQ(creator::amountText(200), "200");
+    EXPECT_EQ(creator::amountText(0), "0");
+    EXPECT_EQ(creator::amountText(12.5), "12.50");
+    EXPECT_TRUE(codec::jsonNumber(767.0).is_number_integer());
+    EXPECT_TRUE(codec::jsonNumber(7.5).is_number_float());
 }
 
 }  // namespace

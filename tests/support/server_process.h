@@ -1,0 +1,47 @@
+#pragma once
+// The real quellaro-server as a child process for the duration of a test: started with the given
+// flags, its port read from the "listening on" line it prints, its stderr kept in a file.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace quellaro::test {
+
+class ServerProcess {
+public:
+    // Starts `binary` with `args` and extra environment and waits (at most 10 s) for the first
+    // line of its output; started() tells whether it said where it listens.
+    ServerProcess(const std::string& binary, const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& env = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    [[nodiscard]] bool started() const { return port_ > 0; }
+    [[nodiscard]] int port() const { return port_; }
+    [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    [[nodiscard]] const std::string& firstLine() const { return firstLine_; }
+
+    // Sends `sig` (0: none, the process is expected to exit by itself) and waits (at most 10 s)
+    // for the exit: the exit code, or nullopt when the process didn't exit normally in time.
+    std::optional<int> stop(int sig);
+    // Everything the server wrote to stderr so far.
+    [[nodiscard]] std::string log() const;
+
+private:
+    pid_t pid_ = -1;  // only ever a child's id (> 0) or -1
+    int stdout_ = -1;
+    int port_ = -1;
+    std::string firstLine_;
+    std::unique_ptr<TempDir> logDir_;
+    std::filesystem::path logFile_;
+};
+
+}  // namespace quellaro::test
