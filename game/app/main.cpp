@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     game::settings::setCurrent(game::settings::settingsFromArgs(args, defaultSettingsFile(argv[0])));
+    if (!options.rendererGiven) options.renderer = qe::rendererChoice(game::settings::current().renderer).value_or(qe::RendererChoice::Auto);
 
-    qe::App app(options);
+    qe::App app(options, qe::backendsFor(options));
     if (!app.ok()) return 1;
     game::program::GameServices services(app);
     game::scenes::registerGameScenes(app);
