@@ -5,46 +5,38 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/display/dispatch_guard.h"
 #include "engine/display/resources.h"
-#include "engine/render/software_renderer.h"
-#include "engine/render/window_renderer.h"
 
 namespace qe {
 namespace {
 
-constexpr float kWindowBleed = 44;            // 568-point wide window: full-screen art fits
 constexpr double kLongestWallStepMs = 250;    // a stalled frame doesn't fast-forward the game
 constexpr double kStandStillLimitMs = 60000;  // --fast gives up waiting on I/O after this
 
+volatile std::sig_atomic_t g_reportFrames = 0;
+
 }  // namespace
 
-App::App(AppOptions options) : options_(std::move(options)) {
+App::App(AppOptions options, const Backends& backends) : options_(std::move(options)) {
+    options_.headless = !backends.window;  // what the rest of the run goes by
     if (options_.fast && !options_.headless) log::warn("app: --fast only applies with --headless; ignored");
-    if (options_.headless) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    sdlVideo_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    if (!sdlVideo_) log::error(std::string("app: SDL video did not start: ") + SDL_GetError());
-
-    // The window opens at two pixels per point: pictures and texts are prepared for that.
-    if (!options_.headless && !options_.scaleGiven) options_.scale = 2;
+    // Pictures and texts are prepared for the backend's pixels per point.
+    if (!options_.scaleGiven && backends.defaultScale > 0) options_.scale = backends.defaultScale;
     resources().contentScale = options_.scale;
     if (!options_.assetsDir.empty()) resources().assetsDir = options_.assetsDir;
 
-    if (options_.headless) {
-        renderer_ = SoftwareRenderer::create(options_.scale);
-        px_ = 0;
-    } else if (sdlVideo_) {
-        renderer_ = WindowRenderer::create("Quellaro", options_.scale, kWindowBleed, 2);
-        px_ = kWindowBleed;
-    }
+    px_ = backends.bleedPoints;
+    platform_ = backends.platform(options_, px_);
+    if (platform_) renderer_ = backends.renderer(*platform_, options_, px_);
 
     stage_ = std::make_unique<Group>();
+    stage_->useDeletions(&deletions_);
     sceneLayer_ = stage_->emplace<Group>();
     overlay_ = stage_->emplace<Group>();
     input_ = std::make_unique<Input>(*stage_);
@@ -52,9 +44,8 @@ App::App(AppOptions options) : options_(std::move(options)) {
     dialogs_ = std::make_unique<Dialogs>(*overlay_, *input_);
     timers_ = std::make_unique<TimerSystem>(clock_);
     tweens_ = std::make_unique<TweenSystem>(clock_);
-    if (!options_.headless) audio_ = makeSdlAudio();
-    if (!audio_) audio_ = makeHeadlessAudio(clock_);
-    http_ = makeCurlHttp(queue_);
+    audio_ = backends.audio(clock_);
+    http_ = backends.http(queue_);
     if (!options_.documentsDir.empty()) files_.setDocuments(options_.documentsDir);
     if (!options_.tempDir.empty()) files_.setTemporary(options_.tempDir);
     files_.makeFolders();
@@ -78,7 +69,7 @@ App::~App() {
     input_.reset();
     stage_.reset();
     renderer_.reset();
-    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    platform_.reset();
 }
 
 void App::setHttp(std::unique_ptr<Http> http) {
@@ -127,7 +118,7 @@ void App::step() {
     ++steps_;
     const double now = static_cast<double>(steps_) * 1000.0 / 60.0;
     clock_.advance(now - clock_.nowMs());
-    DispatchGuard guard;  // whatever is removed during the step goes at its end
+    DispatchGuard guard(deletions_);  // whatever is removed during the step goes at its end
 
     queue_.drain();
     runScripted(now);
@@ -170,30 +161,7 @@ bool App::saveFrame(const std::string& path) {
     return frame && savePng(frame.get(), path);
 }
 
-bool App::pollEvents() {
-    if (!sdlVideo_) return true;
-    SDL_Event ev;
-    auto* window = dynamic_cast<WindowRenderer*>(renderer_.get());
-    while (SDL_PollEvent(&ev)) {
-        if (ev.type == SDL_QUIT) return false;
-        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            renderer_->updateView();
-            continue;
-        }
-        if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat && window) {
-            window->toggleFullscreen();
-            continue;
-        }
-        if (options_.headless) continue;  // scripted input only
-        int ww = renderer_->outputWidth(), wh = renderer_->outputHeight();
-        if (window) SDL_GetWindowSize(window->window(), &ww, &wh);
-        float sx = ww > 0 ? static_cast<float>(renderer_->outputWidth()) / ww : 1;
-        float sy = wh > 0 ? static_cast<float>(renderer_->outputHeight()) / wh : 1;
-        Transform toStage = renderer_->view().inverse() * Transform::scale(sx, sy);
-        input_->handleSdlEvent(ev, toStage, static_cast<float>(ww), static_cast<float>(wh));
-    }
-    return true;
-}
+bool App::pollEvents() { return platform_->pollEvents(*input_, *renderer_); }
 
 double App::runEndMs() const {
     return std::ceil(options_.runMs / kStepMs - 1e-9) * kStepMs;
@@ -202,7 +170,12 @@ double App::runEndMs() const {
 int App::run() {
     if (!ok()) return 1;
     using WallClock = std::chrono::steady_clock;
+    // SIGUSR1 asks how many frames the window has drawn (benchmarks read the rate from it).
+    g_reportFrames = 0;
+    auto previousUsr1 = std::signal(SIGUSR1, [](int) { g_reportFrames = 1; });
     auto last = WallClock::now();
+    auto frameDue = last;
+    const auto frameTime = std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double, std::milli>(kStepMs));
     const bool fast = options_.headless && options_.fast;
     double stillMs = 0;
     bool warnedStill = false;
@@ -240,11 +213,24 @@ int App::run() {
         if (options_.runMs >= 0) delta = std::min(delta, runEndMs() - requestedMs_);
         advance(delta);
         if (!options_.headless) {
-            drawFrame();  // presenting waits for the display's refresh
+            drawFrame();
+            ++framesDrawn_;
+            // A renderer whose presenting doesn't wait for the display's refresh (the engine's
+            // blitter) is kept to 60 frames a second here.
+            if (!renderer_->waitsForDisplay()) {
+                frameDue += frameTime;
+                if (frameDue + frameTime < WallClock::now()) frameDue = WallClock::now();  // fell behind
+                std::this_thread::sleep_until(frameDue);
+            }
         } else {
             SDL_Delay(static_cast<Uint32>(kStepMs / 2));
         }
+        if (g_reportFrames) {
+            g_reportFrames = 0;
+            log::info("app: frames drawn: " + std::to_string(framesDrawn_));
+        }
     }
+    std::signal(SIGUSR1, previousUsr1);
     return 0;
 }
 

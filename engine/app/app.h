@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "engine/app/app_options.h"
+#include "engine/app/backends.h"
+#include "engine/app/platform.h"
 #include "engine/audio/audio.h"
 #include "engine/core/main_queue.h"
 #include "engine/dialog/dialogs.h"
+#include "engine/display/dispatch_guard.h"
 #include "engine/display/group.h"
 #include "engine/input/input.h"
 #include "engine/io/files.h"
@@ -37,8 +40,10 @@ class App {
 public:
     static constexpr double kStepMs = 1000.0 / 60.0;
 
-    // Sets up SDL (dummy drivers when headless), the renderer and every service. Check ok().
-    explicit App(AppOptions options);
+    // Sets up the platform, the renderer and every service from `backends`. Check ok().
+    App(AppOptions options, const Backends& backends);
+    // The set the options ask for: headless with --headless, else the desktop.
+    explicit App(AppOptions options) : App(options, backendsFor(options)) {}
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -61,6 +66,8 @@ public:
     Http& http() { return *http_; }
     Files& files() { return files_; }
     Unzipper& unzipper() { return *unzipper_; }
+    // What the stage's dispatches removed, destroyed when the dispatch is over.
+    DeferredDeletions& deletions() { return deletions_; }
 
     // Swaps the HTTP service (tests hand in a stand-in). Its in-flight count is watched.
     void setHttp(std::unique_ptr<Http> http);
@@ -98,7 +105,9 @@ private:
     float px_ = 0;
     Clock clock_;
     MainQueue queue_;
+    std::unique_ptr<Platform> platform_;  // outlives the renderer drawing in its window
     std::unique_ptr<Renderer> renderer_;
+    DeferredDeletions deletions_;  // outlives the stage
     std::unique_ptr<Group> stage_;
     Group* sceneLayer_ = nullptr;
     Group* overlay_ = nullptr;
@@ -121,10 +130,10 @@ private:
     int nextFrameListener_ = 1;
 
     long steps_ = 0;
+    long framesDrawn_ = 0;  // by run() in a window
     double requestedMs_ = 0;  // all time handed to advance()
     size_t nextTap_ = 0, nextKey_ = 0, nextShot_ = 0;
     bool quit_ = false;
-    bool sdlVideo_ = false;
 };
 
 }  // namespace qe

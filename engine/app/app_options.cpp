@@ -35,7 +35,7 @@ bool splitTimed(const std::string& v, double& ms, std::string& rest) {
 AppOptions parseAppOptions(int argc, const char* const* argv, const std::vector<ExtraFlag>& extra) {
     AppOptions o;
     static const char* const kValued[] = {"seed",      "run-ms", "screenshot-at", "tap", "key",
-                                          "log-events", "documents", "temp",       "scale"};
+                                          "log-events", "documents", "temp",       "scale", "renderer"};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i] ? argv[i] : "";
         if (arg.rfind("--", 0) != 0) {
@@ -128,6 +128,13 @@ AppOptions parseAppOptions(int argc, const char* const* argv, const std::vector<
             o.documentsDir = value;
         } else if (name == "temp") {
             o.tempDir = value;
+        } else if (name == "renderer") {
+            if (auto choice = rendererChoice(value)) {
+                o.renderer = *choice;
+                o.rendererGiven = true;
+            } else {
+                o.errors.push_back("--renderer wants auto, software or accelerated, not \"" + value + "\"");
+            }
         } else if (name == "scale") {
             if (value == "1" || value == "2") {
                 o.scale = value[0] - '0';
@@ -139,6 +146,13 @@ AppOptions parseAppOptions(int argc, const char* const* argv, const std::vector<
         }
     }
     return o;
+}
+
+std::optional<RendererChoice> rendererChoice(const std::string& name) {
+    if (name == "auto") return RendererChoice::Auto;
+    if (name == "software") return RendererChoice::Software;
+    if (name == "accelerated") return RendererChoice::Accelerated;
+    return std::nullopt;
 }
 
 std::string appUsage(const std::string& program, const std::vector<ExtraFlag>& extra) {
@@ -161,6 +175,8 @@ std::string appUsage(const std::string& program, const std::vector<ExtraFlag>& e
          "  --documents DIR         documents folder (default $XDG_DATA_HOME/quellaro)\n"
          "  --temp DIR              temporary folder (default $XDG_CACHE_HOME/quellaro)\n"
          "  --scale N               content scale 1 or 2\n"
+         "  --renderer R            how the window is drawn: auto (the engine's own drawing when the\n"
+         "                          GL driver is a software one), software or accelerated\n"
          "  --help                  this text\n";
     return s.str();
 }

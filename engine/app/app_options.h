@@ -13,6 +13,7 @@
 //   --log-events FILE       where the game's event bus logs its dispatches
 //   --documents DIR, --temp DIR   the two folders (XDG defaults otherwise)
 //   --scale N               content scale 1 or 2 (2: 960 x 640 headless frames, @2x pictures)
+//   --renderer R            auto, software or accelerated: who draws the window
 //   --help                  usage
 #include <cstdint>
 #include <map>
@@ -45,6 +46,11 @@ struct ExtraFlag {
     std::string help;
 };
 
+// Who draws the window: SDL's accelerated renderer, or the engine's own blitter into one
+// streaming texture (what a machine without a GPU does far faster). Auto takes the blitter when
+// the accelerated renderer turns out to run on the processor (llvmpipe and the like).
+enum class RendererChoice { Auto, Software, Accelerated };
+
 struct AppOptions {
     bool headless = false;
     bool fast = false;
@@ -60,6 +66,8 @@ struct AppOptions {
     std::string assetsDir;     // set by the game (its --assets flag or built-in default)
     int scale = 1;
     bool scaleGiven = false;  // --scale was on the command line (else a window picks 2)
+    RendererChoice renderer = RendererChoice::Auto;
+    bool rendererGiven = false;  // --renderer was on the command line (else the settings choose)
     std::map<std::string, std::vector<std::string>> extra;
     std::vector<std::string> errors;  // one line per bad argument; empty when all were good
 
@@ -70,6 +78,9 @@ struct AppOptions {
     }
     [[nodiscard]] bool has(const std::string& name) const { return extra.count(name) != 0; }
 };
+
+// "auto", "software" or "accelerated"; nothing for any other text.
+[[nodiscard]] std::optional<RendererChoice> rendererChoice(const std::string& name);
 
 // Accepts "--flag value" and "--flag=value". Never throws: problems land in `errors`.
 [[nodiscard]] AppOptions parseAppOptions(int argc, const char* const* argv, const std::vector<ExtraFlag>& extra = {});

@@ -106,7 +106,7 @@ void Dialogs::close(AlertId id, const AlertEvent& event) {
     if (it == alerts_.end()) return;
     Open open = std::move(*it);
     alerts_.erase(it);
-    DispatchGuard guard;  // the button being tapped belongs to the view
+    DispatchGuard guard(overlay_);  // the button being tapped belongs to the view
     if (Group* v = open.view.get()) v->removeSelf();
     if (open.callback) open.callback(event);
 }

@@ -1,40 +1,38 @@
 #include "engine/display/dispatch_guard.h"
 
-#include <vector>
-
-#include "engine/display/display_object.h"
+#include "engine/display/group.h"
 
 namespace qe {
-namespace {
-int g_depth = 0;
-std::vector<std::unique_ptr<DisplayObject>>& graveyard() {
-    static std::vector<std::unique_ptr<DisplayObject>> g;
-    return g;
-}
-}  // namespace
 
-DispatchGuard::DispatchGuard() { ++g_depth; }
-
-DispatchGuard::~DispatchGuard() {
-    if (--g_depth > 0) return;
-    // Destroying one object may dispose of others (its destructor runs listeners' captures).
-    ++g_depth;
-    while (!graveyard().empty()) {
-        auto batch = std::move(graveyard());
-        graveyard().clear();
+DeferredDeletions::~DeferredDeletions() {
+    ++depth_;  // what the pending objects' destructors remove goes into this same sweep
+    while (!pending_.empty()) {
+        auto batch = std::move(pending_);
+        pending_.clear();
         batch.clear();
     }
-    --g_depth;
 }
 
-bool DispatchGuard::active() { return g_depth > 0; }
+void DeferredDeletions::leave() {
+    if (--depth_ > 0) return;
+    // Destroying one object may dispose of others (its destructor runs listeners' captures).
+    ++depth_;
+    while (!pending_.empty()) {
+        auto batch = std::move(pending_);
+        pending_.clear();
+        batch.clear();
+    }
+    --depth_;
+}
 
-void DispatchGuard::dispose(std::unique_ptr<DisplayObject> object) {
+void DeferredDeletions::dispose(std::unique_ptr<DisplayObject> object) {
     if (!object) return;
-    if (g_depth > 0)
-        graveyard().push_back(std::move(object));
+    if (depth_ > 0)
+        pending_.push_back(std::move(object));
     else
         object.reset();
 }
+
+DispatchGuard::DispatchGuard(Group& tree) : DispatchGuard(tree.deletions()) {}
 
 }  // namespace qe

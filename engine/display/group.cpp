@@ -51,7 +51,15 @@ void Group::remove(DisplayObject* child) {
     auto owned = release(child);
     if (!owned) return;
     owned->removed_ = true;
-    DispatchGuard::dispose(std::move(owned));
+    deletions().dispose(std::move(owned));
+}
+
+DeferredDeletions& Group::deletions() {
+    Group* root = this;
+    while (root->parent()) root = root->parent();
+    if (root->deletions_) return *root->deletions_;
+    if (!root->ownDeletions_) root->ownDeletions_ = std::make_unique<DeferredDeletions>();
+    return *root->ownDeletions_;
 }
 
 void Group::removeAll() {
@@ -103,7 +111,7 @@ bool Group::localBounds(RectF& out) const {
 void Group::animate(double nowMs) {
     // Callbacks may add or remove children; removed ones stay alive until the guard ends, so
     // walking by index (re-checked each time) is safe without copying the list.
-    DispatchGuard guard;
+    DispatchGuard guard(*this);
     for (size_t i = 0; i < children_.size(); ++i) {
         DisplayObject* o = children_[i].get();
         o->animate(nowMs);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/display/dispatch_guard.h"
 #include "engine/display/display_object.h"
 
 namespace qe {
@@ -47,11 +48,18 @@ public:
     void animate(double nowMs) override;
     [[nodiscard]] Handle<Group> groupHandle() { return Handle<Group>(this, life_); }
 
+    // Where this tree keeps what is removed during a dispatch: the root group's list.
+    [[nodiscard]] DeferredDeletions& deletions();
+    // Makes this group, as a root, keep them in `deletions` (the App's, for its stage).
+    void useDeletions(DeferredDeletions* deletions) { deletions_ = deletions; }
+
 protected:
     void drawContent(Renderer& renderer, const Transform& t) const override;
 
 private:
     std::vector<std::unique_ptr<DisplayObject>> children_;
+    DeferredDeletions* deletions_ = nullptr;
+    std::unique_ptr<DeferredDeletions> ownDeletions_;  // a root without the App's list
 };
 
 }  // namespace qe

@@ -72,7 +72,7 @@ DisplayObject* Input::focus(long id) const {
 }
 
 void Input::touch(TouchPhase phase, float x, float y, long id, double nowMs) {
-    DispatchGuard guard;  // listeners may remove objects, their own included
+    DispatchGuard guard(stage_);  // listeners may remove objects, their own included
     TouchState& state = touches_[id];
     if (phase == TouchPhase::Began) {
         state.xStart = x;
@@ -134,7 +134,7 @@ void Input::removeKeyListener(int id) {
 }
 
 void Input::key(const std::string& name, KeyPhase phase) {
-    DispatchGuard guard;
+    DispatchGuard guard(stage_);
     KeyEvent e{name, phase};
     auto copy = keys_;  // listeners may add or remove listeners
     for (auto& k : copy) {

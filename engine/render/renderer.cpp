@@ -44,6 +44,11 @@ void Renderer::updateView() {
                 static_cast<int>(std::lround(visW * s)), static_cast<int>(std::lround(320.0f * s))};
 }
 
+Transform Renderer::windowToOutput(float windowW, float windowH) const {
+    return Transform::scale(windowW > 0 ? static_cast<float>(outW_) / windowW : 1,
+                            windowH > 0 ? static_cast<float>(outH_) / windowH : 1);
+}
+
 std::shared_ptr<Texture> Renderer::texture(const std::string& path) {
     SharedSurface s = loadSurface(path);
     if (auto it = cache_.find(path); it != cache_.end() && it->second && it->second->source() == s.get())

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing on an SDL_Renderer: cached textures, transformed quads, filled and stroked
-// rectangles, clip rectangles and render targets. Two backends derive from it: the window
-// (accelerated) and the headless software renderer.
+// rectangles, clip rectangles and render targets. Backends derive from it: the window
+// (accelerated), the headless software renderer, and the window drawn by the software renderer.
 //
 // Coordinates: display objects hand in transforms that map their local points straight to
 // output pixels; `view()` is the logical-points -> pixels transform of the stage.
@@ -69,6 +69,8 @@ public:
     void beginFrame(Color background);
     // Ends a frame (the window presents it).
     virtual void endFrame() {}
+    // Whether endFrame() waits for the display's refresh (vsync), which then paces the frames.
+    [[nodiscard]] virtual bool waitsForDisplay() const { return false; }
     // Copies output pixels (or of the current target) into a new RGBA32 surface.
     [[nodiscard]] SurfacePtr readPixels(const PixelRect& r) const;
     [[nodiscard]] SurfacePtr readFrame() const { return readPixels({0, 0, outW_, outH_}); }
@@ -77,6 +79,8 @@ public:
 
     // Re-reads the output size (after a window resize) and recomputes the view.
     void updateView();
+    // Window points (of a window windowW x windowH points) -> output pixels.
+    [[nodiscard]] virtual Transform windowToOutput(float windowW, float windowH) const;
 
 protected:
     // `bleedPoints` is the visible width beyond 480 points on each side (px).

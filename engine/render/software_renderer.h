@@ -22,11 +22,12 @@ public:
     bool savePng(const std::string& path) const;
 
 protected:
+    // Takes over `r` drawing into `s` (the window backend shares the drawing).
+    SoftwareRenderer(SDL_Renderer* r, SDL_Surface* s, int contentScale, float bleed, bool canvas);
     bool blitAffine(const Texture& texture, const PixelRect* src, const RectF& dst, const Transform& t, Color tint,
                     int alpha) override;
 
 private:
-    SoftwareRenderer(SDL_Renderer* r, SDL_Surface* s, int contentScale, float bleed, bool canvas);
     static std::unique_ptr<SoftwareRenderer> make(int wPixels, int hPixels, int contentScale, float bleed,
                                                   bool canvas);
     SDL_Surface* surface_;

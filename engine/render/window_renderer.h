@@ -1,6 +1,6 @@
 #pragma once
-// Window backend: a resizable SDL window with the accelerated renderer, the logical screen
-// letterboxed inside it. F11 handling lives in the App; this class only toggles.
+// Window backend: SDL's accelerated renderer on a window made by the window platform, the
+// logical screen letterboxed inside it.
 #include <memory>
 #include <string>
 
@@ -12,19 +12,23 @@ namespace qe {
 
 class WindowRenderer : public Renderer {
 public:
-    // A window of (480 + 2 * bleed) x 320 points at `windowScale` pixels per point.
-    static std::unique_ptr<WindowRenderer> create(const std::string& title, int contentScale, float bleedPoints,
-                                                  int windowScale);
+    // nullptr (and one log line) when no renderer can be made for the window.
+    static std::unique_ptr<WindowRenderer> create(SDL_Window* window, int contentScale, float bleedPoints);
     ~WindowRenderer() override;
 
     void endFrame() override;
-    void toggleFullscreen();
-    [[nodiscard]] SDL_Window* window() const { return window_; }
+    [[nodiscard]] bool waitsForDisplay() const override { return vsync_; }
+    // The driver, e.g. "opengl (llvmpipe (LLVM 15.0.6, 256 bits))".
+    [[nodiscard]] const std::string& driver() const { return driver_; }
+    // Whether the driver draws on the processor (a software GL such as llvmpipe, or SDL's own
+    // software renderer): then the engine's blitter draws the window for far less.
+    [[nodiscard]] bool drawsInSoftware() const { return software_; }
 
 private:
-    WindowRenderer(SDL_Window* w, SDL_Renderer* r, int contentScale, float bleed);
-    SDL_Window* window_;
-    bool fullscreen_ = false;
+    WindowRenderer(SDL_Renderer* r, int contentScale, float bleed);
+    std::string driver_;
+    bool software_ = false;
+    bool vsync_ = false;
 };
 
 }  // namespace qe

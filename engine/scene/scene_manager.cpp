@@ -89,7 +89,7 @@ void SceneManager::gotoScene(const std::string& name, SceneOptions options) {
     }
     // Handlers may read fields with value(): "no parameters" is an empty object, never null.
     if (!options.params.is_object()) options.params = SceneParams::object();
-    DispatchGuard guard;
+    DispatchGuard guard(layer_);
     if (transition_.active) finishTransition();
     std::string from = current_;
     if (from == name) {
@@ -144,7 +144,7 @@ void SceneManager::update(double nowMs) {
             setAlpha(transition_.to, static_cast<float>(p));
         }
         if (p >= 1) {
-            DispatchGuard guard;
+            DispatchGuard guard(layer_);
             finishTransition();
         }
     }

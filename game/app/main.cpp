@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     game::settings::Settings settings = game::settings::settingsFromArgs(args, installed.settings);
+    if (!options.rendererGiven) options.renderer = qe::rendererChoice(settings.renderer).value_or(qe::RendererChoice::Auto);
 
-    qe::App app(options);
+    qe::App app(options, qe::backendsFor(options));
     if (!app.ok()) return 1;
     game::program::GameServices services(app, std::move(settings));
     game::Context& context = services.context();

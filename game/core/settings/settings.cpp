@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/app_options.h"
 #include "engine/core/log.h"
 
 namespace game::settings {
@@ -70,6 +71,10 @@ Settings loadSettings(const std::filesystem::path& file) {
     readText(j, "facebookID", s.facebookID, where);
     readText(j, "appleAppID", s.appleAppID, where);
     readText(j, "packageId", s.packageId, where);
+    std::string renderer = s.renderer;
+    readText(j, "renderer", renderer, where);
+    if (qe::rendererChoice(renderer)) s.renderer = renderer;
+    else qe::log::warn(where + ": setting \"renderer\" is not auto, software or accelerated; built-in value kept");
     if (j.contains("appVersion")) {
         if (j["appVersion"].is_number_integer()) s.appVersion = j["appVersion"].get<int>();
         else qe::log::warn(where + ": setting \"appVersion\" is not a whole number; built-in value kept");

@@ -33,6 +33,9 @@ struct Settings {
         {"amazon", "https://www.amazon.com/gp/mas/dl/android?p=com.tovimark.brindova&showAll=1"},
     };
 
+    // Who draws the window: "auto", "software" or "accelerated" (`--renderer` overrides it).
+    std::string renderer = "auto";
+
     // `appScriptFile`: the default address of every server request.
     [[nodiscard]] std::string appScriptFile() const;
     // Analytics key for a platform, "" when the platform has none.

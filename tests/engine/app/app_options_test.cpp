@@ -13,7 +13,8 @@ AppOptions parse(std::vector<const char*> args, const std::vector<ExtraFlag>& ex
 TEST(AppOptions, EveryEngineFlag) {
     AppOptions o = parse({"--headless", "--fast", "--seed", "42", "--run-ms=1000", "--screenshot-at", "500:shot.png",
                           "--screenshot-at", "0:/tmp/a:b.png", "--tap", "250:120.5,80", "--key", "300:space", "--key", "400:space:1200",
-                          "--log-events", "ev.jsonl", "--documents", "/d", "--temp", "/t", "--scale", "2"});
+                          "--log-events", "ev.jsonl", "--documents", "/d", "--temp", "/t", "--scale", "2",
+                          "--renderer", "software"});
     EXPECT_TRUE(o.errors.empty()) << o.errors.front();
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.fast);
@@ -41,6 +42,11 @@ TEST(AppOptions, EveryEngineFlag) {
     EXPECT_EQ(o.scale, 2);
     EXPECT_TRUE(o.scaleGiven);
     EXPECT_FALSE(parse({}).scaleGiven);
+    EXPECT_EQ(o.renderer, RendererChoice::Software);
+    EXPECT_TRUE(o.rendererGiven);
+    EXPECT_EQ(parse({"--renderer=accelerated"}).renderer, RendererChoice::Accelerated);
+    EXPECT_EQ(parse({}).renderer, RendererChoice::Auto);
+    EXPECT_FALSE(parse({}).rendererGiven);
     EXPECT_FALSE(o.help);
     EXPECT_TRUE(parse({"--help"}).help);
 }
@@ -74,6 +80,7 @@ TEST(AppOptions, BadArgumentsAreReportedNotThrown) {
         {{"--key", "100:space:long"}, "MS:NAME:HOLD"},
         {{"--key", "100::500"}, "MS:NAME:HOLD"},
         {{"--scale", "3"}, "--scale"},
+        {{"--renderer", "gpu"}, "auto, software or accelerated"},
         {{"--bogus"}, "unknown flag --bogus"},
         {{"--headless=yes"}, "takes no value"},
         {{"stray"}, "unexpected argument"},
@@ -88,7 +95,7 @@ TEST(AppOptions, BadArgumentsAreReportedNotThrown) {
 TEST(AppOptions, UsageListsEngineAndGameFlags) {
     std::string u = appUsage("quellaro", {{"slot", "CITY", "open that machine"}});
     for (const char* f : {"--slot CITY", "--headless", "--fast", "--seed", "--run-ms", "--screenshot-at", "--tap",
-                          "--key", "--log-events", "--documents", "--temp", "--scale", "--help"})
+                          "--key", "--log-events", "--documents", "--temp", "--scale", "--renderer", "--help"})
         EXPECT_NE(u.find(f), std::string::npos) << f;
 }
 

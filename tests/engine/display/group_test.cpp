@@ -50,7 +50,7 @@ TEST(Group, RemovalDuringDispatchIsDeferred) {
     auto* a = g.emplace<Rect>(1.f, 1.f);
     auto h = a->handle();
     {
-        DispatchGuard guard;
+        DispatchGuard guard(g);
         a->removeSelf();
         EXPECT_EQ(g.numChildren(), 0);
         EXPECT_TRUE(h.valid());  // still alive while the dispatch runs

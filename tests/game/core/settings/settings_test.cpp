@@ -35,14 +35,16 @@ TEST(Settings, ShippedFileMatchesBuiltIns) {
     EXPECT_EQ(shipped.analyticsKeys, builtIn.analyticsKeys);
     EXPECT_EQ(shipped.storePageUrl, builtIn.storePageUrl);
     EXPECT_EQ(shipped.otherAppsUrl, builtIn.otherAppsUrl);
+    EXPECT_EQ(shipped.renderer, builtIn.renderer);
 }
 
 TEST(Settings, FileAndCommandLineOverrides) {
     test::TempDir dir;
     const auto file = dir.path() / "settings.json";
-    std::ofstream(file) << R"({"serverBaseUrl":"https://example.test/","appVersion":"x",
+    std::ofstream(file) << R"({"serverBaseUrl":"https://example.test/","appVersion":"x","renderer":"software",
                                "facebookID":7,"storePageUrl":{"google":"https://g.test"}})";
     Settings s = loadSettings(file);
+    EXPECT_EQ(s.renderer, "software");
     EXPECT_EQ(s.serverBaseUrl, "https://example.test");  // trailing "/" dropped
     EXPECT_EQ(s.appVersion, 102);                        // wrong type: built-in kept
     EXPECT_EQ(s.facebookID, Settings{}.facebookID);
@@ -54,6 +56,9 @@ TEST(Settings, FileAndCommandLineOverrides) {
     EXPECT_EQ(fromArgs.storePageUrl["google"], "https://g.test");
     Settings bad = settingsFromArgs({"quellaro", "--server", "file:///etc/passwd"}, file);
     EXPECT_EQ(bad.serverBaseUrl, "https://example.test");
+
+    std::ofstream(file) << R"({"renderer":"fastest"})";
+    EXPECT_EQ(loadSettings(file).renderer, "auto");  // not a choice: built-in kept
 
     std::ofstream(file) << "{ not json";
     EXPECT_EQ(loadSettings(file).serverBaseUrl, Settings{}.serverBaseUrl);
