@@ -1,192 +1,205 @@
 #include "server/http_server.h"
 
-#include <httplib.h>
+#include <sys/socket.h>
 
-#include <chrono>
-#include <fstream>
+#include <algorithm>
 
+#include <boost/asio/post.hpp>
+
+#include "server/http_connection.h"
 #include "server/log.h"
 
 namespace server {
+namespace asio = boost::asio;
+using boost::system::error_code;
+using asio::ip::tcp;
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr int kListenBacklog = 4096;
+// After the accept loop runs out of file descriptors it waits this long before trying
+// again (the pending connection would wake it at once, and burn a core, otherwise).
+constexpr auto kAcceptBackoff = std::chrono::milliseconds(50);
+// Idle connections closed on each loop when descriptors run out.
+constexpr int kShedOnExhaustion = 4;
 
-// The handler's thread also runs the logger, so the request's start and command travel
-// between them here.
-thread_local Clock::time_point tRequestStart;
-thread_local std::string tCommand;
-
-constexpr std::string_view kScriptPath = "/slots/slotscript_102.php";
-constexpr std::size_t kChunkBytes = 64 * 1024;
-constexpr int kListenBacklog = 1024;
-
-// The request target up to its query, still percent-encoded.
-std::string_view rawPath(const httplib::Request& req) {
-  std::string_view target = req.target;
-  if (const auto q = target.find('?'); q != std::string_view::npos) target = target.substr(0, q);
-  return target;
-}
-
-const char* reasonFor(int status) {
-  switch (status) {
-    case 400: return "bad request";
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 413: return "request body over 65536 bytes";
-    case 414: return "request target too long";
-    default: return status >= 500 ? "server error" : "request refused";
-  }
-}
-
-void serveFile(const std::filesystem::path& file, httplib::Response& res) {
-  auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (!*in || ec) {
-    res.status = 404;
-    res.set_content("not found", "text/plain; charset=utf-8");
-    return;
-  }
-  // Streamed in chunks: packages are never held whole in memory per request.
-  res.set_content_provider(
-      static_cast<std::size_t>(size), contentTypeFor(file),
-      [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        std::vector<char> buffer(std::min(length, kChunkBytes));
-        in->clear();
-        in->seekg(static_cast<std::streamoff>(offset));
-        in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const auto got = in->gcount();
-        if (got <= 0) return false;
-        return sink.write(buffer.data(), static_cast<std::size_t>(got));
-      });
+bool outOfDescriptors(const error_code& ec) {
+  return ec == asio::error::no_descriptors || ec.value() == ENFILE ||
+         ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
 }
 
 }  // namespace
 
-HttpServer::HttpServer(const ContentFolder& content, const ScriptHandler& script, int threads)
-    : content_(content), script_(script), http_(std::make_unique<httplib::Server>()) {
-  const auto n = static_cast<std::size_t>(threads);
-  http_->new_task_queue = [n] { return new httplib::ThreadPool(n); };
-  http_->set_payload_max_length(kMaxBodyBytes);
-  http_->set_keep_alive_max_count(100000);
-  // An idle keep-alive connection holds a worker (and delays shutdown) this long.
-  http_->set_keep_alive_timeout(2);
-  http_->set_read_timeout(5);
-  http_->set_write_timeout(5);
-  http_->set_tcp_nodelay(true);
-  // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which would let a second
-  // instance silently share a port that is already taken.
-  http_->set_socket_options([this](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    listenSocket_ = sock;
-  });
-
-  http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-    tRequestStart = Clock::now();
-    tCommand.clear();
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty())
-      res.set_content(reasonFor(res.status), "text/plain; charset=utf-8");
-  });
-  http_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    const double ms =
-        tRequestStart == Clock::time_point{}
-            ? 0.0
-            : std::chrono::duration<double, std::milli>(Clock::now() - tRequestStart).count();
-    // Hundredths of a millisecond, without the cost of printf's floating point.
-    const auto hundredths = static_cast<long long>(ms * 100 + 0.5);
-    const long long fraction = hundredths % 100;
-    const std::string time = std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") +
-                             std::to_string(fraction) + "ms";
-    logLine(printable(req.method, 16) + " " + printable(rawPath(req)) + " " +
-            (tCommand.empty() ? std::string("-") : printable(tCommand, 64)) + " " +
-            std::to_string(res.status) + " " + time);
-    tRequestStart = {};
-    tCommand.clear();
-  });
-  addRoutes();
+void refuseConnection(tcp::socket& socket) {
+  static constexpr std::string_view kAnswer =
+      "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 20\r\n"
+      "Content-Type: text/plain; charset=utf-8\r\nRetry-After: 1\r\n\r\ntoo many connections";
+  const int fd = socket.native_handle();
+  // What already arrived is read first, so that closing doesn't reset the connection
+  // before the client has read the answer.
+  char sink[4096];
+  while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+  }
+  (void)::send(fd, kAnswer.data(), kAnswer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  ::shutdown(fd, SHUT_WR);
+  error_code ec;
+  socket.close(ec);
 }
 
-HttpServer::~HttpServer() = default;
+HttpServer::HttpServer(const ContentFolder& content, const ScriptHandler& script, int loops,
+                       const HttpLimits& limits)
+    : router_(content, script),
+      blocking_(2),
+      shared_{router_, limits, blocking_, {}},
+      loops_([&] {
+        std::vector<std::unique_ptr<EventLoop>> made;
+        for (int i = 0; i < std::max(1, loops); ++i)
+          made.push_back(std::make_unique<EventLoop>(shared_, i));
+        return made;
+      }()),
+      acceptor_(loops_.front()->context()),
+      backoff_(loops_.front()->context()) {}
 
-void HttpServer::addRoutes() {
-  http_->Post(std::string(kScriptPath), [this](const httplib::Request& req, httplib::Response& res) {
-    ScriptAnswer answer = script_.handle(req.body);
-    tCommand = answer.command;
-    res.status = answer.status;
-    if (answer.shared) {
-      auto record = std::move(answer.shared);
-      const std::size_t size = record->size();
-      res.set_content_provider(size, answer.contentType,
-                               [record](std::size_t offset, std::size_t length,
-                                        httplib::DataSink& sink) {
-                                 return sink.write(record->data() + offset, length);
-                               });
-    } else {
-      res.set_content(std::move(answer.body), answer.contentType);
-    }
-  });
-
-  // Folder in the content root, and whether the name must end in ".zip".
-  struct FileRoute {
-    std::string_view prefix;
-    std::string_view folder;
-    bool zipOnly;
-  };
-  static constexpr FileRoute kRoutes[] = {
-      {"/slots/worlds/", "worlds", true},
-      {"/slots/slots/", "slots", true},
-      {"/slots/alert/", "alert", false},
-  };
-  for (const FileRoute& route : kRoutes) {
-    http_->Get(std::string(route.prefix) + ".*",
-               [this, route](const httplib::Request& req, httplib::Response& res) {
-                 const std::string_view path = rawPath(req);
-                 // Matched on the decoded path; the name is taken from the raw one and
-                 // decoded exactly once.
-                 const bool underPrefix = path.substr(0, route.prefix.size()) == route.prefix;
-                 const std::string_view name = underPrefix ? path.substr(route.prefix.size()) : "";
-                 const bool zipName = name.size() > 4 && name.substr(name.size() - 4) == ".zip";
-                 const auto file = underPrefix && (zipName || !route.zipOnly)
-                                       ? content_.resolve(route.folder, name)
-                                       : std::nullopt;
-                 if (!file) {
-                   res.status = 404;
-                   res.set_content("not found", "text/plain; charset=utf-8");
-                   return;
-                 }
-                 serveFile(*file, res);
-               });
-  }
-  http_->Get("/slots/Icon.png", [this](const httplib::Request&, httplib::Response& res) {
-    const auto file = content_.resolve("", "Icon.png");
-    if (!file) {
-      res.status = 404;
-      res.set_content("not found", "text/plain; charset=utf-8");
-      return;
-    }
-    serveFile(*file, res);
-  });
+HttpServer::~HttpServer() {
+  stop();
+  for (auto& loop : loops_) loop->join();
+  blocking_.join();
 }
 
 int HttpServer::bind(const std::string& host, int port) {
-  const int bound = port == 0 ? http_->bind_to_any_port(host)
-                              : (http_->bind_to_port(host, port) ? port : -1);
-  // The library listens with a backlog of 5; when many clients connect at once the
-  // handshakes beyond it stall for retransmission time-outs (hundreds of ms). Listening
-  // again on the bound socket raises the backlog.
-  if (bound > 0 && listenSocket_ >= 0) ::listen(listenSocket_, kListenBacklog);
-  return bound;
+  error_code ec;
+  const auto address = asio::ip::make_address(host, ec);
+  if (ec) return -1;
+  const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+  acceptor_.open(endpoint.protocol(), ec);
+  // SO_REUSEADDR only, never SO_REUSEPORT: a second instance must not silently share a
+  // port that is already taken.
+  if (!ec) acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor_.bind(endpoint, ec);
+  if (!ec) acceptor_.listen(kListenBacklog, ec);
+  if (ec) {
+    acceptor_.close(ec);
+    return -1;
+  }
+  return acceptor_.local_endpoint(ec).port();
 }
 
-bool HttpServer::run() { return http_->listen_after_bind(); }
+bool HttpServer::run() {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopRequested_) return true;
+    if (!acceptor_.is_open()) return false;
+    running_ = true;
+    asio::post(loops_.front()->context(), [this] { accept(); });
+    for (auto& loop : loops_) loop->start();
+  }
+  for (auto& loop : loops_) loop->join();
+  // Answers that were waiting on storage hold connections of the loops.
+  blocking_.join();
+  std::lock_guard lock(mutex_);
+  running_ = false;
+  return true;
+}
 
-void HttpServer::stop() { http_->stop(); }
+void HttpServer::stop() {
+  std::lock_guard lock(mutex_);
+  if (stopRequested_) return;
+  stopRequested_ = true;
+  if (!running_) return;
+  asio::post(loops_.front()->context(), [this] {
+    error_code ec;
+    acceptor_.close(ec);
+    backoff_.cancel();
+  });
+  for (auto& loop : loops_) loop->requestStop();
+}
 
-bool HttpServer::running() const { return http_->is_running(); }
+bool HttpServer::running() const {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
+std::size_t HttpServer::loopWithMostIdle() const {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < loops_.size(); ++i)
+    if (loops_[i]->idleCount() > loops_[best]->idleCount()) best = i;
+  return best;
+}
+
+void HttpServer::accept() {
+  if (!acceptor_.is_open()) return;
+  // At the cap, the newcomer goes to the loop that can make room for it.
+  const bool full =
+      shared_.open.load(std::memory_order_relaxed) >= shared_.limits.maxConnections;
+  std::size_t target = nextLoop_;
+  if (full && loops_[loopWithMostIdle()]->idleCount() > 0) {
+    target = loopWithMostIdle();
+  } else {
+    nextLoop_ = (nextLoop_ + 1) % loops_.size();
+  }
+  acceptor_.async_accept(loops_[target]->context(),
+                         [this, target](const error_code& ec, tcp::socket socket) {
+                           onAccepted(ec, std::move(socket), target);
+                         });
+}
+
+void HttpServer::onAccepted(const error_code& ec, tcp::socket socket, std::size_t loopIndex) {
+  if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
+  if (ec) {
+    if (outOfDescriptors(ec)) {
+      // Make room by closing idle connections, and wait a little before trying again.
+      logAcceptTrouble(ec);
+      const std::size_t shed = loopWithMostIdle();
+      if (loops_[shed]->idleCount() > 0) loops_[shed]->requestShed(kShedOnExhaustion);
+      backoff_.expires_after(kAcceptBackoff);
+      backoff_.async_wait([this](const error_code& e) {
+        if (!e) accept();
+      });
+      return;
+    }
+    accept();  // the client gave up before it was accepted, and the like
+    return;
+  }
+  const auto acceptedAt = Clock::now();
+  EventLoop& loop = *loops_[loopIndex];
+  if (shared_.open.load(std::memory_order_relaxed) < shared_.limits.maxConnections) {
+    shared_.open.fetch_add(1, std::memory_order_relaxed);
+    asio::post(loop.context(), [&loop, s = std::move(socket), acceptedAt]() mutable {
+      std::make_shared<Connection>(loop, std::move(s), acceptedAt)->start();
+    });
+  } else {
+    // Full: the oldest idle connection of that loop gives way, or the newcomer is refused.
+    asio::post(loop.context(), [this, &loop, s = std::move(socket), acceptedAt]() mutable {
+      if (loop.closeOldestIdle()) {
+        shared_.open.fetch_add(1, std::memory_order_relaxed);
+        std::make_shared<Connection>(loop, std::move(s), acceptedAt)->start();
+        return;
+      }
+      refuseConnection(s);
+      asio::post(loops_.front()->context(), [this] { logRefusal(); });
+    });
+  }
+  accept();
+}
+
+void HttpServer::logRefusal() {
+  ++refusalsUnlogged_;
+  const auto now = Clock::now();
+  if (now - lastRefusalLog_ < std::chrono::seconds(1)) return;
+  lastRefusalLog_ = now;
+  logLine("refused " + std::to_string(refusalsUnlogged_) + " connection" +
+          (refusalsUnlogged_ == 1 ? "" : "s") + " with 503: " +
+          std::to_string(shared_.limits.maxConnections) +
+          " open, none idle (--max-connections)");
+  refusalsUnlogged_ = 0;
+}
+
+void HttpServer::logAcceptTrouble(const error_code& ec) {
+  const auto now = Clock::now();
+  if (now - lastTroubleLog_ < std::chrono::seconds(1)) return;
+  lastTroubleLog_ = now;
+  logLine("can't accept connections: " + ec.message() + "; closing idle connections and trying again every " +
+          std::to_string(kAcceptBackoff.count()) + " ms");
+}
 
 }  // namespace server
