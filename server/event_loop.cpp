@@ -1,8 +1,11 @@
 #include "server/event_loop.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <boost/asio/post.hpp>
+
+#include "server/log.h"
 
 namespace server {
 namespace {
@@ -15,6 +18,9 @@ std::chrono::milliseconds tickFor(const HttpLimits& limits) {
   return std::chrono::milliseconds(std::clamp(shortest / 20, 5, 250));
 }
 
+// Writes to a pipe up to this size are never interleaved with other writers'.
+constexpr std::size_t kLogFlushBytes = PIPE_BUF;
+
 }  // namespace
 
 EventLoop::EventLoop(ServerShared& shared, int index)
@@ -24,7 +30,10 @@ EventLoop::~EventLoop() { join(); }
 
 void EventLoop::start() {
   scheduleSweep();
-  thread_ = std::thread([this] { context_.run(); });
+  thread_ = std::thread([this] {
+    context_.run();
+    flushLog();
+  });
 }
 
 void EventLoop::join() {
@@ -62,6 +71,26 @@ bool EventLoop::closeOldestIdle() {
   markBusy(oldest);
   oldest.closeIdle();
   return true;
+}
+
+void EventLoop::logRequest(std::string line) {
+  constexpr std::string_view kPrefix = "quellaro-server: ";
+  if (logLines_.size() + kPrefix.size() + line.size() + 1 > kLogFlushBytes) flushLog();
+  logLines_ += kPrefix;
+  logLines_ += line;
+  logLines_ += '\n';
+  if (logFlushPosted_) return;
+  logFlushPosted_ = true;
+  boost::asio::post(context_, [this] {
+    logFlushPosted_ = false;
+    flushLog();
+  });
+}
+
+void EventLoop::flushLog() {
+  if (logLines_.empty()) return;
+  writeLog(logLines_);
+  logLines_.clear();
 }
 
 void EventLoop::scheduleSweep() {

@@ -3,6 +3,7 @@
 // owns. Everything here is touched only from that thread, except the atomics.
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include <boost/asio/io_context.hpp>
@@ -76,12 +77,16 @@ class EventLoop {
   void markBusy(LoopMember& connection);
   // Closes the oldest idle connection; false when there is none.
   bool closeOldestIdle();
+  // A request's log line. Lines are gathered and written together once the loop has
+  // handled what was ready (whole lines in one write, so they never interleave).
+  void logRequest(std::string line);
   [[nodiscard]] bool stopping() const { return stopping_; }
 
  private:
   void sweep();
   void scheduleSweep();
   void beginStop();
+  void flushLog();
 
   ServerShared& shared_;
   const int index_;
@@ -89,6 +94,8 @@ class EventLoop {
   bool stopping_ = false;
   Clock::time_point forceCloseAt_{};
   std::atomic<int> idleCount_{0};
+  std::string logLines_;
+  bool logFlushPosted_ = false;
   // The lists are declared before the context so that they outlive it: destroying the
   // context destroys the connections its pending handlers hold.
   boost::intrusive::list<LoopMember, boost::intrusive::base_hook<AllHook>,

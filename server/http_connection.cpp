@@ -410,7 +410,7 @@ void Connection::close() {
 
 void Connection::logRequest(int status, Clock::time_point now) const {
   const double ms = std::chrono::duration<double, std::milli>(now - answerStart_).count();
-  logLine(printable(head_.method, 16) + " " + printable(targetPath(head_.target)) + " " +
+  loop_.logRequest(printable(head_.method, 16) + " " + printable(targetPath(head_.target)) + " " +
           (reply_.command.empty() ? std::string("-") : printable(reply_.command, 64)) + " " +
           std::to_string(status) + " " + formatMs(ms));
 }

@@ -74,9 +74,10 @@ int main(int argc, char** argv) {
   }
 
   const long openFiles = raiseOpenFileLimit();
-  // Each connection may hold a file it is sending as well as its socket.
+  // A few descriptors stay for the database, the log and the files being sent; when they
+  // run out all the same, file answers get 503 and the accept loop backs off.
   if (options.limits.maxConnections == 0)
-    options.limits.maxConnections = static_cast<int>(std::max(16L, (openFiles - 64) / 2));
+    options.limits.maxConnections = static_cast<int>(std::max(16L, openFiles - 256));
   const int loops = options.threads > 0
                         ? options.threads
                         : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

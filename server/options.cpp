@@ -115,7 +115,7 @@ std::string usageText() {
          "                      core)\n"
          "  --max-connections N connections open at once; when full, the oldest idle one\n"
          "                      is closed for a newcomer, or with none idle the newcomer\n"
-         "                      is answered 503 (default: half the open-file limit)\n"
+         "                      is answered 503 (default: the open-file limit less 256)\n"
          "  --header-timeout-ms MS  a request's head must arrive whole within this\n"
          "                      (default 10000)\n"
          "  --body-min-rate B   bytes a second a body must keep up after the head, with\n"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 
 #include "codec/url.h"
@@ -222,6 +223,11 @@ Reply Router::serveFile(const RequestHead& head, std::string_view folder,
   const auto file = content_.resolve(folder, escapedName);
   if (!file) return refusal(404);
   UniqueFd fd(::open(file->c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 && (errno == EMFILE || errno == ENFILE)) {
+    Reply busy = refusal(503);
+    busy.body = "too many open files; try again";
+    return busy;
+  }
   struct stat info {};
   if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return refusal(404);
   const auto size = static_cast<std::uint64_t>(info.st_size);
