@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ std::string readFile(const fs::path& file) {
 }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& args,
-                             const std::map<std::string, std::string>& env) {
+                             const std::map<std::string, std::string>& env, const Launch& launch) {
   logDir_ = std::make_unique<TempDir>();
   logFile_ = logDir_->path() / "stderr.log";
   int out[2];
@@ -41,6 +42,11 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args,
     close(out[0]);
     close(out[1]);
     for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
+    if (launch.maxOpenFiles > 0) {
+      const rlimit limit{static_cast<rlim_t>(launch.maxOpenFiles),
+                         static_cast<rlim_t>(launch.maxOpenFiles)};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
     std::vector<char*> argv;
     std::string binary = QUELLARO_SERVER_BINARY;
     argv.push_back(binary.data());
@@ -51,6 +57,10 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args,
     _exit(127);
   }
   close(out[1]);
+  if (!launch.waitForListening) {
+    stdout_ = out[0];
+    return;
+  }
   // Read the first line, at most 10 s.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::string line;
@@ -91,6 +101,7 @@ std::optional<int> ServerProcess::stop(int sig) {
     if (r == pid_) {
       pid_ = -1;
       if (WIFEXITED(status)) return WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) endSignal_ = WTERMSIG(status);
       return std::nullopt;
     }
     // Bounded wait on a child process that is shutting down.
@@ -100,6 +111,20 @@ std::optional<int> ServerProcess::stop(int sig) {
 }
 
 std::string ServerProcess::log() const { return readFile(logFile_); }
+
+double ServerProcess::cpuSeconds() const {
+  if (pid_ <= 0) return 0;
+  // Fields 14 and 15 of /proc/PID/stat, after the command name in parentheses.
+  const std::string stat = readFile("/proc/" + std::to_string(pid_) + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 void ServerTest::SetUp() {
   using namespace std::string_literals;
@@ -122,12 +147,13 @@ void ServerTest::SetUp() {
 
 void ServerTest::TearDown() { server_.reset(); }
 
-void ServerTest::startServer(const std::map<std::string, std::string>& env) {
+void ServerTest::startServer(const std::map<std::string, std::string>& env,
+                             const std::vector<std::string>& extraArgs, const Launch& launch) {
   server_.reset();
-  server_ = std::make_unique<ServerProcess>(
-      std::vector<std::string>{"--listen", "127.0.0.1:0", "--content", content_.string(), "--db",
-                               db_.string(), "--threads", "4"},
-      env);
+  std::vector<std::string> args{"--listen", "127.0.0.1:0", "--content", content_.string(),
+                                "--db",     db_.string(),  "--threads", "4"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  server_ = std::make_unique<ServerProcess>(args, env, launch);
   ASSERT_TRUE(server_->started()) << "first line: " << server_->firstLine() << "\n"
                                   << server_->log();
 }

@@ -21,12 +21,18 @@ using TempDir = quellaro::test::TempDir;
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 [[nodiscard]] std::string readFile(const std::filesystem::path& file);
 
+// How a server process is started.
+struct Launch {
+  bool waitForListening = true;  // wait (bounded) for the "listening on" line
+  int maxOpenFiles = 0;          // the process's open-file limit; 0: inherited
+};
+
 class ServerProcess {
  public:
   // Starts the binary with args and extra environment; waits (bounded) for the
-  // "listening on" line. started() tells whether it came.
+  // "listening on" line unless told not to. started() tells whether it came.
   ServerProcess(const std::vector<std::string>& args,
-                const std::map<std::string, std::string>& env = {});
+                const std::map<std::string, std::string>& env = {}, const Launch& launch = {});
   ~ServerProcess();
 
   [[nodiscard]] bool started() const { return port_ > 0; }
@@ -38,9 +44,14 @@ class ServerProcess {
   std::optional<int> stop(int sig);
   // Everything the server wrote to stderr so far.
   [[nodiscard]] std::string log() const;
+  // After stop(): whether the process ended by a signal (and which).
+  [[nodiscard]] int endSignal() const { return endSignal_; }
+  // CPU time (user + system) the running process has used so far, in seconds.
+  [[nodiscard]] double cpuSeconds() const;
 
  private:
   pid_t pid_ = -1;  // only ever a child's id (> 0) or -1
+  int endSignal_ = 0;
   int stdout_ = -1;
   int port_ = -1;
   std::string firstLine_;
@@ -56,7 +67,8 @@ class ServerTest : public ::testing::Test {
   void TearDown() override;
 
   // (Re)starts the server; tests that need other flags or environment call it again.
-  void startServer(const std::map<std::string, std::string>& env = {});
+  void startServer(const std::map<std::string, std::string>& env = {},
+                   const std::vector<std::string>& extraArgs = {}, const Launch& launch = {});
   [[nodiscard]] httplib::Client client() const;
   // POST to the request script with the form content type.
   httplib::Result post(const std::string& body) const;
