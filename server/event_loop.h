@@ -3,10 +3,13 @@
 // owns. Everything here is touched only from that thread, except the atomics.
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/intrusive/list.hpp>
@@ -42,12 +45,19 @@ class LoopMember : public AllHook, public IdleHook {
   Clock::time_point deadline = Clock::time_point::max();
 };
 
+class EventLoop;
+
 // Shared by every loop of one server.
 struct ServerShared {
   const Router& router;
   HttpLimits limits;
   boost::asio::thread_pool& blocking;  // answers that may wait on storage
+  std::vector<EventLoop*> loops;       // all of them, set before any runs
   std::atomic<int> open{0};            // connections open on all loops
+  // Log lines about refusals and accept trouble, at most one a second each.
+  std::atomic<std::int64_t> lastRefusalLogMs{0};
+  std::atomic<int> refusalsUnlogged{0};
+  std::atomic<std::int64_t> lastTroubleLogMs{0};
 };
 
 class EventLoop {
@@ -63,6 +73,9 @@ class EventLoop {
   // Idle connections on this loop; read by other threads to choose where to make room.
   [[nodiscard]] int idleCount() const { return idleCount_.load(std::memory_order_relaxed); }
 
+  // Accepts on (a duplicate of) the listening socket listenFd as well as the other loops:
+  // whichever is free first takes a newcomer, with no hand-over between threads.
+  bool listenOn(int listenFd);
   void start();  // runs the loop on a thread of its own
   void join();
   // From any thread: closes every connection (answers in progress get the grace time)
@@ -87,6 +100,12 @@ class EventLoop {
   void scheduleSweep();
   void beginStop();
   void flushLog();
+  void accept();
+  void onAccepted(const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket);
+  // At the cap: closes an idle connection here or on another loop; false when none is idle.
+  bool makeRoom();
+  void logRefusal();
+  void logAcceptTrouble(const boost::system::error_code& ec);
 
   ServerShared& shared_;
   const int index_;
@@ -106,7 +125,12 @@ class EventLoop {
       idle_;
   boost::asio::io_context context_{1};
   boost::asio::steady_timer sweepTimer_{context_};
+  boost::asio::ip::tcp::acceptor acceptor_{context_};
+  boost::asio::steady_timer acceptBackoff_{context_};
   std::thread thread_;
 };
+
+// Answers a connection that can't be taken: 503 with a one-line reason, then closes it.
+void refuseConnection(boost::asio::ip::tcp::socket& socket);
 
 }  // namespace server

@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t kReadBytes = 4096;
 // Answers go out in pieces of this size, so that one large answer doesn't hold up the
 // other connections of its loop and a stalled client is noticed between pieces.
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = 256 * 1024;
 constexpr std::size_t kFileChunkBytes = 256 * 1024;
 // A closing connection reads (and drops) at most this much of what the client still
 // sends, so that the answer isn't lost to a reset, for at most this long.

@@ -1,13 +1,13 @@
 #pragma once
-// The HTTP side: a few event loops that share the connections, the accept loop with its
-// connection cap, and a clean stop.
+// The HTTP side: a few event loops that all accept on one listening socket and serve the
+// connections they took, under one connection cap, and a clean stop.
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include "server/content_files.h"
@@ -37,31 +37,17 @@ class HttpServer {
   [[nodiscard]] bool running() const;
 
  private:
-  void accept();
-  void onAccepted(const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket,
-                  std::size_t loop);
-  [[nodiscard]] std::size_t loopWithMostIdle() const;
-  void logRefusal();
-  void logAcceptTrouble(const boost::system::error_code& ec);
-
   Router router_;
   boost::asio::thread_pool blocking_;
   ServerShared shared_;
   std::vector<std::unique_ptr<EventLoop>> loops_;
-  // On the first loop; declared after the loops so that they go first.
-  boost::asio::ip::tcp::acceptor acceptor_;
-  boost::asio::steady_timer backoff_;
-  std::size_t nextLoop_ = 0;
-  Clock::time_point lastRefusalLog_{};
-  int refusalsUnlogged_ = 0;
-  Clock::time_point lastTroubleLog_{};
+  // Only binds; the loops accept on duplicates of its socket.
+  boost::asio::io_context bindContext_;
+  boost::asio::ip::tcp::acceptor listener_{bindContext_};
 
   mutable std::mutex mutex_;
   bool stopRequested_ = false;
   bool running_ = false;
 };
-
-// Answers a connection that can't be taken: 503 with a one-line reason, then closes it.
-void refuseConnection(boost::asio::ip::tcp::socket& socket);
 
 }  // namespace server
