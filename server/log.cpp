@@ -10,8 +10,12 @@ void logLine(std::string_view line) {
   std::string out = "quellaro-server: ";
   out += line;
   out += '\n';
-  const char* data = out.data();
-  std::size_t left = out.size();
+  writeLog(out);
+}
+
+void writeLog(std::string_view text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
   while (left > 0) {
     const ssize_t n = ::write(STDERR_FILENO, data, left);
     if (n <= 0) return;

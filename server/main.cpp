@@ -1,12 +1,11 @@
 // quellaro-server: answers the game's request script and serves its content folder.
-#include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <thread>
 
 #include "server/app_info_cache.h"
@@ -15,9 +14,13 @@
 #include "server/log.h"
 #include "server/options.h"
 #include "server/script_handler.h"
+#include "server/stop_signal.h"
 #include "server/token_store.h"
 
 namespace {
+
+// The documented longest stop.
+constexpr std::chrono::milliseconds kMaxStop{2000};
 
 std::int64_t systemSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -25,26 +28,38 @@ std::int64_t systemSeconds() {
       .count();
 }
 
-int defaultThreads() {
-  // Each open keep-alive connection holds a worker for its lifetime, so the pool must cover
-  // the connections expected at once, not just the cores.
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return std::max(64, 8 * cores);
+// Raises the soft open-file limit to the hard one (connections are file descriptors);
+// returns the limit in force.
+long raiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? 1 << 20 : limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur == RLIM_INFINITY ? 1 << 20 : static_cast<long>(limit.rlim_cur);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, so that a stop signal at any later moment is taken by the
+  // waiting thread (every thread inherits the blocked mask).
+  server::blockStopSignals();
+  signal(SIGPIPE, SIG_IGN);
+
   const auto parsed = server::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.options) {
     std::fprintf(stderr, "quellaro-server: %s\n", parsed.error.c_str());
     return 2;
   }
-  const server::Options& options = *parsed.options;
+  server::Options options = *parsed.options;
   if (options.help) {
     std::fputs(server::usageText().c_str(), stdout);
     return 0;
   }
+  server::StopSignal stopSignal(kMaxStop);
 
   std::error_code ec;
   if (!std::filesystem::is_directory(options.content, ec)) {
@@ -58,14 +73,14 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Signals are taken by one thread through sigwait; every other thread (the HTTP pool
-  // included, created later) inherits the blocked mask.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  const long openFiles = raiseOpenFileLimit();
+  // A few descriptors stay for the database, the log and the files being sent; when they
+  // run out all the same, file answers get 503 and the accept loop backs off.
+  if (options.limits.maxConnections == 0)
+    options.limits.maxConnections = static_cast<int>(std::max(16L, openFiles - 256));
+  const int loops = options.threads > 0
+                        ? options.threads
+                        : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
   const server::ContentFolder content(options.content);
   server::AppInfoCache appInfo(content.root() / "app_info.json");
@@ -76,29 +91,24 @@ int main(int argc, char** argv) {
   appInfo.startWatching(reloadMs);
 
   const server::ScriptHandler script(appInfo, *tokens, systemSeconds);
-  server::HttpServer http(content, script, options.threads > 0 ? options.threads : defaultThreads());
-  const int port = http.bind(options.host, options.port);
-  if (port < 0) {
-    server::logLine("can't listen on " + options.host + ":" + std::to_string(options.port));
-    return 1;
+  bool ok = true;
+  {
+    server::HttpServer http(content, script, loops, options.limits);
+    const int port = http.bind(options.host, options.port);
+    if (port < 0) {
+      server::logLine("can't listen on " + options.host + ":" + std::to_string(options.port));
+      appInfo.stopWatching();
+      return 1;
+    }
+    std::printf("quellaro-server listening on %s:%d\n", options.host.c_str(), port);
+    std::fflush(stdout);
+    server::logLine("serving with " + std::to_string(loops) + " event loop" +
+                    (loops == 1 ? "" : "s") + ", at most " +
+                    std::to_string(options.limits.maxConnections) + " connections");
+    stopSignal.onStop([&http] { http.stop(); });
+    ok = http.run();
+    stopSignal.onStop([] {});
   }
-  std::printf("quellaro-server listening on %s:%d\n", options.host.c_str(), port);
-  std::fflush(stdout);
-
-  std::atomic<bool> runEnded{false};
-  std::thread signalWaiter([&http, &runEnded, stopSignals] {
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    if (!runEnded) server::logLine(received == SIGINT ? "stopping on SIGINT" : "stopping on SIGTERM");
-    // stop() before the listener runs would be lost: wait for it to run first.
-    while (!runEnded && !http.running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!runEnded) http.stop();
-  });
-  const bool ok = http.run();
-  runEnded = true;
-  // run() may also end on its own (listener failure); wake the waiter so it can be joined.
-  pthread_kill(signalWaiter.native_handle(), SIGTERM);
-  signalWaiter.join();
   appInfo.stopWatching();
   tokens.reset();
   server::logLine("stopped");

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 namespace server {
 namespace {
@@ -27,6 +28,28 @@ bool parseListen(const std::string& text, Options& options) {
   options.host = host;
   options.port = *port;
   return true;
+}
+
+// The limits, each a whole number in a range.
+struct NumberFlag {
+  std::string_view name;
+  int HttpLimits::*field;
+  int low;
+  int high;
+};
+constexpr int kHour = 3600 * 1000;
+constexpr NumberFlag kNumberFlags[] = {
+    {"--max-connections", &HttpLimits::maxConnections, 1, 10'000'000},
+    {"--header-timeout-ms", &HttpLimits::headerTimeoutMs, 1, kHour},
+    {"--body-min-rate", &HttpLimits::bodyMinBytesPerSecond, 1, 1'000'000'000},
+    {"--keep-alive-timeout-ms", &HttpLimits::keepAliveTimeoutMs, 1, kHour},
+    {"--write-timeout-ms", &HttpLimits::writeTimeoutMs, 1, kHour},
+};
+
+const NumberFlag* findNumberFlag(const std::string& arg) {
+  for (const NumberFlag& flag : kNumberFlags)
+    if (flag.name == arg) return &flag;
+  return nullptr;
 }
 
 }  // namespace
@@ -61,6 +84,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       const auto n = parseInt(args[++i], 1, 4096);
       if (!n) return {std::nullopt, "--threads wants a number from 1 to 4096"};
       options.threads = *n;
+    } else if (const NumberFlag* flag = findNumberFlag(arg)) {
+      if (!hasValue) return {std::nullopt, arg + " needs a value"};
+      const auto n = parseInt(args[++i], flag->low, flag->high);
+      if (!n)
+        return {std::nullopt, arg + " wants a number from " + std::to_string(flag->low) + " to " +
+                                  std::to_string(flag->high)};
+      options.limits.*(flag->field) = *n;
     } else if (arg == "--listen" || arg == "--content" || arg == "--db" || arg == "--threads") {
       return {std::nullopt, arg + " needs a value"};
     } else {
@@ -81,11 +111,23 @@ std::string usageText() {
          "                      Icon.png (default ./content)\n"
          "  --db FILE           push-token database, created if missing (default\n"
          "                      $XDG_DATA_HOME/quellaro-server/tokens.sqlite)\n"
-         "  --threads N         worker threads; each open keep-alive connection holds one\n"
-         "                      (default: 8 per core, at least 64)\n"
+         "  --threads N         event loops, each on a thread of its own (default: one per\n"
+         "                      core)\n"
+         "  --max-connections N connections open at once; when full, the oldest idle one\n"
+         "                      is closed for a newcomer, or with none idle the newcomer\n"
+         "                      is answered 503 (default: the open-file limit less 256)\n"
+         "  --header-timeout-ms MS  a request's head must arrive whole within this\n"
+         "                      (default 10000)\n"
+         "  --body-min-rate B   bytes a second a body must keep up after the head, with\n"
+         "                      the head time-out as grace (default 4096)\n"
+         "  --keep-alive-timeout-ms MS  an idle keep-alive connection is closed after this\n"
+         "                      (default 60000)\n"
+         "  --write-timeout-ms MS  an answer the client stops taking for this long is\n"
+         "                      dropped (default 5000)\n"
          "  --help              this text\n"
          "\n"
-         "Stops cleanly on SIGTERM or SIGINT.\n";
+         "Stops on SIGTERM or SIGINT within 2 s: idle and half-read connections close at\n"
+         "once, answers being sent get 1 s to finish.\n";
 }
 
 }  // namespace server

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "server/http_limits.h"
+
 namespace server {
 
 struct Options {
@@ -12,7 +14,8 @@ struct Options {
   int port = 8642;  // 0 picks a free port
   std::filesystem::path content = "content";
   std::filesystem::path db;  // empty until defaulted from the environment
-  int threads = 0;           // 0: chosen from the number of cores
+  int threads = 0;           // event loops; 0: one per core
+  HttpLimits limits;         // maxConnections 0: chosen from the open-file limit
   bool help = false;
 };
 

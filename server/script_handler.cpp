@@ -26,6 +26,13 @@ ScriptHandler::ScriptHandler(const AppInfoCache& appInfo, TokenStore& tokens,
                              std::function<std::int64_t()> nowSeconds)
     : appInfo_(appInfo), tokens_(tokens), nowSeconds_(std::move(nowSeconds)) {}
 
+bool ScriptHandler::touchesStorage(std::string_view body) {
+  const auto eq = body.find('=');
+  if (eq == std::string_view::npos) return false;
+  const auto command = codec::urlUnescape(body.substr(0, eq), true);
+  return command && *command == "addPushtoken";
+}
+
 ScriptAnswer ScriptHandler::handle(std::string_view body) const {
   const auto form = codec::splitFormBody(body);
   if (!form) return refuse(400, "body is not of the form command=payload");

@@ -27,6 +27,10 @@ class ScriptHandler {
 
   [[nodiscard]] ScriptAnswer handle(std::string_view body) const;
 
+  // Whether handle(body) may write to the token store (and so wait on SQLite): true for
+  // the commands that store something. Cheap: it reads only the command name.
+  [[nodiscard]] static bool touchesStorage(std::string_view body);
+
  private:
   const AppInfoCache& appInfo_;
   TokenStore& tokens_;

@@ -40,12 +40,13 @@ void ServerTest::SetUp() {
 
 void ServerTest::TearDown() { server_.reset(); }
 
-void ServerTest::startServer(const std::map<std::string, std::string>& env) {
+void ServerTest::startServer(const std::map<std::string, std::string>& env, const std::vector<std::string>& extraArgs,
+                             const Launch& launch) {
     server_.reset();
-    server_ = std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--listen", "127.0.0.1:0", "--content", content_.string(), "--db", db_.string(),
-                                 "--threads", "4"},
-        env);
+    std::vector<std::string> args{"--listen", "127.0.0.1:0", "--content", content_.string(),
+                                  "--db",     db_.string(),  "--threads", "4"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    server_ = std::make_unique<ServerProcess>(args, env, launch);
     ASSERT_TRUE(server_->started()) << "first line: " << server_->firstLine() << "\n" << server_->log();
 }
 

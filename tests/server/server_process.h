@@ -16,6 +16,7 @@
 namespace servertest {
 
 using TempDir = quellaro::test::TempDir;
+using Launch = quellaro::test::Launch;
 
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 [[nodiscard]] std::string readFile(const std::filesystem::path& file);
@@ -23,8 +24,9 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes);
 // The server under test, started with `args` (see tests/support/server_process.h).
 class ServerProcess : public quellaro::test::ServerProcess {
 public:
-    explicit ServerProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {})
-        : quellaro::test::ServerProcess(QUELLARO_SERVER_BINARY, args, env) {}
+    explicit ServerProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+                           const Launch& launch = {})
+        : quellaro::test::ServerProcess(QUELLARO_SERVER_BINARY, args, env, launch) {}
 };
 
 // Fixture: a content folder with app_info.json, a world and a machine package, an
@@ -35,7 +37,8 @@ protected:
     void TearDown() override;
 
     // (Re)starts the server; tests that need other flags or environment call it again.
-    void startServer(const std::map<std::string, std::string>& env = {});
+    void startServer(const std::map<std::string, std::string>& env = {}, const std::vector<std::string>& extraArgs = {},
+                     const Launch& launch = {});
     [[nodiscard]] httplib::Client client() const;
     // POST to the request script with the form content type.
     httplib::Result post(const std::string& body) const;

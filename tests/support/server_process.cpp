@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,7 @@
 namespace quellaro::test {
 
 ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::string>& args,
-                             const std::map<std::string, std::string>& env) {
+                             const std::map<std::string, std::string>& env, const Launch& launch) {
     logDir_ = std::make_unique<TempDir>();
     logFile_ = logDir_->path() / "stderr.log";
     int out[2];
@@ -27,6 +28,10 @@ ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::s
         close(out[0]);
         close(out[1]);
         for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
+        if (launch.maxOpenFiles > 0) {
+            const rlimit limit{static_cast<rlim_t>(launch.maxOpenFiles), static_cast<rlim_t>(launch.maxOpenFiles)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
         std::string program = binary;
         std::vector<std::string> copies(args);
         std::vector<char*> argv;
@@ -37,6 +42,10 @@ ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::s
         _exit(127);
     }
     close(out[1]);
+    if (!launch.waitForListening) {
+        stdout_ = out[0];
+        return;
+    }
     // Read the first line, at most 10 s.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::string line;
@@ -77,6 +86,7 @@ std::optional<int> ServerProcess::stop(int sig) {
         if (r == pid_) {
             pid_ = -1;
             if (WIFEXITED(status)) return WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) endSignal_ = WTERMSIG(status);
             return std::nullopt;
         }
         // Bounded wait on a child process that is shutting down.
@@ -90,6 +100,23 @@ std::string ServerProcess::log() const {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+double ServerProcess::cpuSeconds() const {
+    if (pid_ <= 0) return 0;
+    // Fields 14 and 15 of /proc/PID/stat, after the command name in parentheses.
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string stat = text.str();
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace quellaro::test

@@ -14,12 +14,18 @@
 
 namespace quellaro::test {
 
+// How a server process is started.
+struct Launch {
+    bool waitForListening = true;  // wait (bounded) for the "listening on" line
+    int maxOpenFiles = 0;          // the process's open-file limit; 0: inherited
+};
+
 class ServerProcess {
 public:
-    // Starts `binary` with `args` and extra environment and waits (at most 10 s) for the first
-    // line of its output; started() tells whether it said where it listens.
+    // Starts `binary` with `args` and extra environment and, unless told not to, waits (at most
+    // 10 s) for the first line of its output; started() tells whether it said where it listens.
     ServerProcess(const std::string& binary, const std::vector<std::string>& args,
-                  const std::map<std::string, std::string>& env = {});
+                  const std::map<std::string, std::string>& env = {}, const Launch& launch = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -34,9 +40,14 @@ public:
     std::optional<int> stop(int sig);
     // Everything the server wrote to stderr so far.
     [[nodiscard]] std::string log() const;
+    // After stop(): whether the process ended by a signal (and which).
+    [[nodiscard]] int endSignal() const { return endSignal_; }
+    // CPU time (user + system) the running process has used so far, in seconds.
+    [[nodiscard]] double cpuSeconds() const;
 
 private:
     pid_t pid_ = -1;  // only ever a child's id (> 0) or -1
+    int endSignal_ = 0;
     int stdout_ = -1;
     int port_ = -1;
     std::string firstLine_;

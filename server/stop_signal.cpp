@@ -1,0 +1,74 @@
+#include "server/stop_signal.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include "server/log.h"
+
+namespace server {
+namespace {
+
+sigset_t stopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  return set;
+}
+
+}  // namespace
+
+void blockStopSignals() {
+  const sigset_t set = stopSignals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+StopSignal::StopSignal(std::chrono::milliseconds maxStop)
+    : maxStop_(maxStop), thread_([this] { wait(); }) {}
+
+StopSignal::~StopSignal() {
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+  }
+  finishedCv_.notify_all();
+  // Wakes the thread when no signal came.
+  pthread_kill(thread_.native_handle(), SIGTERM);
+  thread_.join();
+}
+
+void StopSignal::onStop(std::function<void()> stop) {
+  std::unique_lock lock(mutex_);
+  if (requested_) {
+    lock.unlock();
+    stop();
+    return;
+  }
+  stop_ = std::move(stop);
+}
+
+bool StopSignal::requested() const {
+  std::lock_guard lock(mutex_);
+  return requested_;
+}
+
+void StopSignal::wait() {
+  const sigset_t set = stopSignals();
+  int received = 0;
+  sigwait(&set, &received);
+  std::function<void()> stop;
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_) return;
+    requested_ = true;
+    stop = std::move(stop_);
+  }
+  logLine(received == SIGINT ? "stopping on SIGINT" : "stopping on SIGTERM");
+  if (stop) stop();
+  std::unique_lock lock(mutex_);
+  if (finishedCv_.wait_for(lock, maxStop_, [this] { return finished_; })) return;
+  logLine("still stopping after " + std::to_string(maxStop_.count()) + " ms; exiting now");
+  ::_exit(0);
+}
+
+}  // namespace server
