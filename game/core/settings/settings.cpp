@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "codec/json_read.h"
 #include "engine/core/log.h"
 
 namespace game::settings {
@@ -58,9 +59,9 @@ Settings loadSettings(const std::filesystem::path& file) {
     std::stringstream buf;
     buf << in.rdbuf();
     const std::string where = file.string();
-    nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, false);
+    nlohmann::json j = codec::parseJson(buf.str());
     if (j.is_discarded() || !j.is_object()) {
-        qe::log::warn(where + ": settings file is not a JSON object; built-in settings used");
+        qe::log::warn(where + ": settings file is not a JSON object (or nests too deep); built-in settings used");
         return s;
     }
     std::string url = s.serverBaseUrl;
