@@ -75,6 +75,8 @@ void network_request(std::string_view command, NetworkCallback callback, const n
     else
         request.timeoutSec = kDefaultNetworkTimeoutSec;
     request.progress = options.progress;
+    request.maxBytes = kMaxAnswerBytes;
+    request.stallTimeoutSec = settings::current().downloadStallSec;
 
     auto pending = std::make_shared<Pending>(Pending{std::move(callback), std::move(options), globals().session});
     http->request(std::move(request), [pending](const qe::HttpEvent& e) { receive(*pending, e); });

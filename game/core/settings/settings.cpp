@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,15 @@ void readText(const nlohmann::json& j, const char* key, std::string& out, const 
     if (!j.contains(key)) return;
     if (j[key].is_string()) out = j[key].get<std::string>();
     else qe::log::warn(where + ": setting \"" + key + "\" is not text; built-in value kept");
+}
+
+template <class Number>
+void readPositive(const nlohmann::json& j, const char* key, Number& out, const std::string& where) {
+    if (!j.contains(key)) return;
+    const auto& v = j[key];
+    const bool whole = std::is_integral_v<Number> ? v.is_number_integer() : v.is_number();
+    if (whole && v.get<double>() > 0) out = v.get<Number>();
+    else qe::log::warn(where + ": setting \"" + key + "\" is not a positive number; built-in value kept");
 }
 
 void readMap(const nlohmann::json& j, const char* key, std::map<std::string, std::string>& out,
@@ -78,6 +88,8 @@ Settings loadSettings(const std::filesystem::path& file) {
     readMap(j, "analyticsKeys", s.analyticsKeys, where);
     readMap(j, "storePageUrl", s.storePageUrl, where);
     readMap(j, "otherAppsUrl", s.otherAppsUrl, where);
+    readPositive(j, "packageMaxBytes", s.packageMaxBytes, where);
+    readPositive(j, "downloadStallSec", s.downloadStallSec, where);
     return s;
 }
 

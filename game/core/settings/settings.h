@@ -2,6 +2,7 @@
 // Build constants of the app, read from "settings.json" shipped next to the executable and
 // overridable from the command line (`--server URL`, `--settings FILE`). Built-in values are the
 // same as the shipped file, so a missing file still gives a working game.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -32,6 +33,11 @@ struct Settings {
         {"google", "https://play.google.com/store/apps/developer?id=Tovimark"},
         {"amazon", "https://www.amazon.com/gp/mas/dl/android?p=com.tovimark.brindova&showAll=1"},
     };
+
+    // Downloads: a package answer larger than this is refused, and a transfer (a package or a
+    // request) in which no byte moves for this long is given up before its total time-out.
+    std::int64_t packageMaxBytes = 256ll << 20;
+    double downloadStallSec = 30;
 
     // `appScriptFile`: the default address of every server request.
     [[nodiscard]] std::string appScriptFile() const;
