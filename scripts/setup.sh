@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-league-spartan fonts-lobster fonts-dejavu-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
   wrk nginx-light
+  clang libclang-rt-14-dev
 )
 
 missing=()
