@@ -123,16 +123,17 @@ LoadedRecord loadRecord(const fs::path& file) {
         result.error = file.string() + ": cannot be read";
         return result;
     }
-    result.record = codec::parseJson(text.str());
-    if (result.record.is_discarded()) {
-        // Parsed again only for the parser's own words on where the text goes wrong.
-        try {
-            (void)json::parse(text.str());
-            result.error = file.string() + ": nests deeper than " + std::to_string(codec::kMaxJsonDepth) + " levels";
-        } catch (const json::parse_error& e) {
-            result.error = file.string() + ": is not JSON: " + e.what();
-        }
-        result.record = json();
+    json parsed = codec::parseJson(text.str());
+    if (!parsed.is_discarded()) {
+        result.record = std::move(parsed);
+        return result;
+    }
+    // Parsed again only for the parser's own words on where the text goes wrong.
+    try {
+        const json deep = json::parse(text.str());
+        result.error = file.string() + ": nests deeper than " + std::to_string(codec::kMaxJsonDepth) + " levels";
+    } catch (const json::parse_error& e) {
+        result.error = file.string() + ": is not JSON: " + e.what();
     }
     return result;
 }
