@@ -1,6 +1,6 @@
 // The kill test: the real game, headless, plays a machine on autoplay (every spin saves the
-// stake, every win saves the pay) and is killed with SIGKILL at a random moment, KILLS times
-// (100 by default; tests/faults/kill.sh runs 10 000). After every kill:
+// stake, every win saves the pay) and is killed with SIGKILL at a random moment once its reels
+// turn, KILLS times (100 by default; tests/faults/kill.sh runs 10 000). After every kill:
 //  - both save files decode, and nothing was ever put aside as unreadable;
 //  - the coins never reset (a fresh player's 800) and never rise without a logged win: the saved
 //    amount is the one before the run, one the run logged, or one step past the last logged one
@@ -36,6 +36,16 @@ int killsWanted() {
     return n > 0 ? n : kDefaultKills;
 }
 
+// Waits (at most 30 s) until the event log of a running game holds its first spin.
+bool waitForSpin(const fs::path& events) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < limit) {
+        if (fileBytes(events).find("\"spinColumns\"") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 TEST(KillTest, SavesSurviveSigkillWhileSpinning) {
     TempDir dir;
     ServerProcess server(QUELLARO_CONTENT_DIR, dir.path() / "tokens.sqlite");
@@ -49,7 +59,7 @@ TEST(KillTest, SavesSurviveSigkillWhileSpinning) {
 
     const int kills = killsWanted();
     std::mt19937 rng(std::getenv("KILL_SEED") ? static_cast<unsigned>(std::atoi(std::getenv("KILL_SEED"))) : 1u);
-    std::uniform_int_distribution<int> delayMs(320 * kSlowdown, 720 * kSlowdown);  // the slot is up after ~300 ms
+    std::uniform_int_distribution<int> delayMs(0, 300 * kSlowdown);  // about ten spins of the fast clock
     double before = readSaveFile(docs / "appdata.bin").value_or(json::object()).value("coins", -1.0);
     ASSERT_EQ(before, startCoins);
     int spins = 0, runsThatSpun = 0, saves = 0;
@@ -59,7 +69,9 @@ TEST(KillTest, SavesSurviveSigkillWhileSpinning) {
                                     {"--slot", city, "--seed", std::to_string(k + 1), "--run-ms", "100000000",
                                      "--key", "1200:space:99000000"});
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));  // a random moment, on purpose
+        // Once the reels turn (the first stake is saved by then), a random moment later.
+        ASSERT_TRUE(waitForSpin(dir.path() / "events.jsonl")) << "kill " << k << ": the game never spun";
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
         ::kill(pid, SIGKILL);
         const GameRun run = finishGame(pid, dir.path());
         ASSERT_EQ(run.exitCode, 128 + SIGKILL) << "kill " << k << ": the game ended by itself\n" << run.err;
@@ -98,8 +110,8 @@ TEST(KillTest, SavesSurviveSigkillWhileSpinning) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("kill test: %d kills in %.1f s (%.1f kills/s), %d spins, %d runs spun, %d runs saved new coins\n", kills,
                 seconds, kills / seconds, spins, runsThatSpun, saves);
-    // The kills must have landed while the game was spinning and saving, not before or after.
-    EXPECT_GE(runsThatSpun, kills * 3 / 4);
+    // The kills landed while the game was spinning and saving.
+    EXPECT_EQ(runsThatSpun, kills);
     EXPECT_GE(saves, kills / 2);
 }
 
