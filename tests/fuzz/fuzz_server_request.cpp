@@ -35,12 +35,17 @@ Server& instance() {
         made.tokens = server::TokenStore::open(made.folder / "tokens.sqlite", error);
         if (!made.tokens) std::abort();
         made.handler = std::make_unique<server::ScriptHandler>(*made.appInfo, *made.tokens, [] { return 1700000000; });
+        return made;
+    }();
+    // Registered after `s` is built, so it runs before `s` is destroyed.
+    static const bool cleaned = [] {
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(instance().folder, ec);
         });
-        return made;
+        return true;
     }();
+    (void)cleaned;
     return s;
 }
 

@@ -71,12 +71,17 @@ Folders& folders() {
         put(made.temp / "mask-300x224.png", "mask");
         fs::create_directories(made.temp / "worlds/America/slots");
         made.before = others(made);
+        return made;
+    }();
+    // Registered after `f` is built, so it runs before `f` is destroyed.
+    static const bool cleaned = [] {
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(folders().root, ec);
         });
-        return made;
+        return true;
     }();
+    (void)cleaned;
     return f;
 }
 
