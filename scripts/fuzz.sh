@@ -3,6 +3,7 @@
 # corpus it keeps growing in build/fuzz/tests/fuzz/corpus/. Crashes, leaks and time-outs are
 # kept in build/fuzz/tests/fuzz/crashes/<target>/; logs in build/fuzz/logs/. Ends with one line
 # per target (runs, execs/s, coverage, crashes) and fails when any target found something.
+# FUZZ_BUILD=DIR uses another build folder than build/fuzz.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,9 +12,10 @@ bash scripts/setup.sh
 # The seeds come from the normal build's content.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc 2>/dev/null || echo 2)" --target quellaro-content-build >/dev/null
-bash scripts/fuzz_build.sh build/fuzz "$PWD/build/release/content/out/server" >/dev/null
+build=${FUZZ_BUILD:-build/fuzz}
+bash scripts/fuzz_build.sh "$build" "$PWD/build/release/content/out/server" >/dev/null
 
-out=build/fuzz/tests/fuzz logs=build/fuzz/logs
+out=$build/tests/fuzz logs=$build/logs
 mkdir -p "$logs"
 targets=(codec records app_info definition server_request zip)
 pids=()
