@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine, builds, and runs every test twice:
 # once in a normal build and once under AddressSanitizer + UndefinedBehaviorSanitizer.
-# The benchmarks are built (not run); see README.md for running them.
+# Then the fuzz targets (clang's libFuzzer) run over their corpora and fuzz for FUZZ_SECONDS
+# (default 20) each, all at once. The benchmarks are built (not run); see README.md for running them.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup.sh
@@ -23,3 +24,7 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
   run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DQUELLARO_SANITIZE=ON -DQUELLARO_BUILD_BENCH=OFF
+
+echo "== fuzz targets: each over its corpus, then ${FUZZ_SECONDS:-20} s of fuzzing =="
+bash scripts/fuzz_build.sh build/fuzz "$PWD/build/release/content/out/server" -DQUELLARO_FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
+ctest --test-dir build/fuzz --output-on-failure -j "$jobs" -L fuzz

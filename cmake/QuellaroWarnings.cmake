@@ -7,6 +7,17 @@ if(QUELLARO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing: every target gets libFuzzer's coverage hooks and the sanitizers; the fuzz targets
+# themselves link libFuzzer's driver (tests/fuzz).
+if(QUELLARO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QUELLARO_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # quellaro_target(NAME): applies the project's warnings to NAME.
 function(quellaro_target name)
   target_link_libraries(${name} PRIVATE quellaro_warnings)

@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   wrk nginx-light xvfb python3
   dpkg-dev desktop-file-utils appstream systemd
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -36,18 +36,32 @@ struct Staging {
     }
 };
 
-// Why an entry name could escape the target, or "" when it can't.
+constexpr size_t kMaxNamePart = 255;  // bytes of one file or folder name on the usual file systems
+
+// Why an entry name could escape the target or can't be written, or "" when neither.
 std::string unsafeName(const std::string& name) {
     if (name.empty()) return "empty name";
     if (name.front() == '/') return "absolute path";
+    if (name.find('\0') != std::string::npos) return "NUL in the name";
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find('/', start);
         if (end == std::string::npos) end = name.size();
         if (name.compare(start, end - start, "..") == 0 && end - start == 2) return "\"..\" in the path";
+        if (end - start > kMaxNamePart) return "a name part longer than " + std::to_string(kMaxNamePart) + " bytes";
         start = end + 1;
     }
     return "";
+}
+
+// Shortens a name for an error line (a hostile one can be kilobytes long).
+std::string shortName(const std::string& name) {
+    return name.size() <= 120 ? name : name.substr(0, 60) + "..." + name.substr(name.size() - 40);
+}
+
+bool isFolder(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
 }
 
 bool isSymlink(zip_t* archive, zip_uint64_t index) {
@@ -73,9 +87,16 @@ public:
     Extraction(const fs::path& zipPath, const fs::path& target, const ZipLimits& limits)
         : zipPath_(zipPath), target_(target), limits_(limits) {}
 
+    // Never throws: a file-system or allocation failure refuses the archive like a bad entry.
     ZipResult run() {
         ZipResult result;
-        if (!open() || !check(result.entries) || !unpack(result.entries) || !install(result.entries)) {
+        bool ok = false;
+        try {
+            ok = open() && check(result.entries) && unpack(result.entries) && install(result.entries);
+        } catch (const std::exception& e) {
+            ok = refuse(std::string("cannot be unpacked (") + e.what() + ")");
+        }
+        if (!ok) {
             result.ok = false;
             result.error = error_;
             result.entries.clear();
@@ -87,6 +108,8 @@ public:
     }
 
 private:
+    static std::string reason(const std::error_code& ec) { return ec ? " (" + ec.message() + ")" : ""; }
+
     bool refuse(const std::string& why) {
         error_ = "unzip " + zipPath_.string() + ": " + why;
         return false;
@@ -117,9 +140,9 @@ private:
                 return refuse("entry " + std::to_string(i) + " can't be read");
             const std::string name = st.name;
             if (const std::string why = unsafeName(name); !why.empty())
-                return refuse("entry \"" + name + "\" refused: " + why);
+                return refuse("entry \"" + shortName(name) + "\" refused: " + why);
             if (isSymlink(archive_.handle, index))
-                return refuse("entry \"" + name + "\" refused: symbolic link");
+                return refuse("entry \"" + shortName(name) + "\" refused: symbolic link");
             if (st.valid & ZIP_STAT_SIZE) declared += st.size;
             if (declared > limits_.maxTotalBytes)
                 return refuse("expands beyond the limit of " + std::to_string(limits_.maxTotalBytes) + " bytes");
@@ -131,7 +154,7 @@ private:
     bool unpack(const std::vector<std::string>& names) {
         std::error_code ec;
         fs::create_directories(target_, ec);
-        if (!fs::is_directory(target_)) return refuse("cannot create " + target_.string());
+        if (!isFolder(target_)) return refuse("cannot create " + target_.string());
         root_ = fs::canonical(target_, ec);
         if (ec) return refuse("cannot resolve " + target_.string());
         std::random_device rd;
@@ -144,12 +167,12 @@ private:
             const fs::path out = staging_.path / name;
             if (name.back() == '/') {
                 fs::create_directories(out, ec);
-                if (!fs::is_directory(out)) return refuse("entry \"" + name + "\": cannot create the folder");
+                if (!isFolder(out)) return refuse("entry \"" + shortName(name) + "\": cannot create the folder" + reason(ec));
                 continue;
             }
             fs::create_directories(out.parent_path(), ec);
             const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd < 0) return refuse("entry \"" + name + "\": cannot write (" + std::strerror(errno) + ")");
+            if (fd < 0) return refuse("entry \"" + shortName(name) + "\": cannot write (" + std::strerror(errno) + ")");
             zip_file_t* in = zip_fopen_index(archive_.handle, i, 0);
             bool ok = in != nullptr;
             std::string why = ok ? "" : zip_strerror(archive_.handle);
@@ -177,7 +200,7 @@ private:
                 ok = false;
                 why = std::strerror(errno);
             }
-            if (!ok) return refuse("entry \"" + name + "\" is damaged (" + why + ")");
+            if (!ok) return refuse("entry \"" + shortName(name) + "\" is damaged (" + why + ")");
         }
         return true;
     }
@@ -187,15 +210,15 @@ private:
         std::error_code ec;
         for (const std::string& name : names) {
             const fs::path to = root_ / name;
-            if (!isInside(root_, to)) return refuse("entry \"" + name + "\" would land outside " + root_.string());
+            if (!isInside(root_, to)) return refuse("entry \"" + shortName(name) + "\" would land outside " + root_.string());
             if (name.back() == '/') {
                 fs::create_directories(to, ec);
-                if (!fs::is_directory(to)) return refuse("entry \"" + name + "\": cannot create the folder");
+                if (!isFolder(to)) return refuse("entry \"" + shortName(name) + "\": cannot create the folder" + reason(ec));
                 continue;
             }
             fs::create_directories(to.parent_path(), ec);
             fs::rename(staging_.path / name, to, ec);
-            if (ec) return refuse("entry \"" + name + "\": cannot move into place (" + ec.message() + ")");
+            if (ec) return refuse("entry \"" + shortName(name) + "\": cannot move into place (" + ec.message() + ")");
         }
         return true;
     }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +41,11 @@ struct Transfer {
     std::string partPath;
     bool fileFailed = false;
     std::int64_t received = 0;
+    bool tooLarge = false;
+    bool stalled = false;
+    // Stall watch: the byte counts last seen, and when they last moved.
+    curl_off_t seenDown = -1, seenUp = -1;
+    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
     std::shared_ptr<ProgressCell> cell = std::make_shared<ProgressCell>();
     CurlHttp* owner = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -66,6 +72,12 @@ std::int64_t contentLength(CURL* easy) {
     curl_off_t length = -1;
     if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
     return static_cast<std::int64_t>(length);
+}
+
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
 }
 
 int responseCode(CURL* easy) {
@@ -171,6 +183,10 @@ public:
     static size_t onData(char* data, size_t size, size_t count, void* user) {
         auto& t = *static_cast<Transfer*>(user);
         const size_t n = size * count;
+        if (t.request.maxBytes > 0 && t.received + static_cast<std::int64_t>(n) > t.request.maxBytes) {
+            t.tooLarge = true;
+            return 0;  // aborts the transfer
+        }
         if (t.file) {
             if (std::fwrite(data, 1, n, t.file) != n) {
                 t.fileFailed = true;
@@ -182,6 +198,22 @@ public:
         t.received += static_cast<std::int64_t>(n);
         if (t.request.progress) t.owner->postProgress(t);
         return n;
+    }
+
+    // Called by curl about once a second and whenever bytes move, also while nothing arrives.
+    static int onProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+        auto& t = *static_cast<Transfer*>(user);
+        const auto now = std::chrono::steady_clock::now();
+        if (down != t.seenDown || up != t.seenUp) {
+            t.seenDown = down;
+            t.seenUp = up;
+            t.lastMove = now;
+            return 0;
+        }
+        const std::chrono::duration<double> still = now - t.lastMove;
+        if (still.count() < t.request.stallTimeoutSec) return 0;
+        t.stalled = true;
+        return 1;  // aborts the transfer
     }
 
 private:
@@ -238,6 +270,14 @@ private:
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
         if (r.timeoutSec > 0 && std::isfinite(r.timeoutSec))
             curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(r.timeoutSec * 1000)));
+        if (r.stallTimeoutSec > 0 && std::isfinite(r.stallTimeoutSec)) {
+            curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &CurlHttp::onProgress);
+            curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+            t.lastMove = std::chrono::steady_clock::now();
+        }
+        // An announced length over the cap is refused before any byte is taken.
+        if (r.maxBytes > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
         if (method == "GET") {
             curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
         } else if (method == "HEAD") {
@@ -280,9 +320,14 @@ private:
             if (std::fclose(t.file) != 0) t.fileFailed = true;
             t.file = nullptr;
         }
+        if (result == CURLE_FILESIZE_EXCEEDED) t.tooLarge = true;
         if (result != CURLE_OK || t.fileFailed) {
             e.isError = true;
-            if (t.fileFailed)
+            if (t.tooLarge)
+                e.errorMessage = "the answer is larger than " + std::to_string(t.request.maxBytes) + " bytes";
+            else if (t.stalled)
+                e.errorMessage = "no data moved for " + seconds(t.request.stallTimeoutSec) + " s; given up";
+            else if (t.fileFailed)
                 e.errorMessage = "cannot write " + *t.request.downloadPath;
             else
                 e.errorMessage = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);

@@ -24,7 +24,13 @@ struct HttpRequest {
     std::string url;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  // name, value
-    double timeoutSec = 30;
+    double timeoutSec = 30;  // the whole transfer
+    // The transfer fails when no byte moves for this long (0: only the total time-out counts),
+    // so a peer that stops sending is given up long before the total time-out.
+    double stallTimeoutSec = 0;
+    // The transfer fails once the answer body would pass this many bytes (0: no cap), whether
+    // or not the peer announced its length.
+    std::int64_t maxBytes = 0;
     bool progress = false;  // deliver "began" and "progress" events too
     // When set, the answer body goes to this file instead of memory. The file appears only once
     // the transfer has ended with a 2xx status; otherwise nothing is left at the path.

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "codec/json_read.h"
 #include "codec/number.h"
 
 namespace game::slot_rules {
 
 std::string shortDump(const nlohmann::json& value) {
-    std::string s = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string s = codec::shortJson(value, 40);  // writes out no more than that, however deep
     if (s.size() > 40) s = s.substr(0, 37) + "...";
     return s;
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "codec/json_read.h"
 #include "game/core/appinfo/app_info.h"
 #include "game/slot_rules/definition_check.h"
 #include "game/slot_rules/slot_definition.h"
@@ -122,8 +123,15 @@ LoadedRecord loadRecord(const fs::path& file) {
         result.error = file.string() + ": cannot be read";
         return result;
     }
+    json parsed = codec::parseJson(text.str());
+    if (!parsed.is_discarded()) {
+        result.record = std::move(parsed);
+        return result;
+    }
+    // Parsed again only for the parser's own words on where the text goes wrong.
     try {
-        result.record = json::parse(text.str());
+        const json deep = json::parse(text.str());
+        result.error = file.string() + ": nests deeper than " + std::to_string(codec::kMaxJsonDepth) + " levels";
     } catch (const json::parse_error& e) {
         result.error = file.string() + ": is not JSON: " + e.what();
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "codec/json_read.h"
 #include "codec/number.h"
 
 namespace game::appinfo {
@@ -16,10 +17,7 @@ struct Bad : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string shown(const json& v) {
-    std::string s = v.dump();
-    return s.size() > 40 ? s.substr(0, 40) + "..." : s;
-}
+std::string shown(const json& v) { return codec::shortJson(v, 40); }
 
 class Reader {
 public:

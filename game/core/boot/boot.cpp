@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "codec/json_read.h"
 #include "codec/number.h"
 #include "engine/core/log.h"
 #include "game/core/appinfo/app_info.h"
@@ -153,9 +154,11 @@ void Boot::handleAppInfoAnswer(const creator::NetworkEvent& event) {
     std::optional<appinfo::AppInfo> fresh;
     json raw;
     if (event.status == 200 && !event.isError) {
-        raw = json::parse(event.response, nullptr, false);
+        // The install record keeps the answer one level down, within the same depth limit.
+        raw = codec::parseJson(event.response, codec::kMaxJsonDepth - 1);
         if (raw.is_discarded()) {
-            qe::log::warn("get_app_info: the answer is not JSON; treated as no answer");
+            qe::log::warn("get_app_info: the answer is not JSON (or nests deeper than " +
+                          std::to_string(codec::kMaxJsonDepth) + " levels); treated as no answer");
         } else {
             appinfo::ParseResult parsed = appinfo::parseAppInfo(raw);
             if (parsed.info) fresh = std::move(parsed.info);

@@ -66,7 +66,12 @@ CopyResult copyFile(const std::string& srcName, const fs::path& srcFolder, const
 
 void moveFiles(const std::vector<std::string>& names, const std::string& root, const fs::path& folder,
                bool overwrite) {
+    (void)installFiles(names, folder, folder / root, overwrite);
+}
+
+bool installFiles(const std::vector<std::string>& names, const fs::path& from, const fs::path& to, bool overwrite) {
     std::error_code ec;
+    bool whole = true;
     for (const std::string& name : names) {
         if (name.find("__MACOSX") != std::string::npos) continue;
         if (!insideName(name)) {
@@ -74,14 +79,15 @@ void moveFiles(const std::vector<std::string>& names, const std::string& root, c
             continue;
         }
         const auto slash = name.rfind('/');
-        if (slash != std::string::npos) fs::create_directories(folder / root / name.substr(0, slash + 1), ec);
+        if (slash != std::string::npos) fs::create_directories(to / name.substr(0, slash + 1), ec);
         if (endsWith(name, "/") || endsWith(name, ".DS_Store")) continue;
-        (void)copyFile(name, folder, root + name, folder, overwrite);
+        if (copyFile(name, from, name, to, overwrite) == CopyResult::Failed) whole = false;
     }
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
         if (!insideName(*it)) continue;
-        fs::remove(folder / *it, ec);  // a folder goes only once it is empty
+        fs::remove(from / *it, ec);  // a folder goes only once it is empty
     }
+    return whole;
 }
 
 }  // namespace game::creator

@@ -11,7 +11,7 @@ namespace game::creator {
 enum class CopyResult {
     NoSource,    // the source doesn't exist (nothing is done)
     Exists = 1,  // the destination exists and overwrite isn't set (left as it was)
-    Failed,      // destination not opened, source not read or write failed (logged)
+    Failed = -1,  // destination not opened, source not read or write failed (logged)
     Copied = 2,  // the whole file copied byte for byte
 };
 
@@ -24,5 +24,10 @@ CopyResult copyFile(const std::string& srcName, const std::filesystem::path& src
 // `folder`, last first, so files go before the folders holding them.
 void moveFiles(const std::vector<std::string>& names, const std::string& root, const std::filesystem::path& folder,
                bool overwrite = true);
+
+// The same from a staging folder of the package's own: the entries `names` found in `from` go to
+// `to`, then leave `from`. False when a file could not be copied (logged).
+[[nodiscard]] bool installFiles(const std::vector<std::string>& names, const std::filesystem::path& from,
+                                const std::filesystem::path& to, bool overwrite = true);
 
 }  // namespace game::creator

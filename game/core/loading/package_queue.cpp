@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/io/zip.h"
 #include "game/core/loading/package_files.h"
+#include "game/core/settings/settings.h"
 
 namespace game::loading {
 
@@ -17,6 +18,27 @@ QueueEntry worldPackage(const appinfo::WorldEntry& world, const std::string& bas
 
 QueueEntry machinePackage(const appinfo::LevelEntry& level, const std::string& base) {
     return {base + "/slots/slots/" + codec::urlEscape(level.city) + ".zip", level.slot_path, level.city};
+}
+
+std::string refusedEntry(const std::vector<std::string>& names, const QueueEntry& entry) {
+    const auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    for (const std::string& name : names) {
+        if (name.find("__MACOSX") != std::string::npos) continue;  // never installed
+        const std::string first = name.substr(0, name.find('/'));
+        const std::string last = fs::path(name.back() == '/' ? name.substr(0, name.size() - 1) : name).filename();
+        const bool top = name.find('/') == std::string::npos;
+        std::string why;
+        if (name.find('\\') != std::string::npos) why = "a backslash in the name";
+        else if (first == "worlds" || first == ".unpack")
+            why = "named after the temporary folder's own layout (another package's folder)";
+        else if (top && last.rfind("mask-", 0) == 0 && endsWith(last, ".png")) why = "named like a cached reel mask";
+        else if (endsWith(last, ".zip") || endsWith(last, ".download") || endsWith(last, ".part"))
+            why = "named like a package marker or a download";
+        if (!why.empty()) return "entry \"" + name + "\" of " + entry.name + " points outside its folder: " + why;
+    }
+    return "";
 }
 
 std::vector<QueueEntry> packagesForStart(const appinfo::WorldEntry& world, const fs::path& temporary,
@@ -46,6 +68,18 @@ struct PackageQueue::State : std::enable_shared_from_this<State> {
     State(qe::Http& h, qe::Unzipper& u, fs::path t) : http(h), unzipper(u), temporary(std::move(t)) {}
 
     fs::path downloadFile(const QueueEntry& e) const { return temporary / (e.zipName() + ".download"); }
+    // Each package unpacks into a folder of its own, apart from every installed file.
+    fs::path stagingFolder(const QueueEntry& e) const { return temporary / ".unpack" / e.zipName(); }
+
+    void clearStaging(const QueueEntry& e) const {
+        std::error_code ec;
+        fs::remove_all(stagingFolder(e), ec);
+        // The folders leading to it go too, once nothing else is in them.
+        for (fs::path rel = fs::path(".unpack") / e.zipName(); rel.has_parent_path();) {
+            rel = rel.parent_path();
+            if (!fs::remove(temporary / rel, ec)) break;
+        }
+    }
 
     void report(double currentFraction) {
         if (!handlers.progress || entries.empty()) return;
@@ -55,6 +89,7 @@ struct PackageQueue::State : std::enable_shared_from_this<State> {
     void fail(const QueueEntry& e, const std::string& why) {
         std::error_code ec;
         fs::remove(downloadFile(e), ec);
+        clearStaging(e);
         running = false;
         qe::log::warn("package " + e.name + " (" + e.url + "): " + why);
         if (handlers.failed) handlers.failed(why);
@@ -76,6 +111,8 @@ struct PackageQueue::State : std::enable_shared_from_this<State> {
         req.url = entry.url;
         req.progress = true;
         req.timeoutSec = 300;
+        req.stallTimeoutSec = settings::current().downloadStallSec;
+        req.maxBytes = settings::current().packageMaxBytes;
         req.downloadPath = downloadFile(entry).string();
         std::weak_ptr<State> weak = weak_from_this();
         request = http.request(std::move(req), [weak, entry](const qe::HttpEvent& ev) {
@@ -99,14 +136,25 @@ struct PackageQueue::State : std::enable_shared_from_this<State> {
 
     void unpack(const QueueEntry& entry) {
         std::weak_ptr<State> weak = weak_from_this();
-        unzipper.extractAsync(downloadFile(entry), temporary, qe::ZipLimits{}, [weak, entry](const qe::ZipResult& r) {
+        clearStaging(entry);  // what a run stopped mid-unpack left
+        unzipper.extractAsync(downloadFile(entry), stagingFolder(entry), qe::ZipLimits{}, [weak, entry](const qe::ZipResult& r) {
             auto self = weak.lock();
             if (!self) return;
             if (!r.ok) {
                 self->fail(entry, "unpacking failed: " + r.error);
                 return;
             }
-            creator::moveFiles(r.entries, entry.root, self->temporary, true);
+            if (const std::string why = refusedEntry(r.entries, entry); !why.empty()) {
+                self->fail(entry, "package refused: " + why);
+                return;
+            }
+            const bool installed =
+                creator::installFiles(r.entries, self->stagingFolder(entry), self->temporary / entry.root, true);
+            self->clearStaging(entry);
+            if (!installed) {
+                self->fail(entry, "could not install every file");
+                return;
+            }
             std::error_code ec;
             fs::rename(self->downloadFile(entry), self->temporary / entry.zipName(), ec);
             if (ec) {

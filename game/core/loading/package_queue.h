@@ -1,6 +1,10 @@
 #pragma once
-// The download queue of the loading scene: fetch each package, unpack it into the temporary
-// folder and install it under its root folder with `moveFiles`.
+// The download queue of the loading scene: fetch each package, unpack it into a staging folder
+// of its own and install it under its root folder.
+//
+// A package writes only below its root (a city's `slot_path`, a world's folder); entries named
+// as if they aimed at another package's files (another package's folder, a cached reel mask, an
+// install marker) refuse the whole package.
 //
 // A package counts as installed only when its download ended with status 200 and unpacked
 // cleanly: it downloads to a temporary name, and only after installation is that file renamed
@@ -36,6 +40,9 @@ struct QueueEntry {
                                                        const std::string& serverBaseUrl);
 [[nodiscard]] QueueEntry worldPackage(const appinfo::WorldEntry& world, const std::string& serverBaseUrl);
 [[nodiscard]] QueueEntry machinePackage(const appinfo::LevelEntry& level, const std::string& serverBaseUrl);
+
+// Why the entry list of an unpacked package is refused, or "" when every entry stays in its place.
+[[nodiscard]] std::string refusedEntry(const std::vector<std::string>& names, const QueueEntry& entry);
 
 class PackageQueue {
 public:

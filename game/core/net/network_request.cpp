@@ -66,6 +66,8 @@ void Network::network_request(std::string_view command, NetworkCallback callback
     else
         request.timeoutSec = kDefaultNetworkTimeoutSec;
     request.progress = options.progress;
+    request.maxBytes = kMaxAnswerBytes;
+    request.stallTimeoutSec = settings::current().downloadStallSec;
 
     // The answer may come after the player moved on: the callback checks the session, and the
     // network (part of the game's context) outlives every request of the run.

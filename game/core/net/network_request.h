@@ -4,6 +4,7 @@
 // fields. Answers are routed to the caller; a success that arrives after the player has moved to
 // another scene (`session` of `globals` changed) is dropped; a failure shows the standard alert.
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -82,6 +83,9 @@ struct NetworkOptions {
 };
 
 inline constexpr double kDefaultNetworkTimeoutSec = 90;
+// The largest answer a request takes (the app-info record is the largest, well under a
+// megabyte); a larger one fails like no answer.
+inline constexpr std::int64_t kMaxAnswerBytes = 8ll << 20;
 
 class Alerts;
 

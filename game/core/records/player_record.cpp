@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "codec/json_read.h"
 #include "codec/number.h"
 #include "engine/core/log.h"
 
@@ -39,8 +40,7 @@ const json& installDefaults() {
 namespace {
 
 void badField(const char* record, const std::string& field, const json& v) {
-    std::string shown = v.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+    const std::string shown = codec::shortJson(v, 40);
     qe::log::warn(std::string(record) + ": field \"" + field + "\" holds " + shown +
                   ", which is not of its type; the default is used");
 }

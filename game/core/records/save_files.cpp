@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "codec/json_read.h"
 #include "codec/save_scramble.h"
 #include "engine/core/log.h"
 #include "game/core/context/globals.h"
@@ -47,7 +48,7 @@ std::string encodeRecord(const json& record, std::mt19937_64& r) {
 
 std::optional<json> decodeRecord(std::string_view fileText) {
     const std::string text = codec::decodeSaveText(fileText);
-    json j = json::parse(text, nullptr, false);
+    json j = codec::parseJson(text);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     return j;
 }

@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
+#include "codec/json_read.h"
 #include "engine/app/app_options.h"
 #include "engine/core/log.h"
 
@@ -25,6 +27,15 @@ void readText(const nlohmann::json& j, const char* key, std::string& out, const 
     if (!j.contains(key)) return;
     if (j[key].is_string()) out = j[key].get<std::string>();
     else qe::log::warn(where + ": setting \"" + key + "\" is not text; built-in value kept");
+}
+
+template <class Number>
+void readPositive(const nlohmann::json& j, const char* key, Number& out, const std::string& where) {
+    if (!j.contains(key)) return;
+    const auto& v = j[key];
+    const bool whole = std::is_integral_v<Number> ? v.is_number_integer() : v.is_number();
+    if (whole && v.get<double>() > 0) out = v.get<Number>();
+    else qe::log::warn(where + ": setting \"" + key + "\" is not a positive number; built-in value kept");
 }
 
 void readMap(const nlohmann::json& j, const char* key, std::map<std::string, std::string>& out,
@@ -59,9 +70,9 @@ Settings loadSettings(const std::filesystem::path& file) {
     std::stringstream buf;
     buf << in.rdbuf();
     const std::string where = file.string();
-    nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, false);
+    nlohmann::json j = codec::parseJson(buf.str());
     if (j.is_discarded() || !j.is_object()) {
-        qe::log::warn(where + ": settings file is not a JSON object; built-in settings used");
+        qe::log::warn(where + ": settings file is not a JSON object (or nests too deep); built-in settings used");
         return s;
     }
     std::string url = s.serverBaseUrl;
@@ -82,6 +93,8 @@ Settings loadSettings(const std::filesystem::path& file) {
     readMap(j, "analyticsKeys", s.analyticsKeys, where);
     readMap(j, "storePageUrl", s.storePageUrl, where);
     readMap(j, "otherAppsUrl", s.otherAppsUrl, where);
+    readPositive(j, "packageMaxBytes", s.packageMaxBytes, where);
+    readPositive(j, "downloadStallSec", s.downloadStallSec, where);
     return s;
 }
 

@@ -2,6 +2,7 @@
 // Build constants of the app, read from "settings.json" shipped next to the executable and
 // overridable from the command line (`--server URL`, `--settings FILE`). Built-in values are the
 // same as the shipped file, so a missing file still gives a working game.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -35,6 +36,11 @@ struct Settings {
 
     // Who draws the window: "auto", "software" or "accelerated" (`--renderer` overrides it).
     std::string renderer = "auto";
+
+    // Downloads: a package answer larger than this is refused, and a transfer (a package or a
+    // request) in which no byte moves for this long is given up before its total time-out.
+    std::int64_t packageMaxBytes = 256ll << 20;
+    double downloadStallSec = 30;
 
     // `appScriptFile`: the default address of every server request.
     [[nodiscard]] std::string appScriptFile() const;

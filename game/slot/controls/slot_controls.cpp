@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "codec/json_read.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "game/celebrations/spec_win.h"
@@ -90,7 +91,7 @@ void Controls::addListeners() {
     coinsListener_ = scene.context.bus.subscribe("coinsAmountUpdate", [this](creator::Event& e) {
         const auto coins = coinsOf(e);
         if (!coins) {
-            qe::log::warn("slot: \"coinsAmountUpdate\" without a readable \"str\": " + e.dump());
+            qe::log::warn("slot: \"coinsAmountUpdate\" without a readable \"str\": " + codec::shortJson(e, 80));
             return;
         }
         const bool animate = e.contains("animate") && e["animate"] == "animate";

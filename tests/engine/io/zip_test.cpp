@@ -81,6 +81,13 @@ TEST_F(ZipTest, ExtractsEntriesAndReportsThemInArchiveOrder) {
     EXPECT_EQ(listFolder(target), (std::vector<std::string>{"b.txt", "deep", "kept.txt", "worlds"}));
 }
 
+// A folder path of `parts` names of 250 bytes each: every part is allowed, the whole is too long.
+std::string longPath(int parts) {
+    std::string path;
+    for (int i = 0; i < parts; ++i) path += (i ? "/" : "") + std::string(250, static_cast<char>('a' + i % 26));
+    return path;
+}
+
 TEST_F(ZipTest, HostileArchivesAreRefusedAndLeaveNothing) {
     struct Case {
         std::string label;
@@ -93,6 +100,13 @@ TEST_F(ZipTest, HostileArchivesAreRefusedAndLeaveNothing) {
         {"absolute", {{"ok.txt", "fine"}, {"/tmp/quellaro-zip-test-x", "escaped"}}, "absolute path"},
         {"symlink", {{"ok.txt", "fine"}, {"link", "/etc/passwd", true}}, "symbolic link"},
         {"bomb", {{"ok.txt", "fine"}, {"zeros.bin", std::string(3 << 20, '\0')}}, "expands beyond"},
+        // Names no file system takes: refused before anything is written, never thrown.
+        {"folder part over 255 bytes", {{"ok.txt", "fine"}, {std::string(300, 'd') + "/", ""}}, "longer than 255"},
+        {"file part over 255 bytes", {{"ok.txt", "fine"}, {"a/" + std::string(256, 'f'), "x"}}, "longer than 255"},
+        {"path over the path limit", {{"ok.txt", "fine"}, {longPath(20) + "/", ""}}, "cannot create the folder"},
+        {"file under a path over the limit", {{"ok.txt", "fine"}, {longPath(20) + "/x", "x"}}, "cannot write"},
+        {"folder where a file is", {{"a", "file"}, {"a/b/", ""}}, "cannot create the folder"},
+        {"file under a file", {{"a", "file"}, {"a/b", "x"}}, "cannot write"},
     };
     for (const Case& c : cases) {
         makeZip(zipPath, c.entries);

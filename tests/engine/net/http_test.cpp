@@ -51,6 +51,34 @@ public:
             released_.wait(lock, [this] { return release_; });
             res.set_content("late", "text/plain");
         });
+        // No Content-Length and no end: chunks until the client goes away.
+        server_.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                static const std::string chunk(64 * 1024, 'e');
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
+        // Announces a megabyte, sends a kilobyte and then nothing until the server stops.
+        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1 << 20, "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0) return sink.write(kBig.data(), 1024);
+                                         std::unique_lock lock(mutex_);
+                                         released_.wait(lock, [this] { return release_; });
+                                         return false;
+                                     });
+        });
+        // Ten bytes a tenth of a second apart, without a length: slow, but never still for long.
+        server_.Get("/drip", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [n = 0](size_t, httplib::DataSink& sink) mutable {
+                if (n++ == 10) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return sink.write("d", 1);
+            });
+        });
         // Enough workers that parallel requests never queue behind idle keep-alive connections.
         server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -191,6 +219,48 @@ TEST_F(HttpTest, TimeOutEndsWithError) {
     auto events = run({.url = server.url("/hang"), .timeoutSec = 0.3});
     EXPECT_EQ(events.back().status, 0);
     EXPECT_TRUE(events.back().isError);
+}
+
+TEST_F(HttpTest, AnswersOverTheCapAreErrorsAndLeaveNoFile) {
+    const auto path = (dir / "package.zip").string();
+    struct Case {
+        std::string label;
+        HttpRequest request;
+    };
+    const std::vector<Case> cases = {
+        {"announced length over the cap", {.url = server.url("/big"), .maxBytes = 1 << 20}},
+        {"no length, no end", {.url = server.url("/endless"), .maxBytes = 1 << 20}},
+        {"download without a length", {.url = server.url("/endless"), .maxBytes = 1 << 20, .downloadPath = path}},
+        {"download over the cap", {.url = server.url("/big"), .maxBytes = 1 << 20, .downloadPath = path}},
+    };
+    for (const Case& c : cases) {
+        auto events = run(c.request);
+        EXPECT_TRUE(events.back().isError) << c.label;
+        EXPECT_NE(events.back().errorMessage.find("larger than 1048576 bytes"), std::string::npos)
+            << c.label << ": " << events.back().errorMessage;
+        EXPECT_LE(events.back().bytesTransferred, 1 << 20) << c.label;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.label;
+    }
+    // Exactly the cap is fine.
+    auto events = run({.url = server.url("/big"), .maxBytes = static_cast<std::int64_t>(kBig.size())});
+    EXPECT_FALSE(events.back().isError) << events.back().errorMessage;
+    EXPECT_EQ(events.back().response.size(), kBig.size());
+}
+
+TEST_F(HttpTest, StalledTransferEndsLongBeforeItsTotalTimeOut) {
+    const auto path = (dir / "package.zip").string();
+    auto events = run({.url = server.url("/stall"), .timeoutSec = 120, .stallTimeoutSec = 0.3, .downloadPath = path});
+    EXPECT_TRUE(events.back().isError);
+    EXPECT_NE(events.back().errorMessage.find("no data moved for 0.3 s"), std::string::npos)
+        << events.back().errorMessage;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    // A server that never answers at all is still.
+    events = run({.url = server.url("/hang"), .timeoutSec = 120, .stallTimeoutSec = 0.3});
+    EXPECT_NE(events.back().errorMessage.find("no data moved"), std::string::npos) << events.back().errorMessage;
+    // Slow but moving is not stalled.
+    events = run({.url = server.url("/drip"), .timeoutSec = 120, .stallTimeoutSec = 0.5});
+    EXPECT_FALSE(events.back().isError) << events.back().errorMessage;
+    EXPECT_EQ(events.back().response, "dddddddddd");
 }
 
 TEST_F(HttpTest, UnsupportedSchemesAndBadMethodsAreErrors) {

@@ -27,10 +27,11 @@ using ZipEntries = std::vector<std::pair<std::string, std::string>>;
             zip_dir_add(z, name.c_str(), ZIP_FL_ENC_UTF_8);
             continue;
         }
-        // libzip frees the copy with the source, after it has written the archive.
-        char* copy = static_cast<char*>(std::malloc(data.size() + 1));
-        std::memcpy(copy, data.data(), data.size());
-        zip_source_t* src = zip_source_buffer(z, copy, data.size(), 1);
+        // libzip frees the copy with the source, after it has written the archive (an empty
+        // file needs no buffer: libzip would not free one).
+        char* copy = data.empty() ? nullptr : static_cast<char*>(std::malloc(data.size()));
+        if (copy) std::memcpy(copy, data.data(), data.size());
+        zip_source_t* src = zip_source_buffer(z, copy, data.size(), copy ? 1 : 0);
         if (src && zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) zip_source_free(src);
     }
     return zip_close(z) == 0;

@@ -215,6 +215,15 @@ TEST(CheckContentProgram, BrokenCopyExitsOneWithEveryMessage) {
     EXPECT_EQ(cut.status, 1);
     ASSERT_EQ(cut.lines.size(), 1u);
     EXPECT_NE(cut.lines[0].find("cut.json: is not JSON"), std::string::npos) << cut.lines[0];
+
+    // Nesting far beyond any record is refused as such, not read and written out.
+    std::string deep = builtRecord().dump();
+    deep.insert(deep.rfind('}'), ",\"extra\":" + std::string(50000, '[') + std::string(50000, ']'));
+    writeText(dir.path() / "deep.json", deep);
+    const CheckerRun nested = runChecker({(dir.path() / "deep.json").string()});
+    EXPECT_EQ(nested.status, 1);
+    ASSERT_EQ(nested.lines.size(), 1u);
+    EXPECT_NE(nested.lines[0].find("deep.json: nests deeper than 256 levels"), std::string::npos) << nested.lines[0];
 }
 
 TEST(CheckContentProgram, BadArgumentsAndUnreadableFilesExitTwo) {
