@@ -161,7 +161,6 @@ int main(int argc, char** argv) {
                 status = 1;
                 continue;
             }
-            r.levelDependent = true;
         }
         if (json) out.push_back(tools::math::jsonSheet(r));
         else std::fputs((tools::math::textSheet(r, options.seed) + "\n").c_str(), stdout);

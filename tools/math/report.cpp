@@ -50,11 +50,18 @@ std::string textSheet(const mm::MachineResult& r, std::uint64_t seed) {
                 every(f0.featureEvery).c_str(), every(f0.bonusEvery).c_str(), every(f0.scatterEvery).c_str());
     s += format("  top award %.1f x stake (the pay table's largest pay); wins of at least 10x / 50x / 100x / top: 1 in\n", r.topAward);
     s += "  level      bet  return %       lines %        feature %      free spins %   scatter %     bonus game %   gamble %       sd (x stake)        VI     >=10x             >=50x             >=100x            top               largest\n";
-    // Without a bet-level prize every level has the same figures: one line stands for all.
-    const size_t rows = r.levelDependent ? r.levels.size() : 1;
-    for (size_t i = 0; i < rows; ++i) {
+    // Levels with the same figures (no bet-level prize, or one that grows in step with the bet)
+    // share one line.
+    auto same = [](const mm::LevelFigures& a, const mm::LevelFigures& b) {
+        return std::abs(a.rtp.value - b.rtp.value) < 1e-12 && std::abs(a.sd.value - b.sd.value) < 1e-9 &&
+               a.largest == b.largest;
+    };
+    for (size_t i = 0; i < r.levels.size();) {
+        size_t j = i + 1;
+        while (j < r.levels.size() && same(r.levels[i], r.levels[j])) ++j;
         const auto& f = r.levels[i];
-        const std::string level = r.levelDependent ? std::to_string(f.level) : levelRange(r);
+        const std::string level = j - i == 1 ? std::to_string(f.level)
+                                             : std::to_string(f.level) + "-" + std::to_string(r.levels[j - 1].level);
         s += format("  %-6s %8.0f  %-14s %-14s %-14s %-14s %-13s %-14s %-14s ", level.c_str(), f.bet, pct(f.rtp).c_str(),
                     pct(f.lines).c_str(), pct(f.feature).c_str(), pct(f.freeSpins).c_str(), pct(f.scatterPick).c_str(),
                     pct(f.bonusGame).c_str(), pct(f.gamble).c_str());
@@ -62,6 +69,7 @@ std::string textSheet(const mm::MachineResult& r, std::uint64_t seed) {
                     format("%.1f", f.vi.value).c_str());
         for (const auto& e : f.reachEvery) s += format("%-17s ", every(e).c_str());
         s += format("%.1f\n", f.largest);
+        i = j;
     }
     return s;
 }
