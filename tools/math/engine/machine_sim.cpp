@@ -38,7 +38,8 @@ class Visit {
 public:
     Visit(const Machine& m, std::uint64_t seed, DrawPath path)
         : m_(m), d_(m.definition), mt_(seed), fastRng_(seed ^ 0x5DEECE66Dull), path_(path) {
-        for (auto& c : sim_) c.build(d_, m_.rows - 1 + m_.topRow, mt_);
+        // The scene builds each column upwards from row rowsAmount - 1 (its lastY starts a row lower).
+        for (auto& c : sim_) c.build(d_, m_.rows - 1, mt_);
     }
 
     void spin(SpinOutcome& out, std::vector<double>& levelGame, ChunkTally& tally);
