@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,11 +17,13 @@ namespace {
 
 void usage() {
     std::puts(
-        "usage: quellaro-content --out DIR [--seed N] [--only assets|server|desktop]\n"
+        "usage: quellaro-content --out DIR [--seed N] [--only assets|server|desktop] [--gate-precision PP]\n"
         "                        [--contact-sheet FILE.png [--machine CITY]]\n"
         "  writes DIR/assets (the app's own pictures, sounds and fonts) and DIR/server (the\n"
         "  game server's content folder) and DIR/desktop (the desktop icons); the same seed gives\n"
         "  the same bytes.\n"
+        "  --gate-precision PP: the math gate measures every return to a 99 %% half-width of PP\n"
+        "  points (default 0.5) and fails when one is not inside 90-96 %%.\n"
         "  --contact-sheet renders every app picture and one machine's pictures on one PNG.");
 }
 
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
     std::filesystem::path out, sheet;
     std::uint64_t seed = 102;
     std::string only, machine;
+    content::data::MathGate gate;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -53,6 +57,14 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "quellaro-content: --only takes assets, server or desktop, got \"%s\"\n", only.c_str());
                 return 2;
             }
+        } else if (a == "--gate-precision") {
+            const std::string v = value();
+            char* end = nullptr;
+            gate.precision = std::strtod(v.c_str(), &end);
+            if (end != v.c_str() + v.size() || !(gate.precision > 0)) {
+                std::fprintf(stderr, "quellaro-content: --gate-precision wants a positive number of points, got \"%s\"\n", v.c_str());
+                return 2;
+            }
         } else if (a == "--contact-sheet") sheet = value();
         else if (a == "--machine") machine = value();
         else if (a == "--help" || a == "-h") {
@@ -72,7 +84,7 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     bool ok = true;
     if (only.empty() || only == "assets") ok = content::art::buildAssets(out / "assets", seed) && ok;
-    if (only.empty() || only == "server") content::data::buildServerContent(out / "server", seed);
+    if (only.empty() || only == "server") ok = content::data::buildServerContent(out / "server", seed, gate) && ok;
     if (only.empty() || only == "desktop") ok = content::data::writeDesktopIcons(out / "desktop") && ok;
     content::common::shutdownVoices();
     if (!sheet.empty()) ok = content::art::makeContactSheet(out / "assets", out / "server", machine, sheet) && ok;

@@ -1,13 +1,17 @@
 #include "content/data/app_info.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <optional>
 
-#include "content/common/parallel.h"
 #include "content/common/rng.h"
 #include "content/data/catalog.h"
 #include "content/data/machine_definition.h"
 #include "content/data/world_files.h"
+#include "game/slot_rules/slot_definition.h"
+#include "tools/math/engine/runner.h"
 
 namespace content::data {
 namespace {
@@ -17,32 +21,137 @@ using nlohmann::json;
 struct Tuned {
     json entry;
     MachineReport report;
+    std::vector<std::string> refused;
+    std::vector<std::string> unsure;
 };
 
-bool isWildFeature(const std::string& type) { return type == "sticking wilds" || type == "moving wilds"; }
-
-// Scales the pay table until the estimate lands near the target. Wins of the wild features grow
-// with the pays, bonus games and the scatter pick don't.
-Tuned tune(const CitySpec& city, const std::string& slotPath, std::uint64_t seed) {
-    const auto estSeed = estimateSeed(seed, city.city);
-    double scale = city.payScale;
-    Tuned best;
-    double bestMiss = 1e9;
-    for (int round = 0; round < 6; ++round) {
-        json entry = makeLevelEntry(city, slotPath, scale);
-        const auto est = estimateReturn(entry, estSeed, kEstimateSpins);
-        const double miss = std::abs(est.total - kTargetReturn);
-        if (miss < bestMiss) {
-            bestMiss = miss;
-            best = {entry, {city.city, scale, est}};
-        }
-        if (miss <= 0.015) break;
-        const double scalable = est.lines + (isWildFeature(city.feature) ? est.features : 0);
-        const double fixed = est.total - scalable;
-        if (scalable <= 0) break;
-        scale *= std::max(0.05, (kTargetReturn - fixed) / scalable);
+std::optional<game::slot_rules::SlotDefinition> definitionOf(const json& entry, std::vector<std::string>& errors) {
+    auto loaded = game::slot_rules::loadDefinition(entry);
+    if (!loaded.ok()) {
+        for (auto& e : loaded.errors) errors.push_back("math gate: " + e);
+        return std::nullopt;
     }
-    return best;
+    return std::move(*loaded.definition);
+}
+
+// The gate's measurement of one definition: the figures of every bet level at the gate's
+// precision, and the messages of the levels outside the band.
+struct Measured {
+    MachineReport report;
+    std::vector<std::string> refused;
+    std::vector<std::string> unsure;  // intervals over an edge of the band
+    double scalable = 0;  // line and wild-feature wins per stake: they grow with the pays
+    double middle = 0;    // halfway between the lowest and the highest return over the levels
+};
+
+std::optional<Measured> measure(const json& entry, std::uint64_t seed, const MathGate& gate, std::vector<std::string>& errors) {
+    auto d = definitionOf(entry, errors);
+    if (!d) return std::nullopt;
+    const machine_math::Machine m(std::move(*d));
+    machine_math::RunOptions o;
+    o.seed = seed;
+    o.precision = gate.precision;
+    o.threads = gate.threads;
+    std::uint64_t spins = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto tally = machine_math::runTally(m, o, &spins);
+    const auto r = machine_math::figures(m, tally, spins, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    Measured out;
+    MachineReport& rep = out.report;
+    rep.city = m.city();
+    rep.spins = spins;
+    rep.lowReturn = 1e9;
+    rep.highReturn = -1e9;
+    for (const auto& f : r.levels) {
+        if (f.rtp.value < rep.lowReturn) {
+            rep.lowReturn = f.rtp.value;
+            rep.lowLevel = f.level;
+        }
+        if (f.rtp.value > rep.highReturn) {
+            rep.highReturn = f.rtp.value;
+            rep.highLevel = f.level;
+        }
+        rep.halfWidth = std::max(rep.halfWidth, (f.rtp.high - f.rtp.low) / 2);
+        // Refused when the interval lies wholly outside the band: the return is then outside
+        // it at 99 % confidence. An interval reaching over an edge is only too coarse to tell.
+        const bool outside = f.rtp.high < kLowestReturn || f.rtp.low > kHighestReturn;
+        const bool straddles = !outside && (f.rtp.low < kLowestReturn || f.rtp.high > kHighestReturn);
+        if (outside || straddles) {
+            char line[256];
+            std::snprintf(line, sizeof line, "math gate: %s at bet level %d returns %.2f %% [%.2f, %.2f] at 99 %% confidence, %s %.0f-%.0f %%",
+                          m.city().c_str(), f.level, 100 * f.rtp.value, 100 * f.rtp.low, 100 * f.rtp.high,
+                          outside ? "outside" : "not surely inside", 100 * kLowestReturn, 100 * kHighestReturn);
+            (outside ? out.refused : out.unsure).push_back(line);
+        }
+    }
+    if (!r.levels.empty()) {
+        rep.hitFrequency = r.levels.front().hitFrequency.value;
+        rep.featureEvery = r.levels.front().featureEvery.value;
+        rep.bonusEvery = r.levels.front().bonusEvery.value;
+        out.scalable = r.levels.front().lines.value + r.levels.front().freeSpins.value;
+    }
+    out.middle = (rep.lowReturn + rep.highReturn) / 2;
+    return out;
+}
+
+// Scales the pay table until the middle of the returns over the bet levels lands near the
+// target and every level passes the gate; the last measurement is the gate's verdict. Line wins
+// and the wild features' wins grow with the pays; the bonus games and the scatter pick don't.
+// Pays are whole tenths, so the whole table moves the return in steps of a few points: the
+// runs of four and five, a smaller share, then take the fine steps.
+Tuned tune(const CitySpec& city, const std::string& slotPath, std::uint64_t seed, const MathGate& gate) {
+    const auto gateSeed = estimateSeed(seed, city.city);
+    double scale = city.payScale, longRuns = city.longRunScale;
+    Tuned result, best;
+    double bestMiss = 1e9;
+    bool found = false;
+    auto attempt = [&](double s, double l, Measured* into) -> bool {
+        json entry = makeLevelEntry(city, slotPath, s, l);
+        std::vector<std::string> errors;
+        auto m = measure(entry, gateSeed, gate, errors);
+        if (!m) {
+            result = {entry, {city.city, s}, errors};
+            return false;
+        }
+        result = {entry, m->report, m->refused, m->unsure};
+        result.report.payScale = s;
+        result.report.longRunScale = l;
+        const double miss = std::abs(m->middle - kTargetReturn);
+        if (m->refused.empty() && miss < bestMiss) {
+            bestMiss = miss;
+            best = result;
+            found = true;
+        }
+        *into = *m;
+        return true;
+    };
+    // Near enough the target, as far as the measurement can tell, and inside the band.
+    auto accepted = [](const Measured& x) {
+        return x.refused.empty() && std::abs(x.middle - kTargetReturn) <= std::max(kTuneTolerance, x.report.halfWidth);
+    };
+    Measured m;
+    // Coarse: the whole table.
+    for (int round = 0; round < 4; ++round) {
+        if (!attempt(scale, longRuns, &m)) return result;
+        if (accepted(m)) return result;
+        if (m.scalable <= 0) break;
+        const double next = scale * std::max(0.05, (kTargetReturn - (m.middle - m.scalable)) / m.scalable);
+        if (std::abs(next - scale) < 1e-4) break;
+        scale = next;
+    }
+    // Fine: the long runs, by secant steps from the last coarse measurement.
+    double l0 = longRuns, r0 = m.middle;
+    double l1 = longRuns * 1.1;
+    for (int round = 0; round < 5; ++round) {
+        if (!attempt(scale, l1, &m)) return result;
+        if (accepted(m)) return result;
+        const double slope = (m.middle - r0) / (l1 - l0);
+        l0 = l1;
+        r0 = m.middle;
+        if (std::abs(slope) < 1e-6) l1 = l1 * (m.middle < kTargetReturn ? 1.2 : 0.8);
+        else l1 = std::clamp(l1 + (kTargetReturn - m.middle) / slope, 0.2, 5.0);
+    }
+    return found ? best : result;
 }
 
 json sign(const std::string& picture, const std::string& arrow) {
@@ -71,6 +180,14 @@ std::uint64_t estimateSeed(std::uint64_t seed, const std::string& city) {
     return common::Rng::forName(seed, "estimate/" + city).next();
 }
 
+std::vector<std::string> gateMachine(const json& entry, std::uint64_t seed, const MathGate& gate, MachineReport* report) {
+    std::vector<std::string> errors;
+    auto m = measure(entry, seed, gate, errors);
+    if (!m) return errors;
+    if (report) *report = m->report;
+    return m->refused;
+}
+
 std::vector<int> rubiesRequired() {
     std::vector<int> r;
     for (int i = 1; i <= kRubyLevels; ++i) {
@@ -80,7 +197,7 @@ std::vector<int> rubiesRequired() {
     return r;
 }
 
-AppInfo buildAppInfo(std::uint64_t seed) {
+AppInfo buildAppInfo(std::uint64_t seed, const MathGate& gate) {
     const auto& cat = catalog();
     struct Job {
         const CitySpec* city;
@@ -91,11 +208,9 @@ AppInfo buildAppInfo(std::uint64_t seed) {
         for (const auto& c : w.cities) jobs.push_back({&c, citySlotPath(w.world, c.city)});
     jobs.push_back({&cat.lasVegas, highRollerSlotPath(cat.lasVegas.city)});
 
+    // One machine after the other, each on every core, so the chunks are spread evenly.
     std::vector<Tuned> tuned(jobs.size());
-    std::vector<std::function<void()>> work;
-    for (std::size_t i = 0; i < jobs.size(); ++i)
-        work.push_back([&, i] { tuned[i] = tune(*jobs[i].city, jobs[i].slotPath, seed); });
-    common::runParallel(work);
+    for (std::size_t i = 0; i < jobs.size(); ++i) tuned[i] = tune(*jobs[i].city, jobs[i].slotPath, seed, gate);
 
     AppInfo out;
     json worlds = json::array();
@@ -109,6 +224,10 @@ AppInfo buildAppInfo(std::uint64_t seed) {
         worlds.push_back(worldEntry(cat.worlds[wi], wi == 0, std::move(levels)));
     }
     out.machines.push_back(tuned[next].report);
+    for (const auto& t : tuned) {
+        out.refused.insert(out.refused.end(), t.refused.begin(), t.refused.end());
+        out.unsure.insert(out.unsure.end(), t.unsure.begin(), t.unsure.end());
+    }
 
     out.record = {
         {"version", 1},

@@ -1,5 +1,7 @@
 #include "content/data/catalog.h"
 
+#include <tuple>
+
 namespace content::data {
 namespace {
 
@@ -30,21 +32,23 @@ SymbolSpec& symbolNamed(std::vector<SymbolSpec>& set, const std::string& name) {
     return set.front();
 }
 
-// Pay scales found by the return tuning for the seed the build uses; tuning starts from them.
-double knownScale(const std::string& name) {
-    static const std::pair<const char*, double> scales[] = {
-        {"Paris", 2.55}, {"London", 5.52}, {"Rome", 3.41}, {"Amsterdam", 2.47}, {"Prague", 2.08},
-        {"Vienna", 5.40}, {"New York", 2.66}, {"Chicago", 2.19}, {"New Orleans", 3.33},
-        {"San Francisco", 2.43}, {"Rio de Janeiro", 5.41}, {"Las Vegas", 1.92}};
-    for (const auto& [city, scale] : scales)
-        if (name == city) return scale;
-    return 1;
+// Pay scales found by the return tuning for the seed the build uses (the whole table, and the
+// runs of four and five); tuning starts from them, so the build measures each machine once.
+std::pair<double, double> knownScale(const std::string& name) {
+    static const std::tuple<const char*, double, double> scales[] = {
+        {"Paris", 2.5116, 1.0},        {"London", 5.6605, 1.0},   {"Rome", 3.3940, 1.0},
+        {"Amsterdam", 2.5440, 0.9827}, {"Prague", 1.9345, 1.0},   {"Vienna", 5.2839, 1.0},
+        {"New York", 2.6313, 1.0},     {"Chicago", 2.1701, 0.9829}, {"New Orleans", 3.3067, 0.9357},
+        {"San Francisco", 2.5425, 0.9714}, {"Rio de Janeiro", 5.4908, 1.0031}, {"Las Vegas", 1.9683, 1.0}};
+    for (const auto& [city, scale, longRuns] : scales)
+        if (name == city) return {scale, longRuns};
+    return {1, 1};
 }
 
 CitySpec city(std::string name, int required, int amount, std::string feature, std::string gamble,
               int lines, CityTheme theme, std::vector<SymbolSpec> symbols) {
     CitySpec c;
-    c.payScale = knownScale(name);
+    std::tie(c.payScale, c.longRunScale) = knownScale(name);
     c.city = std::move(name);
     c.required = required;
     c.amount = amount;
@@ -120,6 +124,7 @@ Catalog makeCatalog() {
                                 emoji("bell", "🔔", 1), emoji("cherry", "🍒", 1), emoji("crown", "👑", 3)));
         symbolNamed(c.symbols, "crown").animated = true;
         c.maxBetLevel = 0;
+        c.specialBucket = {10, 11, 12, 12};
         europe.cities.push_back(std::move(c));
     }
 
@@ -145,6 +150,7 @@ Catalog makeCatalog() {
                        Landmark::Skyscrapers},
                       symbolSet(emoji("pizza", "🍕", 0), emoji("sax", "🎷", 0), emoji("cherry", "🍒", 0),
                                 emoji("bell", "🔔", 1), emoji("lemon", "🍋", 1), emoji("diamond", "💎", 3)));
+        c.specialBucket = {10, 11, 12, 12};
         america.cities.push_back(std::move(c));
     }
     {

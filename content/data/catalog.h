@@ -59,6 +59,10 @@ struct CitySpec {
     bool animateTopMenu = true;
     bool activated = true;
     double payScale = 1;        // pay table scale the return tuning starts from
+    double longRunScale = 1;    // and its extra scale of the runs of four and five
+    // Positions of the odds bucket of scatter, bonus and ruby (10, 11, 12 of pics): the bonus
+    // twice by default. Machines whose bonus prize grows with the bet level draw it less often.
+    std::vector<int> specialBucket = {10, 11, 11, 12};
     CityTheme theme;
     std::vector<SymbolSpec> symbols;  // pays first (4th is the value-grid cover), then specials
 };

@@ -78,10 +78,10 @@ json odds(const CitySpec& c) {
               {"54", {1, 6, 7}},
               {"74", tallTop ? json{2, 3, 2, 3, 8} : json{2, 3, 8}},
               {"88", {9}},
-              {"93", {10, 11, 11, 12}}}}};
+              {"93", c.specialBucket}}}};
 }
 
-json paysFor(const CitySpec& c, double scale) {
+json paysFor(const CitySpec& c, double scale, double longRuns) {
     json pays = json::object();
     for (std::size_t i = 0; i < c.symbols.size(); ++i) {
         const auto& s = c.symbols[i];
@@ -89,7 +89,7 @@ json paysFor(const CitySpec& c, double scale) {
         std::string key;
         for (int run = 1; run <= 5; ++run) {
             key += std::to_string(i + 1) + ".";
-            if (run >= 3) pays[key] = roundTenth(basePay(s, run) * scale);
+            if (run >= 3) pays[key] = roundTenth(basePay(s, run) * scale * (run > 3 ? longRuns : 1));
         }
     }
     return pays;
@@ -109,8 +109,9 @@ json modes(const CitySpec& c) {
     } else if (c.feature == "highlow") {
         table["values"] = {2, 3, 4, 6, 8, 12, 16, 25, 40, 60};
     } else if (c.feature == "valuexmultiplier") {
-        table["values"] = {1, 1, 2, 2, 3, 5};
-        table["multipliers"] = {1, 1, 1, 2, 2, 3};
+        // The multiplier is the bet level times these, so the prize grows along the ladder.
+        table["values"] = {1, 1, 1, 2, 2, 3};
+        table["multipliers"] = {1, 1, 1, 1, 2, 2};
     } else if (c.feature == "lasvegas") {
         table["values"] = {1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 5, 5, 5, 6, 6, 8, 8, 10, 10, 12, 15, 15, 20, 25};
         table["bustAmount"] = {6, 10};
@@ -145,7 +146,7 @@ std::string citySlotPath(const std::string& world, const std::string& city) {
 
 std::string highRollerSlotPath(const std::string& city) { return "worlds/" + city + "/"; }
 
-json makeLevelEntry(const CitySpec& c, const std::string& slotPath, double payScale) {
+json makeLevelEntry(const CitySpec& c, const std::string& slotPath, double payScale, double longRunScale) {
     json lines = json::array();
     const auto& all = standardPaylines();
     for (int i = 0; i < c.lines && i < static_cast<int>(all.size()); ++i) lines.push_back(all[i]);
@@ -179,7 +180,7 @@ json makeLevelEntry(const CitySpec& c, const std::string& slotPath, double paySc
         {"pics", symbolRecords(c)},
         {"odds", odds(c)},
         {"lines", lines},
-        {"pays", paysFor(c, payScale)},
+        {"pays", paysFor(c, payScale, longRunScale)},
         {"modes", modes(c)},
     };
 }

@@ -44,8 +44,10 @@ inline constexpr const char* kCardUnlocked = "slot_unlocked.png";
 [[nodiscard]] double basePay(const SymbolSpec& symbol, int run);
 
 // The level entry; `slotPath` like "worlds/Europe/slots/Paris/". Pays are the base pays times
-// `payScale`, rounded to tenths (so every bet of the ladder wins whole coins).
-[[nodiscard]] nlohmann::json makeLevelEntry(const CitySpec& city, const std::string& slotPath, double payScale);
+// `payScale` (runs of four and five also times `longRunScale`, the tuning's fine step), rounded
+// to tenths (so every bet of the ladder wins whole coins).
+[[nodiscard]] nlohmann::json makeLevelEntry(const CitySpec& city, const std::string& slotPath, double payScale,
+                                            double longRunScale = 1);
 
 // The slot path of a city of a world, and of the high-roller machine.
 [[nodiscard]] std::string citySlotPath(const std::string& world, const std::string& city);

@@ -23,27 +23,33 @@ bool writeText(const std::filesystem::path& file, const std::string& text) {
     return true;
 }
 
-void printReturns(const AppInfo& info) {
-    std::fprintf(stderr, "quellaro-content: machine returns (lines + features = total; bonus and scatter rates)\n");
+void printReturns(const AppInfo& info, const MathGate& gate) {
+    std::fprintf(stderr, "quellaro-content: machine returns at 99 %% confidence (math gate: inside %.0f-%.0f %%, measured to ±%.2f points)\n",
+                 100 * kLowestReturn, 100 * kHighestReturn, gate.precision);
     for (const auto& m : info.machines)
-        std::fprintf(stderr, "  %-16s scale %5.2f  %5.1f%% + %5.1f%% = %5.1f%%   bonus 1/%.0f  scatter 1/%.0f\n",
-                     m.city.c_str(), m.payScale, 100 * m.estimate.lines, 100 * m.estimate.features,
-                     100 * m.estimate.total, m.estimate.bonusRate > 0 ? 1 / m.estimate.bonusRate : 0.0,
-                     m.estimate.scatterRate > 0 ? 1 / m.estimate.scatterRate : 0.0);
+        std::fprintf(stderr, "  %-16s scale %6.4f x %6.4f  %6.2f %% (level %2d) to %6.2f %% (level %2d) ±%.2f   hits %4.1f %%  feature 1 in %.0f  (%llu spins)\n",
+                     m.city.c_str(), m.payScale, m.longRunScale, 100 * m.lowReturn, m.lowLevel, 100 * m.highReturn, m.highLevel,
+                     100 * m.halfWidth, 100 * m.hitFrequency, m.featureEvery, static_cast<unsigned long long>(m.spins));
 }
 
 }  // namespace
 
-void buildServerContent(const std::filesystem::path& outDir, std::uint64_t seed) {
+bool buildServerContent(const std::filesystem::path& outDir, std::uint64_t seed, const MathGate& gate) {
     std::error_code ec;
     for (const char* sub : {"worlds", "slots", "alert"}) std::filesystem::create_directories(outDir / sub, ec);
     if (ec) {
         std::fprintf(stderr, "quellaro-content: cannot create %s: %s\n", outDir.c_str(), ec.message().c_str());
-        return;
+        return false;
     }
 
-    const AppInfo info = buildAppInfo(seed);
-    printReturns(info);
+    const AppInfo info = buildAppInfo(seed, gate);
+    printReturns(info, gate);
+    for (const auto& line : info.unsure) std::fprintf(stderr, "quellaro-content: warning: %s\n", line.c_str());
+    if (!info.refused.empty()) {
+        for (const auto& line : info.refused) std::fprintf(stderr, "quellaro-content: %s\n", line.c_str());
+        std::fprintf(stderr, "quellaro-content: the math gate refused the record; no content was written to %s\n", outDir.c_str());
+        return false;
+    }
     writeText(outDir / "app_info.json", info.record.dump(2) + "\n");
 
     const auto& cat = catalog();
@@ -63,6 +69,7 @@ void buildServerContent(const std::filesystem::path& outDir, std::uint64_t seed)
     jobs.push_back([&] { writeIcon(outDir, seed); });
     common::runParallel(jobs);
     std::filesystem::remove_all(staging, ec);
+    return true;
 }
 
 }  // namespace content::data

@@ -60,15 +60,9 @@ const std::string& LineEvaluator::paysStr(const LineWin& win) const {
     return keys_[static_cast<size_t>(win.symbol)][static_cast<size_t>(win.count - 3)];
 }
 
-void LineEvaluator::evaluate(const Window& window, double bet, Evaluation& out) const {
-    out.lineWins.clear();
-    out.bonusCells.clear();
-    out.scatterCells.clear();
-    out.lineTotal = 0;
-    out.fiveInARow = false;
-    out.featureWon = FeatureWon::None;
-    out.featureAmount = 0;
-
+// Every paid payline of the window, in payline order: fn(line, count, symbol, value).
+template <class Fn>
+void LineEvaluator::scanLines(const Window& window, Fn&& fn) const {
     // The window once, with anything outside pics as 0.
     unsigned char cell[kColumns * kMaxRows];
     for (size_t i = 0; i < window.cells.size(); ++i) {
@@ -85,10 +79,13 @@ void LineEvaluator::evaluate(const Window& window, double bet, Evaluation& out) 
         size_t s[5];
         for (size_t c = 0; c < 5; ++c) s[c] = cell[cells[c]];
         // Wilds take their neighbour's symbol: the first from its right, the others from their
-        // left, each step seeing the earlier ones.
+        // left, each step seeing the earlier ones. Most lines end at the third column.
         s[0] = take[s[1] * n + s[0]];
-        for (size_t c = 1; c < 5; ++c) s[c] = take[s[c - 1] * n + s[c]];
+        s[1] = take[s[0] * n + s[1]];
+        s[2] = take[s[1] * n + s[2]];
         if (!(match[s[0] * n + s[1]] & match[s[1] * n + s[2]])) continue;
+        s[3] = take[s[2] * n + s[3]];
+        s[4] = take[s[3] * n + s[4]];
         const int m3 = match[s[2] * n + s[3]];
         const int count = 3 + m3 + (m3 & match[s[3] * n + s[4]]);
         // Leading wilds (a run of wilds only stays wild) are followed by the run's symbol.
@@ -96,7 +93,31 @@ void LineEvaluator::evaluate(const Window& window, double bet, Evaluation& out) 
         for (int c = 1; c < count && wild[symbol]; ++c) symbol = s[c];
         const double value = pay_[static_cast<size_t>(symbol)][static_cast<size_t>(count - 3)];
         if (value < 0) continue;  // no pay key: the line can't be paid
+        fn(l, count, symbol, value);
+    }
+}
 
+double LineEvaluator::lineMultiple(const Window& window, bool& fiveInARow) const {
+    double total = 0;
+    bool five = false;
+    scanLines(window, [&](size_t, int count, size_t, double value) {
+        total += value;
+        five = five || count == 5;
+    });
+    fiveInARow = five;
+    return total;
+}
+
+void LineEvaluator::evaluate(const Window& window, double bet, Evaluation& out) const {
+    out.lineWins.clear();
+    out.bonusCells.clear();
+    out.scatterCells.clear();
+    out.lineTotal = 0;
+    out.fiveInARow = false;
+    out.featureWon = FeatureWon::None;
+    out.featureAmount = 0;
+
+    scanLines(window, [&](size_t l, int count, size_t symbol, double value) {
         LineWin win;
         win.line = static_cast<int>(l);
         win.count = count;
@@ -114,8 +135,13 @@ void LineEvaluator::evaluate(const Window& window, double bet, Evaluation& out) 
             --at;
         }
         out.lineWins[at] = win;
-    }
+    });
 
+    unsigned char cell[kColumns * kMaxRows];
+    for (size_t i = 0; i < window.cells.size(); ++i) {
+        const int pos = window.cells[i];
+        cell[i] = static_cast<unsigned char>(pos >= 1 && pos <= symbols_ ? pos : 0);
+    }
     const int rows = window.rows < 0 ? 0 : (window.rows > kMaxRows ? kMaxRows : window.rows);
     for (int c = 1; c <= kColumns; ++c) {
         for (int r = 1; r <= rows; ++r) {

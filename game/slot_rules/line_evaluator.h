@@ -81,6 +81,9 @@ public:
     // `bet` is the coins of the current bet level. Reuses `out`'s storage.
     void evaluate(const Window& window, double bet, Evaluation& out) const;
     [[nodiscard]] Evaluation evaluate(const Window& window, double bet) const;
+    // The line total in multiples of the bet, and whether a paid run was five long, exactly as
+    // evaluate() pays them, without the win records (the machine math's inner loop).
+    [[nodiscard]] double lineMultiple(const Window& window, bool& fiveInARow) const;
 
     // The pay key of a win ("7.7.7.") and the picture of a payline ("lines/22222.png").
     [[nodiscard]] const std::string& paysStr(const LineWin& win) const;
@@ -88,6 +91,9 @@ public:
     [[nodiscard]] int lineCount() const { return static_cast<int>(lineCells_.size()); }
 
 private:
+    template <class Fn>
+    void scanLines(const Window& window, Fn&& fn) const;
+
     int symbols_ = 0;
     // Per position (0 stands for anything outside pics, which never matches).
     std::vector<unsigned char> wild_;

@@ -48,7 +48,8 @@ TEST(Builder, SameSeedRebuildsEveryFileOfTheBuildByteForByte) {
     // The two halves build at once; each is asked for alone, so each must leave the other out.
     const pid_t assets = startBuilder({"--out", (dir.path() / "a").string(), "--seed", seed, "--only", "assets",
                                        "--contact-sheet", (dir.path() / "sheet.png").string()});
-    const pid_t server = startBuilder({"--out", (dir.path() / "s").string(), "--seed", seed, "--only", "server"});
+    const pid_t server = startBuilder({"--out", (dir.path() / "s").string(), "--seed", seed, "--only", "server",
+                                       "--gate-precision", QUELLARO_MATH_GATE_PRECISION});
     const int assetsStatus = waitBuilder(assets);
     const int serverStatus = waitBuilder(server);
     ASSERT_EQ(assetsStatus, 0);
@@ -76,6 +77,8 @@ TEST(Builder, RefusesBadArgumentsWithoutWriting) {
         {"--out", out, "--seed", "12x"},
         {"--out", out, "--seed"},
         {"--out", out, "--only", "everything"},
+        {"--out", out, "--gate-precision", "0"},
+        {"--out", out, "--gate-precision", "fine"},
         {"--bogus"},
         {"--out"},
     };

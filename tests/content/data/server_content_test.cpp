@@ -11,7 +11,6 @@
 
 #include "content/common/parallel.h"
 #include "content/data/app_info.h"
-#include "content/data/return_estimator.h"
 #include "content/data/world_files.h"
 #include "game/core/appinfo/app_info.h"
 #include "game/slot_rules/definition_check.h"
@@ -260,21 +259,47 @@ TEST_F(ServerContent, PackagesUnpackIntoTheFoldersTheGameExpects) {
     EXPECT_TRUE(fs::exists(temp / "worlds/Las Vegas/theme.mp3"));
 }
 
-// Each machine's return is in the band, and its feature comes about once in 100 to 250 paid
-// spins, so a player meets it in a normal session.
-TEST_F(ServerContent, EveryMachineReturnsNinetyToNinetySixPercentAndMeetsItsFeature) {
+// The build's gate passed every machine; measured again here more coarsely with another seed,
+// each must still be inside the band and meet its feature about once in 100 to 250 paid spins, so
+// a player meets it in a normal session; a machine pushed out of the band is refused by name.
+TEST_F(ServerContent, TheMathGatePassesTheBuiltMachinesAndRefusesABrokenOne) {
     const auto all = machines(record_);
-    std::vector<ReturnEstimate> est(all.size());
+    MathGate coarse;
+    coarse.precision = 2.0;
+    std::vector<std::vector<std::string>> refused(all.size());
+    std::vector<MachineReport> reports(all.size());
     std::vector<std::function<void()>> jobs;
     for (std::size_t i = 0; i < all.size(); ++i)
-        jobs.push_back([&, i] { est[i] = estimateReturn(all[i], estimateSeed(kBuiltSeed, all[i]["city"]), kEstimateSpins); });
+        jobs.push_back([&, i] {
+            MathGate one = coarse;
+            one.threads = 1;
+            refused[i] = gateMachine(all[i], 77, one, &reports[i]);
+        });
     common::runParallel(jobs);
     for (std::size_t i = 0; i < all.size(); ++i) {
-        EXPECT_GE(est[i].total, kLowestReturn) << all[i]["city"];
-        EXPECT_LE(est[i].total, kHighestReturn) << all[i]["city"];
-        EXPECT_GE(est[i].bonusRate, 1.0 / 250) << all[i]["city"];
-        EXPECT_LE(est[i].bonusRate, 1.0 / 100) << all[i]["city"];
+        EXPECT_TRUE(refused[i].empty()) << all[i]["city"] << ": " << (refused[i].empty() ? "" : refused[i].front());
+        EXPECT_GT(reports[i].featureEvery, 0) << all[i]["city"];
+        EXPECT_GT(reports[i].hitFrequency, 0.2) << all[i]["city"];
+        EXPECT_GE(reports[i].bonusEvery, 100) << all[i]["city"];
+        EXPECT_LE(reports[i].bonusEvery, 250) << all[i]["city"];
     }
+
+    // Paris with every pay tripled returns far more than 96 %.
+    json broken = all[0];
+    for (auto& [key, value] : broken["pays"].items()) value = value.get<double>() * 3;
+    const auto messages = gateMachine(broken, 77, coarse);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.front().find("math gate: Paris at bet level 1 returns"), std::string::npos) << messages.front();
+    EXPECT_NE(messages.front().find("outside 90-96 %"), std::string::npos) << messages.front();
+    // One message per bet level the machine allows.
+    EXPECT_EQ(messages.size(), 22u);
+
+    // A definition the game can't read is refused with the reader's message.
+    json unreadable = all[0];
+    unreadable["odds"]["references"] = json::array({30, 60});
+    const auto unread = gateMachine(unreadable, 77, coarse);
+    ASSERT_FALSE(unread.empty());
+    EXPECT_NE(unread.front().find("math gate: "), std::string::npos);
 }
 
 }  // namespace

@@ -262,3 +262,32 @@ TEST(WinShows, FeatureBroadcasts) {
 
 }  // namespace
 }  // namespace game::slot_rules
+
+namespace game::slot_rules {
+namespace {
+
+// The machine math's line total is evaluate()'s, without the records, on windows the reels draw.
+TEST(LineEvaluator, LineMultipleIsTheLineTotalPerBet) {
+    const SlotDefinition d = test::paris();
+    const LineEvaluator ev(d);
+    Rng rng(5);
+    int paid = 0, fives = 0;
+    for (int k = 0; k < 20000; ++k) {
+        Window w;
+        w.rows = 3;
+        for (int c = 1; c <= 5; ++c)
+            for (int r = 1; r <= 3; ++r) w.set(c, r, drawSymbol(d, rng));
+        const Evaluation e = ev.evaluate(w, 10);
+        bool five = false;
+        const double multiple = ev.lineMultiple(w, five);
+        ASSERT_NEAR(multiple * 10, e.lineTotal, 1e-9);
+        ASSERT_EQ(five, e.fiveInARow);
+        paid += multiple > 0;
+        fives += five;
+    }
+    EXPECT_GT(paid, 1000);
+    EXPECT_GT(fives, 0);
+}
+
+}  // namespace
+}  // namespace game::slot_rules
