@@ -124,7 +124,6 @@ Catalog makeCatalog() {
                                 emoji("bell", "🔔", 1), emoji("cherry", "🍒", 1), emoji("crown", "👑", 3)));
         symbolNamed(c.symbols, "crown").animated = true;
         c.maxBetLevel = 0;
-        c.specialBucket = {10, 11, 12, 12};
         europe.cities.push_back(std::move(c));
     }
 
@@ -150,7 +149,6 @@ Catalog makeCatalog() {
                        Landmark::Skyscrapers},
                       symbolSet(emoji("pizza", "🍕", 0), emoji("sax", "🎷", 0), emoji("cherry", "🍒", 0),
                                 emoji("bell", "🔔", 1), emoji("lemon", "🍋", 1), emoji("diamond", "💎", 3)));
-        c.specialBucket = {10, 11, 12, 12};
         america.cities.push_back(std::move(c));
     }
     {

@@ -109,8 +109,10 @@ json modes(const CitySpec& c) {
     } else if (c.feature == "highlow") {
         table["values"] = {2, 3, 4, 6, 8, 12, 16, 25, 40, 60};
     } else if (c.feature == "valuexmultiplier") {
-        // The multiplier is the bet level times these, so the prize grows along the ladder.
-        table["values"] = {1, 1, 1, 2, 2, 3};
+        // The multiplier is the bet level times these, so the prize grows along the ladder: the
+        // values stay small so the return is in its band at the bottom and the top of the ladder
+        // while the feature still comes about once in 200 spins.
+        table["values"] = {0.1, 0.1, 0.2, 0.3, 0.3, 0.5};
         table["multipliers"] = {1, 1, 1, 1, 2, 2};
     } else if (c.feature == "lasvegas") {
         table["values"] = {1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 5, 5, 5, 6, 6, 8, 8, 10, 10, 12, 15, 15, 20, 25};

@@ -34,7 +34,8 @@ LoadingFlow::LoadingFlow(qe::Http& http, qe::Unzipper& unzipper, qe::TimerSystem
       globals_(globals),
       settings_(settings),
       hooks_(std::move(hooks)),
-      queue_(std::make_unique<PackageQueue>(http, unzipper, temporary_)) {}
+      queue_(std::make_unique<PackageQueue>(http, unzipper, temporary_,
+                                          DownloadLimits{settings.packageMaxBytes, settings.downloadStallSec})) {}
 
 LoadingFlow::~LoadingFlow() { *alive_ = false; }
 

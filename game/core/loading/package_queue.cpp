@@ -6,7 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/io/zip.h"
 #include "game/core/loading/package_files.h"
-#include "game/core/settings/settings.h"
 
 namespace game::loading {
 
@@ -59,13 +58,15 @@ struct PackageQueue::State : std::enable_shared_from_this<State> {
     qe::Http& http;
     qe::Unzipper& unzipper;
     fs::path temporary;
+    DownloadLimits limits;
     std::vector<QueueEntry> entries;
     std::size_t next = 0;  // index of the entry being fetched
     Handlers handlers;
     bool running = false;
     qe::HttpRequestId request = 0;
 
-    State(qe::Http& h, qe::Unzipper& u, fs::path t) : http(h), unzipper(u), temporary(std::move(t)) {}
+    State(qe::Http& h, qe::Unzipper& u, fs::path t, DownloadLimits l)
+        : http(h), unzipper(u), temporary(std::move(t)), limits(l) {}
 
     fs::path downloadFile(const QueueEntry& e) const { return temporary / (e.zipName() + ".download"); }
     // Each package unpacks into a folder of its own, apart from every installed file.
@@ -111,8 +112,8 @@ struct PackageQueue::State : std::enable_shared_from_this<State> {
         req.url = entry.url;
         req.progress = true;
         req.timeoutSec = 300;
-        req.stallTimeoutSec = settings::current().downloadStallSec;
-        req.maxBytes = settings::current().packageMaxBytes;
+        req.stallTimeoutSec = limits.stallSec;
+        req.maxBytes = limits.maxBytes;
         req.downloadPath = downloadFile(entry).string();
         std::weak_ptr<State> weak = weak_from_this();
         request = http.request(std::move(req), [weak, entry](const qe::HttpEvent& ev) {
@@ -167,8 +168,8 @@ struct PackageQueue::State : std::enable_shared_from_this<State> {
     }
 };
 
-PackageQueue::PackageQueue(qe::Http& http, qe::Unzipper& unzipper, fs::path temporary)
-    : state_(std::make_shared<State>(http, unzipper, std::move(temporary))) {}
+PackageQueue::PackageQueue(qe::Http& http, qe::Unzipper& unzipper, fs::path temporary, DownloadLimits limits)
+    : state_(std::make_shared<State>(http, unzipper, std::move(temporary), limits)) {}
 
 PackageQueue::~PackageQueue() {
     if (state_->running && state_->request) state_->http.cancel(state_->request);

@@ -10,6 +10,7 @@
 // cleanly: it downloads to a temporary name, and only after installation is that file renamed
 // to the package's zip, the marker the game checks. A failed fetch leaves no marker and no
 // stray download, so the next attempt starts clean.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,12 @@ struct QueueEntry {
 // Why the entry list of an unpacked package is refused, or "" when every entry stays in its place.
 [[nodiscard]] std::string refusedEntry(const std::vector<std::string>& names, const QueueEntry& entry);
 
+// How much a package download may bring and how long it may stand still.
+struct DownloadLimits {
+    std::int64_t maxBytes = 256ll << 20;
+    double stallSec = 30;
+};
+
 class PackageQueue {
 public:
     struct Handlers {
@@ -52,7 +59,7 @@ public:
         std::function<void(const std::string& why)> failed;  // the queue stopped; retry() resumes
     };
 
-    PackageQueue(qe::Http& http, qe::Unzipper& unzipper, std::filesystem::path temporary);
+    PackageQueue(qe::Http& http, qe::Unzipper& unzipper, std::filesystem::path temporary, DownloadLimits limits = {});
     ~PackageQueue();
     PackageQueue(const PackageQueue&) = delete;
     PackageQueue& operator=(const PackageQueue&) = delete;

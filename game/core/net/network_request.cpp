@@ -67,7 +67,7 @@ void Network::network_request(std::string_view command, NetworkCallback callback
         request.timeoutSec = kDefaultNetworkTimeoutSec;
     request.progress = options.progress;
     request.maxBytes = kMaxAnswerBytes;
-    request.stallTimeoutSec = settings::current().downloadStallSec;
+    request.stallTimeoutSec = settings_.downloadStallSec;
 
     // The answer may come after the player moved on: the callback checks the session, and the
     // network (part of the game's context) outlives every request of the run.

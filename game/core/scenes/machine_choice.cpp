@@ -145,7 +145,9 @@ void MachineLaunch::start() {
     if (blocker->parent() != &parent) parent.adopt(blocker);
     blocker_ = blocker->handle();
     panel_ = std::make_unique<DownloadPanel>(context_.transitions, parent);
-    queue_ = std::make_unique<loading::PackageQueue>(services.http, services.unzipper, temp);
+    queue_ = std::make_unique<loading::PackageQueue>(
+        services.http, services.unzipper, temp,
+        loading::DownloadLimits{context_.settings.packageMaxBytes, context_.settings.downloadStallSec});
     std::weak_ptr<bool> alive = alive_;
     loading::PackageQueue::Handlers h;
     h.progress = [this, alive](double f) {

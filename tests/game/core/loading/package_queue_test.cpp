@@ -62,10 +62,10 @@ protected:
     }
 
     // Runs the queue until it is done or has failed; the failure's text, or "" when done.
-    std::string run(std::vector<QueueEntry> entries) {
+    std::string run(std::vector<QueueEntry> entries, DownloadLimits limits = {}) {
         bool finished = false;
         std::string why;
-        PackageQueue packages(*http, *unzipper, temp);
+        PackageQueue packages(*http, *unzipper, temp, limits);
         PackageQueue::Handlers h;
         h.done = [&] { finished = true; };
         h.failed = [&](const std::string& w) {
@@ -178,16 +178,13 @@ TEST_F(PackageQueueTest, EachPackageUnpacksApartAndLeavesNoFoldersBehind) {
 }
 
 TEST_F(PackageQueueTest, PackageOverTheSizeSettingIsRefused) {
-    const settings::Settings saved = settings::current();
-    settings::Settings small = saved;
-    small.packageMaxBytes = 4096;
-    settings::setCurrent(small);
+    DownloadLimits small;
+    small.maxBytes = 4096;
     std::string noise(20000, '\0');  // does not compress
     std::mt19937 rng(1);
     for (char& c : noise) c = static_cast<char>(rng());
     ASSERT_TRUE(test::writeZipFile(content / "slots/Paris.zip", {{"background.jpg", noise}}));
-    const std::string why = run({city("Europe", "Paris")});
-    settings::setCurrent(saved);
+    const std::string why = run({city("Europe", "Paris")}, small);
     EXPECT_NE(why.find("larger than 4096 bytes"), std::string::npos) << why;
     EXPECT_EQ(tree(temp), (std::vector<std::string>{"worlds/", "worlds/Europe/", "worlds/Europe/slots/",
                                                     "worlds/Europe/slots/Paris/"}));

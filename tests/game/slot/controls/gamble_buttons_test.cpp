@@ -29,10 +29,10 @@ public:
             if (auto* g = dynamic_cast<gamble::OneOutOfFour*>(stage.child(i))) return g;
         return nullptr;
     }
-    void pick(gamble::OneOutOfFour* game, gamble::Outcome outcome) {
-        for (gamble::GambleCard* card : game->buttons) {
+    void pick(gamble::OneOutOfFour* cards, gamble::Outcome outcome) {
+        for (gamble::GambleCard* card : cards->buttons) {
             if (card->outcome == outcome) {
-                game->pickCard(card);
+                cards->pickCard(card);
                 return;
             }
         }
