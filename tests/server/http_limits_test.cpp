@@ -203,7 +203,7 @@ TEST_F(HttpLimitsTest, AcceptLoopWaitsWhenDescriptorsRunOut) {
   RawConnection client(server_->port());
   ASSERT_TRUE(client.send(chestRequest()));
   const auto answer = client.readAnswer(Ms(5000));
-  ASSERT_TRUE(answer);
+  ASSERT_TRUE(answer) << server_->log();
   EXPECT_EQ(answer->status, 200);
 }
 
