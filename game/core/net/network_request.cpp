@@ -69,10 +69,13 @@ void Network::network_request(std::string_view command, NetworkCallback callback
     request.maxBytes = kMaxAnswerBytes;
     request.stallTimeoutSec = settings_.downloadStallSec;
 
-    // The answer may come after the player moved on: the callback checks the session, and the
-    // network (part of the game's context) outlives every request of the run.
+    // The answer may come after the player moved on: the callback checks the session, and an
+    // answer that comes after this network is gone is dropped.
     auto pending = std::make_shared<Pending>(Pending{std::move(callback), std::move(options), globals_.session});
-    http_.request(std::move(request), [this, pending](const qe::HttpEvent& e) { receive(*pending, e); });
+    std::weak_ptr<bool> alive = alive_;
+    http_.request(std::move(request), [this, alive, pending](const qe::HttpEvent& e) {
+        if (!alive.expired()) receive(*pending, e);
+    });
 }
 
 void Network::network_request(std::string_view command, NetworkCallback callback, const nlohmann::json& fields,

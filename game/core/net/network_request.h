@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,6 +112,9 @@ private:
     Alerts& alerts_;
     const settings::Settings& settings_;
     const Globals& globals_;
+    // The HTTP service can outlive this network (a new game context on the same services):
+    // an answer that arrives after it is gone is dropped.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The request body for a command and its fields ("get_app_info=" + escaped payload).
