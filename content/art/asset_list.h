@@ -89,6 +89,12 @@ inline constexpr PictureEntry kPictures[] = {
     {"gambleAssets/oneOutOfFour/button-triple-over.png", 75, 29},
     {"gambleAssets/oneOutOfFour/button-takewin.png", 55, 48},
     {"gambleAssets/oneOutOfFour/button-takewin-over.png", 55, 48},
+    // settings panel
+    {"settingsbutton.png", 31, 31}, {"settingsbutton-over.png", 31, 31},
+    {"settings_panel.png", 320, 220}, {"settings_title.png", 150, 34},
+    {"settings_focus.png", 288, 30},
+    {"settings_track.png", 112, 12}, {"settings_fill.png", 112, 12}, {"settings_knob.png", 22, 22},
+    {"settings_switch-on.png", 50, 22}, {"settings_switch-off.png", 50, 22},
     // bonus games
     {"bonus/highlow/bg.jpg", 568, 320}, {"bonus/highlow/arrow.png", 17, 18},
     {"bonus/highlow/stars-colored.png", 136, 24},

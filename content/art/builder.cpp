@@ -135,6 +135,7 @@ bool buildAssets(const fs::path& assetsDir, std::uint64_t seed) {
     Registry registry;
     addControls(registry);
     addLobby(registry);
+    addSettingsPanel(registry);
     addCelebrations(registry);
     addStore(registry);
     addGamble(registry);

@@ -68,5 +68,6 @@ void addStore(Registry& r);
 void addGamble(Registry& r);
 void addBonusGames(Registry& r);
 void addBackgrounds(Registry& r);
+void addSettingsPanel(Registry& r);
 
 }  // namespace content::art

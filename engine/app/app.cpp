@@ -161,6 +161,10 @@ bool App::saveFrame(const std::string& path) {
     return frame && savePng(frame.get(), path);
 }
 
+std::optional<WindowPlacement> App::windowPlacement() const {
+    return platform_ ? platform_->placement() : std::nullopt;
+}
+
 bool App::pollEvents() { return platform_->pollEvents(*input_, *renderer_); }
 
 double App::runEndMs() const {

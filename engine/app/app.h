@@ -8,6 +8,7 @@
 // feeds it from the wall clock (or, with --fast, as fast as possible) and draws.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ public:
     // Horizontal bleed in points on each side of the 480-point content width.
     [[nodiscard]] float px() const { return px_; }
     [[nodiscard]] int contentScale() const { return options_.scale; }
+    // Where the window is and how big (its size out of full screen); nothing headless.
+    [[nodiscard]] std::optional<WindowPlacement> windowPlacement() const;
 
     int addFrameListener(std::function<void(const FrameEvent&)> listener);
     void removeFrameListener(int id);

@@ -51,6 +51,16 @@ struct ExtraFlag {
 // the accelerated renderer turns out to run on the processor (llvmpipe and the like).
 enum class RendererChoice { Auto, Software, Accelerated };
 
+// Where a window stands on the desktop and how big it is (in the desktop's screen coordinates),
+// and whether it fills its display. Width and height are those of the window when not full
+// screen, so a window that leaves full screen returns to them.
+struct WindowPlacement {
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+    bool fullscreen = false;
+    bool operator==(const WindowPlacement&) const = default;
+};
+
 struct AppOptions {
     bool headless = false;
     bool fast = false;
@@ -67,6 +77,9 @@ struct AppOptions {
     int scale = 1;
     bool scaleGiven = false;  // --scale was on the command line (else a window picks 2)
     RendererChoice renderer = RendererChoice::Auto;
+    // Where the window opens (set by the game from what it kept of the last run); nothing: the
+    // default size, centred. A place off every display is replaced by the centre.
+    std::optional<WindowPlacement> window;
     bool rendererGiven = false;  // --renderer was on the command line (else the settings choose)
     std::map<std::string, std::vector<std::string>> extra;
     std::vector<std::string> errors;  // one line per bad argument; empty when all were good

@@ -10,9 +10,9 @@ namespace {
 
 constexpr int kWindowPixelsPerPoint = 2;
 
-std::unique_ptr<Platform> windowPlatform(const AppOptions&, float bleed) {
+std::unique_ptr<Platform> windowPlatform(const AppOptions& options, float bleed) {
     return makeWindowPlatform("Quellaro", static_cast<int>((480 + 2 * bleed) * kWindowPixelsPerPoint),
-                              320 * kWindowPixelsPerPoint);
+                              320 * kWindowPixelsPerPoint, options.window);
 }
 
 // SDL's accelerated renderer, unless it turns out to draw on the processor (a software GL

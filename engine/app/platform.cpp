@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -42,24 +43,62 @@ private:
     SdlVideo video_;
 };
 
+// Where a window from an earlier run may open: on the display it overlaps (a useful part of
+// it, at least 64 x 32), no larger than that display; else centred on the first display.
+SDL_Rect startRect(const WindowPlacement& place) {
+    constexpr int kMinWidth = 240, kMinHeight = 160;
+    SDL_Rect want{place.x, place.y, std::max(place.width, kMinWidth), std::max(place.height, kMinHeight)};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds, seen;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        if (SDL_IntersectRect(&want, &bounds, &seen) && seen.w >= 64 && seen.h >= 32) {
+            want.w = std::min(want.w, bounds.w);
+            want.h = std::min(want.h, bounds.h);
+            return want;
+        }
+    }
+    SDL_Rect bounds{0, 0, want.w, want.h};
+    SDL_GetDisplayBounds(0, &bounds);
+    log::info("app: the window's last place is off every display; it opens centred");
+    return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+            std::min(want.w, bounds.w), std::min(want.h, bounds.h)};
+}
+
 class WindowPlatform final : public Platform {
 public:
-    explicit WindowPlatform(SDL_Window* window) : window_(window) {}
+    WindowPlatform(SDL_Window* window, bool fullscreen) : window_(window) {
+        rememberPlace();  // the size to come back to when full screen ends
+        if (fullscreen) setFullscreen(true);
+    }
     ~WindowPlatform() override { SDL_DestroyWindow(window_); }
 
     [[nodiscard]] SDL_Window* window() const override { return window_; }
+
+    [[nodiscard]] std::optional<WindowPlacement> placement() const override {
+        WindowPlacement p = normal_;
+        if (!fullscreen() && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+            SDL_GetWindowPosition(window_, &p.x, &p.y);
+            SDL_GetWindowSize(window_, &p.width, &p.height);
+        }
+        p.fullscreen = fullscreen();
+        return p;
+    }
 
     bool pollEvents(Input& input, Renderer& renderer) override {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (ev.type == SDL_QUIT) return false;
+            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_MOVED) {
+                rememberPlace();
+                continue;
+            }
             if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                rememberPlace();
                 renderer.updateView();
                 continue;
             }
             if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) {
-                fullscreen_ = !fullscreen_;
-                SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                setFullscreen(!fullscreen());
                 renderer.updateView();
                 continue;
             }
@@ -73,23 +112,41 @@ public:
     }
 
 private:
+    [[nodiscard]] bool fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+    void setFullscreen(bool on) {
+        if (on) rememberPlace();
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            log::warn(std::string("app: the window cannot change full screen: ") + SDL_GetError());
+    }
+
+    // The window's place and size while it is an ordinary window (not full screen, maximised or
+    // minimised), which is what the next run opens at.
+    void rememberPlace() {
+        if (fullscreen() || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) return;
+        SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+        SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
+    }
+
     SdlVideo video_;  // started before the window is made (see makeWindowPlatform)
     SDL_Window* window_;
-    bool fullscreen_ = false;
+    WindowPlacement normal_;
 };
 
 }  // namespace
 
-std::unique_ptr<Platform> makeWindowPlatform(const std::string& title, int w, int h) {
+std::unique_ptr<Platform> makeWindowPlatform(const std::string& title, int w, int h,
+                                             std::optional<WindowPlacement> place) {
     SdlVideo probe;  // keeps video up while the window is made; the platform holds its own start
     if (!probe.ok()) return nullptr;
-    SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Rect r{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), w, h};
+    if (place) r = startRect(*place);
+    SDL_Window* win = SDL_CreateWindow(title.c_str(), r.x, r.y, r.w, r.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win) {
         log::error(std::string("render: cannot open the window: ") + SDL_GetError());
         return nullptr;
     }
-    return std::make_unique<WindowPlatform>(win);
+    return std::make_unique<WindowPlatform>(win, place && place->fullscreen);
 }
 
 std::unique_ptr<Platform> makeHeadlessPlatform() {

@@ -4,7 +4,10 @@
 // Input, handles resizing and F11 (full screen); the headless platform opens no display and only
 // notices a request to stop (Ctrl-C, SIGTERM).
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/app/app_options.h"
 
 struct SDL_Window;
 
@@ -22,11 +25,15 @@ public:
     virtual bool pollEvents(Input& input, Renderer& renderer) = 0;
     // The window to draw in; nullptr headless.
     [[nodiscard]] virtual SDL_Window* window() const { return nullptr; }
+    // Where the window is now (its size out of full screen); nothing headless.
+    [[nodiscard]] virtual std::optional<WindowPlacement> placement() const { return std::nullopt; }
 };
 
-// A resizable window of w x h pixels; nullptr (and one log line) when SDL's video or the window
-// cannot start.
-std::unique_ptr<Platform> makeWindowPlatform(const std::string& title, int w, int h);
+// A resizable window of w x h pixels centred on the first display, or at `place` when given
+// (centred instead when that place lies off every display, shrunk to fit the display it is on);
+// nullptr (and one log line) when SDL's video or the window cannot start.
+std::unique_ptr<Platform> makeWindowPlatform(const std::string& title, int w, int h,
+                                             std::optional<WindowPlacement> place = std::nullopt);
 // SDL's dummy video and audio drivers: no display, no sound device. Never nullptr.
 std::unique_ptr<Platform> makeHeadlessPlatform();
 

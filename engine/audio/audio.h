@@ -23,6 +23,7 @@ constexpr int kAudioChannels = 32;
 struct PlayOptions {
     int loops = 0;       // extra repeats: 0 plays once, n plays n + 1 times, -1 until stopped
     int channel = -1;    // a fixed channel (0 .. kAudioChannels - 1) or -1 for any free one
+    float volume = 1;    // the sound's own level, 0..1, heard at this times the master volume
     std::function<void(bool playedToEnd)> onComplete;
 };
 
@@ -39,6 +40,10 @@ public:
     virtual void stopAll() = 0;
     virtual void setMasterVolume(float volume) = 0;  // 0..1
     [[nodiscard]] virtual float masterVolume() const = 0;
+    // The level of what plays on the channel (as PlayOptions::volume), 0..1, until its sound ends.
+    // Idle or invalid channels: nothing, and volume() answers 0.
+    virtual void setVolume(int channel, float volume) = 0;
+    [[nodiscard]] virtual float volume(int channel) const = 0;
     // Playback rate of what plays on the channel, 0..1 (1 = normal, 0.5 = half speed and an
     // octave lower). Lasts until the channel's sound ends.
     virtual void setPitch(int channel, float rate) = 0;

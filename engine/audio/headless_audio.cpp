@@ -36,6 +36,7 @@ public:
         Channel& c = channels_[ch];
         c.busy = true;
         c.pitch = 1;
+        c.volume = std::clamp(options.volume, 0.0f, 1.0f);
         c.endMs = options.loops < 0 ? std::numeric_limits<double>::infinity()
                                     : clock_.nowMs() + length * (options.loops + 1);
         c.onComplete = std::move(options.onComplete);
@@ -56,6 +57,11 @@ public:
 
     void setMasterVolume(float volume) override { volume_ = std::clamp(volume, 0.0f, 1.0f); }
     float masterVolume() const override { return volume_; }
+
+    void setVolume(int channel, float volume) override {
+        if (isPlaying(channel)) channels_[channel].volume = std::clamp(volume, 0.0f, 1.0f);
+    }
+    float volume(int channel) const override { return isPlaying(channel) ? channels_[channel].volume : 0; }
 
     void setPitch(int channel, float rate) override {
         if (isPlaying(channel)) channels_[channel].pitch = std::clamp(rate, 0.0f, 1.0f);
@@ -93,6 +99,7 @@ private:
         bool busy = false;
         double endMs = 0;
         float pitch = 1;
+        float volume = 1;
         std::function<void(bool)> onComplete;
     };
     struct Finished {

@@ -111,6 +111,8 @@ public:
             Mix_UnregisterAllEffects(ch);
             return kNoChannel;
         }
+        level_[ch] = std::clamp(options.volume, 0.0f, 1.0f);
+        applyVolume(ch);
         plays_.push_back({ch, ++started_[ch], false, std::move(options.onComplete)});
         return ch;
     }
@@ -129,9 +131,16 @@ public:
 
     void setMasterVolume(float volume) override {
         volume_ = std::clamp(volume, 0.0f, 1.0f);
-        Mix_Volume(-1, static_cast<int>(volume_ * MIX_MAX_VOLUME + 0.5f));
+        for (int ch = 0; ch < kAudioChannels; ++ch) applyVolume(ch);
     }
     float masterVolume() const override { return volume_; }
+
+    void setVolume(int channel, float volume) override {
+        if (!isPlaying(channel)) return;
+        level_[channel] = std::clamp(volume, 0.0f, 1.0f);
+        applyVolume(channel);
+    }
+    float volume(int channel) const override { return isPlaying(channel) ? level_[channel] : 0; }
 
     void setPitch(int channel, float rate) override {
         if (!isPlaying(channel)) return;
@@ -176,6 +185,11 @@ private:
         std::function<void(bool)> onComplete;
     };
 
+    // SDL_mixer's channel volume: the master volume times the level of the channel's sound.
+    void applyVolume(int channel) {
+        Mix_Volume(channel, static_cast<int>(volume_ * level_[channel] * MIX_MAX_VOLUME + 0.5f));
+    }
+
     [[nodiscard]] Mix_Chunk* chunkOf(SoundId sound) const {
         return sound >= 1 && sound <= static_cast<SoundId>(chunks_.size()) ? chunks_[sound - 1] : nullptr;
     }
@@ -184,6 +198,7 @@ private:
     std::vector<Mix_Chunk*> chunks_;  // nullptr: a sound that failed to load
     std::array<PitchState, kAudioChannels> pitch_;
     std::array<std::uint64_t, kAudioChannels> started_{};
+    std::array<float, kAudioChannels> level_{};
     std::vector<Play> plays_;
     std::vector<std::function<void(bool)>> silent_;
     double bytesPerMs_ = 0;

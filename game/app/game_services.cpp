@@ -7,11 +7,12 @@
 
 namespace game::program {
 
-GameServices::GameServices(qe::App& app, settings::Settings settings) : app_(app), browser_(qe::makeSystemBrowser()) {
+GameServices::GameServices(qe::App& app, settings::Settings settings, preferences::Preferences preferences)
+    : app_(app), browser_(qe::makeSystemBrowser()) {
     const qe::AppOptions& options = app.options();
     std::optional<std::uint64_t> seed;
     if (options.seed) seed = static_cast<std::uint64_t>(*options.seed);
-    context_ = std::make_unique<Context>(servicesOf(app, standins_), std::move(settings), seed);
+    context_ = std::make_unique<Context>(servicesOf(app, standins_), std::move(settings), seed, std::move(preferences));
     Context& ctx = *context_;
     if (!options.logEvents.empty())
         ctx.bus.setEventLog(options.logEvents, [&app] { return app.clock().nowMs(); });

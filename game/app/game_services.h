@@ -17,7 +17,8 @@ namespace game::program {
 
 class GameServices {
 public:
-    GameServices(qe::App& app, settings::Settings settings);
+    // `preferences` are the player's, read by the program before it opened the window.
+    GameServices(qe::App& app, settings::Settings settings, preferences::Preferences preferences);
     // Ends the scenes first: they work on the context, which goes with this object.
     ~GameServices();
     GameServices(const GameServices&) = delete;

@@ -11,11 +11,13 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/display/factory.h"
+#include "engine/io/files.h"
 #include "engine/platform/browser.h"
 #include "game/app/game_services.h"
 #include "game/app/install_paths.h"
 #include "game/core/boot/boot.h"
 #include "game/core/context/context.h"
+#include "game/core/preferences/preferences.h"
 #include "game/core/scenes/machine_choice.h"
 #include "game/core/scenes/scene_change.h"
 #include "game/core/settings/settings.h"
@@ -59,9 +61,15 @@ int main(int argc, char** argv) {
     game::settings::Settings settings = game::settings::settingsFromArgs(args, installed.settings);
     if (!options.rendererGiven) options.renderer = qe::rendererChoice(settings.renderer).value_or(qe::RendererChoice::Auto);
 
+    // The window opens where the player left it.
+    const fs::path documents = options.documentsDir.empty() ? qe::Files::defaultDocuments() : fs::path(options.documentsDir);
+    game::preferences::Preferences preferences =
+        game::preferences::loadPreferences(documents / game::preferences::fileName);
+    options.window = preferences.window;
+
     qe::App app(options, qe::backendsFor(options));
     if (!app.ok()) return 1;
-    game::program::GameServices services(app, std::move(settings));
+    game::program::GameServices services(app, std::move(settings), std::move(preferences));
     game::Context& context = services.context();
     game::scenes::registerGameScenes(app, context);
     game::program::registerMachineScene(app, context);
@@ -111,5 +119,8 @@ int main(int argc, char** argv) {
     starter.start();
     const int rc = app.run();
     launch.reset();
+    // What the player chose, and where the window was, for the next run.
+    if (auto place = app.windowPlacement()) context.preferences.window = place;
+    context.savePreferences();
     return rc;
 }

@@ -7,6 +7,7 @@
 #include "game/core/anim/transitions.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/context/context.h"
+#include "game/core/preferences/motion.h"
 #include "game/core/ui/shake.h"
 
 namespace game::specWin {
@@ -28,7 +29,10 @@ void playOneOf(const CelebrationPtr& c, const std::array<const char*, 2>& keys) 
 }
 
 void rainDollars(const CelebrationPtr& c) {
-    if (qe::Group* back = c->back.get()) startDollarShower(c->context->transitions, *back, planDollarShower(c->context->cosmeticRandom(), c->context->globals.px));
+    qe::Group* back = c->back.get();
+    if (!back) return;
+    const auto drops = planDollarShower(c->context->cosmeticRandom(), c->context->globals.px);
+    startDollarShower(c->context->transitions, *back, motion::thinShower(drops, c->context->reducedMotion()));
 }
 
 // Big and epic win: the picture drops in from scale 4, the glass breaks behind it, dollars

@@ -41,6 +41,8 @@ std::string musicFile(const nlohmann::json& entry) {
 
 }  // namespace
 
+bool isMusic(const std::string& key) { return key.starts_with("music_") || key.starts_with("bg_theme_"); }
+
 const std::map<std::string, std::string>& effectFiles() {
     static const auto files = buildEffectFiles();
     return files;
@@ -59,6 +61,7 @@ std::optional<int> Sounds::playEntry(const std::string& key, PlayOptions options
     qe::PlayOptions o;
     o.loops = options.loops;
     o.channel = options.channel;
+    o.volume = levelOf(key);
     o.onComplete = [this, key, channel, done = std::move(options.onComplete)](bool playedToEnd) {
         auto e = sounds_.find(key);
         if (e != sounds_.end() && e->second.handle == *channel) {
@@ -75,7 +78,17 @@ std::optional<int> Sounds::playEntry(const std::string& key, PlayOptions options
 
 void Sounds::setOn(bool on) {
     isOn_ = on;
-    audio_.setMasterVolume(on ? 1.0f : 0.0f);
+    audio_.setMasterVolume(on ? levels_.master : 0.0f);
+}
+
+float Sounds::levelOf(const std::string& key) const { return isMusic(key) ? levels_.music : levels_.effects; }
+
+void Sounds::setLevels(Levels levels) {
+    auto unit = [](float v) { return v >= 0 && v <= 1 ? v : (v > 1 ? 1.0f : 0.0f); };  // NaN: 0
+    levels_ = {unit(levels.master), unit(levels.music), unit(levels.effects)};
+    if (isOn_) audio_.setMasterVolume(levels_.master);
+    for (const auto& [key, e] : sounds_)
+        if (e.isPlaying && e.handle >= 0) audio_.setVolume(e.handle, levelOf(key));
 }
 
 void Sounds::load() {

@@ -4,6 +4,9 @@
 //
 // With sound off (`isOn` false, master volume 0) only endless loops (loops -1) start, silently,
 // so that they are heard when sound comes back on; everything else is skipped.
+//
+// The player's levels: a master level (the audio's master volume while sound is on) and one
+// level each for music (background themes and the "music_" loops) and for effects (the rest).
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,6 +33,16 @@ struct PlayOptions {
     std::function<void()> onComplete;  // only when the sound played to its end
 };
 
+// The player's sound levels, each 0..1.
+struct Levels {
+    float master = 1;
+    float music = 1;
+    float effects = 1;
+};
+
+// Whether the sound under `key` counts as music (else as an effect).
+[[nodiscard]] bool isMusic(const std::string& key);
+
 // Key -> file below "sfx/" for every effect.
 [[nodiscard]] const std::map<std::string, std::string>& effectFiles();
 
@@ -43,8 +56,11 @@ public:
 
     // true at every start; not stored.
     [[nodiscard]] bool isOn() const { return isOn_; }
-    // The sound switch: also sets the master volume (1 or 0).
+    // The sound switch: also sets the master volume (the master level, or 0).
     void setOn(bool on);
+    // Sets the levels; what is playing takes its new level at once.
+    void setLevels(Levels levels);
+    [[nodiscard]] const Levels& levels() const { return levels_; }
 
     // Loads every effect of the key table from "sfx/" in the assets folder (once).
     void load();
@@ -63,11 +79,13 @@ public:
 
 private:
     std::optional<int> playEntry(const std::string& key, PlayOptions options);
+    [[nodiscard]] float levelOf(const std::string& key) const;
 
     qe::Audio& audio_;
     std::filesystem::path temporary_;
     const Globals& globals_;
     bool isOn_ = true;
+    Levels levels_;
     std::map<std::string, Entry> sounds_;
 };
 

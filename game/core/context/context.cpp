@@ -6,7 +6,8 @@ namespace {
 std::uint64_t seedOf(std::optional<std::uint64_t> seed) { return seed ? *seed : std::random_device{}(); }
 }  // namespace
 
-Context::Context(Services s, settings::Settings cfg, std::optional<std::uint64_t> seed)
+Context::Context(Services s, settings::Settings cfg, std::optional<std::uint64_t> seed,
+                 std::optional<preferences::Preferences> chosen)
     : services(std::move(s)),
       settings(std::move(cfg)),
       rng(seedOf(seed)),
@@ -21,6 +22,19 @@ Context::Context(Services s, settings::Settings cfg, std::optional<std::uint64_t
       wallet(globals, saves, bus),
       network(services.http, alerts, settings, globals) {
     globals.px = services.px;
+    if (chosen) preferences = std::move(*chosen);
+    else if (!services.documents.empty()) preferences = preferences::loadPreferences(services.documents / preferences::fileName);
+    applyPreferences();
+}
+
+void Context::applyPreferences() {
+    sounds.setLevels({preferences.masterVolume, preferences.musicVolume, preferences.effectsVolume});
+    shakes.setReducedMotion(preferences.reducedMotion);
+}
+
+bool Context::savePreferences() {
+    if (services.documents.empty()) return true;
+    return preferences::savePreferences(services.documents / preferences::fileName, preferences);
 }
 
 }  // namespace game

@@ -23,6 +23,7 @@
 #include "game/core/bus/event_bus.h"
 #include "game/core/context/globals.h"
 #include "game/core/net/network_request.h"
+#include "game/core/preferences/preferences.h"
 #include "game/core/records/save_files.h"
 #include "game/core/settings/settings.h"
 #include "game/core/ui/alerts.h"
@@ -76,8 +77,10 @@ struct Services {
 
 class Context {
 public:
-    // `seed` seeds the random generator; without one it comes from std::random_device.
-    Context(Services services, settings::Settings settings, std::optional<std::uint64_t> seed = std::nullopt);
+    // `seed` seeds the random generator; without one it comes from std::random_device. The
+    // player's preferences are `preferences`, or without them read from the documents folder.
+    Context(Services services, settings::Settings settings, std::optional<std::uint64_t> seed = std::nullopt,
+            std::optional<preferences::Preferences> preferences = std::nullopt);
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
@@ -103,6 +106,14 @@ public:
     records::SaveFiles saves;
     game::wallet::Wallet wallet;
     creator::Network network;
+
+    // The player's preferences. After changing them, applyPreferences() hands the sound levels
+    // to `sounds` and reduced motion to `shakes`; savePreferences() writes them to the documents
+    // folder (false, logged, when that fails; nothing happens without a documents folder).
+    preferences::Preferences preferences;
+    void applyPreferences();
+    bool savePreferences();
+    [[nodiscard]] bool reducedMotion() const { return preferences.reducedMotion; }
 
     // Checks a machine's definition before the player leaves for it; gives its faults (none:
     // the machine may open). Empty: every definition passes here, and the slot scene still

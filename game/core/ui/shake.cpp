@@ -33,8 +33,9 @@ void Shakes::shake(qe::DisplayObject* object, std::function<void()> onComplete) 
     s.x0 = object->x;
     s.y0 = object->y;
     const float x0 = s.x0, y0 = s.y0;
-    const float dx[5] = {2, 2, -2, 2, 0};
-    const float dy[5] = {2, -2, 2, 3, 0};
+    const float amplitude = reducedMotion_ ? 0 : 1;
+    const float dx[5] = {2 * amplitude, 2 * amplitude, -2 * amplitude, 2 * amplitude, 0};
+    const float dy[5] = {2 * amplitude, -2 * amplitude, 2 * amplitude, 3 * amplitude, 0};
     for (int i = 1; i <= kCycles; ++i) {
         for (int k = 0; k < 5; ++k) {
             qe::TweenParams p;

@@ -1,7 +1,8 @@
 #pragma once
 // `shake` of `creator`: 17 cycles of 150 ms, each five 30 ms moves around the start position and
 // back. Shaking an object again first cancels the running shake and puts the object back where
-// it started; the cancelled shake's completion never runs.
+// it started; the cancelled shake's completion never runs. With reduced motion the object stays
+// still for the same time and the completion runs when the shake would have ended.
 #include <functional>
 #include <map>
 #include <vector>
@@ -19,6 +20,7 @@ public:
 
     void shake(qe::DisplayObject* object, std::function<void()> onComplete = nullptr);
     [[nodiscard]] bool isShaking(const qe::DisplayObject* object);
+    void setReducedMotion(bool on) { reducedMotion_ = on; }
 
 private:
     struct Shaking {
@@ -30,6 +32,7 @@ private:
 
     transitions::Transitions& tweens_;
     std::map<const qe::DisplayObject*, Shaking> shaking_;
+    bool reducedMotion_ = false;
 };
 
 }  // namespace game::creator

@@ -75,6 +75,7 @@ public:
     PushButton* volumeOff = nullptr;
     PushButton* volumeOn = nullptr;
     PushButton* highscoreButton = nullptr;
+    PushButton* settingsButton = nullptr;
 
     // --- The out-of-coins window (while open) ----------------------------------------------------
     qe::Handle<qe::Group> noCoinsGroup;

@@ -151,6 +151,7 @@ bool Controls::key(const std::string& name, bool down) {
     else if (name == "down") target = decreaseBtn;
     else if (name == "escape") target = mapButton;
     else if (name == "m") target = scene.context.sounds.isOn() ? volumeOn : volumeOff;
+    else if (name == "s") target = settingsButton;
     if (!target || !reachable(target)) return false;
     target->fire(ButtonPhase::Release);
     return true;

@@ -1,8 +1,9 @@
-// The buttons of the top bar: map (back to the lobby), volume and leaderboard.
+// The buttons of the top bar: map (back to the lobby), volume, leaderboard and settings.
 #include "engine/app/app.h"
 #include "engine/display/factory.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/context/context.h"
+#include "game/core/settings/panel/settings_panel.h"
 #include "game/core/standins/social.h"
 #include "game/core/ui/alerts.h"
 #include "game/slot/controls/controls.h"
@@ -19,6 +20,10 @@ void Controls::buildTopButtons() {
     volumeOff = newPushButton(scene.context.services.input, top, "volumeOff", "volumebutton-off", volumeX, layout::kVolumeY, 25, 25);
     volumeOn = newPushButton(scene.context.services.input, top, "volumeOn", "volumebutton-on", volumeX, layout::kVolumeY, 25, 25);
     highscoreButton = newPushButton(scene.context.services.input, top, "highscore", "highscorebutton", highscoreX, layout::kVolumeY, 25, 25);
+    settingsButton = newPushButton(scene.context.services.input, top, "settings", "settingsbutton", highscoreX + 29, layout::kVolumeY, 25, 25);
+    settingsButton->onEvent = [this](PushButton&, ButtonPhase phase) {
+        if (phase == ButtonPhase::Release) settings_panel::openSettingsPanel(scene.context);
+    };
     volumeOn->isVisible = scene.context.sounds.isOn();
     volumeOff->isVisible = !scene.context.sounds.isOn();
     mapButton->onEvent = [this](PushButton&, ButtonPhase phase) {

@@ -128,6 +128,24 @@ TEST_F(HeadlessAudio, CompletionMayPlayTheNextSound) {
     EXPECT_EQ(ends, 3);
 }
 
+// A sound's own level comes with its play, can change while it plays, and goes with it.
+TEST_F(HeadlessAudio, ChannelVolumeLastsWhileItsSoundPlays) {
+    const SoundId s = audio->load(tone("a.wav", 100));
+    const int ch = audio->play(s, {.volume = 0.4f});
+    ASSERT_NE(ch, kNoChannel);
+    EXPECT_FLOAT_EQ(audio->volume(ch), 0.4f);
+    audio->setVolume(ch, 3);
+    EXPECT_FLOAT_EQ(audio->volume(ch), 1);
+    audio->setVolume(ch, 0.2f);
+    EXPECT_FLOAT_EQ(audio->volume(ch), 0.2f);
+    audio->setVolume(99, 0.5f);  // no such channel: nothing
+    EXPECT_EQ(audio->volume(99), 0);
+    advance(100);
+    EXPECT_EQ(audio->volume(ch), 0);
+    const int next = audio->play(s);
+    EXPECT_FLOAT_EQ(audio->volume(next), 1);  // a new play starts at its own level
+}
+
 TEST_F(HeadlessAudio, MasterVolumeAndPitchStayInRange) {
     audio->setMasterVolume(2);
     EXPECT_EQ(audio->masterVolume(), 1);

@@ -2,6 +2,8 @@
 // and glass, the dollar shower and the shake of the machine; frames drawn headless.
 #include "game/celebrations/win_shows.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -206,6 +208,46 @@ TEST_F(WinShows, HeadlessFramesOfEachShow) {
         }
         advanceTo(now() + 1000);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Reduced motion: the machine stays still (for the same time), a tenth of the dollars fall,
+// and the show draws the same random numbers, so a seed replays the same spins either way.
+TEST_F(WinShows, ReducedMotionThinsTheDollarsAndStillsTheShakeWithTheSameDraws) {
+    std::vector<std::uint64_t> nextDraw;
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        ctx().preferences.reducedMotion = reduced;
+        ctx().applyPreferences();
+        ctx().rng.seed(11);
+        const double t0 = now();
+        start("bigWin", 500);
+        qe::Group* group = static_cast<qe::Group*>(view->child(view->numChildren() - 1));
+        auto* back = static_cast<qe::Group*>(group->child(0));
+        advanceTo(t0 + 600);
+        EXPECT_TRUE(ctx().shakes.isShaking(view));
+        const int dollars = back->numChildren() - 1;  // beside the glass
+        if (reduced) {
+            EXPECT_GE(dollars, 8);
+            EXPECT_LE(dollars, 11);
+        } else {
+            EXPECT_GE(dollars, 80);
+        }
+        float moved = 0;
+        for (int i = 0; i < 100; ++i) {
+            advanceTo(now() + 20);
+            moved = std::max({moved, std::abs(view->x), std::abs(view->y)});
+        }
+        EXPECT_EQ(moved > 0, !reduced);
+        advanceTo(t0 + 7000);
+        EXPECT_FALSE(ctx().shakes.isShaking(view));
+        nextDraw.push_back(ctx().rng());
+    }
+    EXPECT_EQ(nextDraw[0], nextDraw[1]);
+    EXPECT_EQ(count("animationComplete"), 2);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/core/audio/sounds.h"
 
+#include <cmath>
+
 #include "engine/display/resources.h"
 #include "tests/game/core/anim/core_services.h"
 
@@ -21,6 +23,8 @@ struct CountingAudio : qe::Audio {
     void stopAll() override { inner.stopAll(); }
     void setMasterVolume(float v) override { inner.setMasterVolume(v); }
     float masterVolume() const override { return inner.masterVolume(); }
+    void setVolume(int ch, float v) override { inner.setVolume(ch, v); }
+    float volume(int ch) const override { return inner.volume(ch); }
     void setPitch(int ch, float r) override { inner.setPitch(ch, r); }
     double durationMs(qe::SoundId s) const override { return inner.durationMs(s); }
     bool isPlaying(int ch) const override { return inner.isPlaying(ch); }
@@ -82,6 +86,40 @@ TEST_F(Sounds, SoundOffSkipsEffectsButStartsEndlessLoopsSilently) {
     EXPECT_EQ(audio->masterVolume(), 1);
     advance(5000);
     EXPECT_TRUE(audio->isPlaying(*music));
+}
+
+// Music (themes and "music_" loops) and effects have their own levels under the master level;
+// the sound switch silences everything and brings back the master level, not full volume.
+TEST_F(Sounds, MusicAndEffectsLevelsApplyAtPlayAndToWhatIsPlaying) {
+    EXPECT_TRUE(sounds::isMusic("music_bonus1"));
+    EXPECT_TRUE(sounds::isMusic("bg_theme_Paris"));
+    EXPECT_FALSE(sounds::isMusic("button"));
+    EXPECT_FALSE(sounds::isMusic("voice_wow"));
+
+    ctx().sounds.setLevels({0.5f, 0.25f, 0.75f});
+    EXPECT_FLOAT_EQ(audio->masterVolume(), 0.5f);
+    auto music = ctx().sounds.playSound("music_bonus1", {.loops = -1});
+    auto effect = ctx().sounds.playSound("win", {.loops = -1});
+    ASSERT_TRUE(music && effect);
+    EXPECT_FLOAT_EQ(audio->volume(*music), 0.25f);
+    EXPECT_FLOAT_EQ(audio->volume(*effect), 0.75f);
+
+    ctx().sounds.setLevels({0.8f, 0, 1});
+    EXPECT_FLOAT_EQ(audio->masterVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(audio->volume(*music), 0);
+    EXPECT_FLOAT_EQ(audio->volume(*effect), 1);
+
+    ctx().sounds.setOn(false);
+    EXPECT_FLOAT_EQ(audio->masterVolume(), 0);
+    ctx().sounds.setLevels({0.3f, 1, 1});  // changed while off: stays silent
+    EXPECT_FLOAT_EQ(audio->masterVolume(), 0);
+    ctx().sounds.setOn(true);
+    EXPECT_FLOAT_EQ(audio->masterVolume(), 0.3f);
+
+    ctx().sounds.setLevels({2, -1, NAN});  // out of range: held to 0..1
+    EXPECT_EQ(ctx().sounds.levels().master, 1);
+    EXPECT_EQ(ctx().sounds.levels().music, 0);
+    EXPECT_EQ(ctx().sounds.levels().effects, 0);
 }
 
 TEST_F(Sounds, StopSoundDoesNotCallTheCompletion) {

@@ -1,0 +1,28 @@
+#pragma once
+// The rows of the settings panel. A row is a label and either a level from 0 to 1 (a slider) or
+// a switch; it reads and changes its value through two functions. Adding an option to the panel
+// is adding a row to settingsRows() (or to the list a scene hands the panel): the panel lays
+// rows out top to bottom, grows with them and saves the preferences when it closes.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace game {
+class Context;
+}
+
+namespace game::settings_panel {
+
+enum class RowKind { Level, Switch };
+
+struct Row {
+    std::string label;
+    RowKind kind = RowKind::Level;
+    std::function<float()> value;           // 0..1; a switch is on above 0.5
+    std::function<void(float value)> change;  // the panel then applies the context's preferences
+};
+
+// Master, music and effects volume, and reduced motion, on the context's preferences.
+[[nodiscard]] std::vector<Row> settingsRows(Context& context);
+
+}  // namespace game::settings_panel
