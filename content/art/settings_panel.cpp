@@ -63,7 +63,9 @@ void addSettingsPanel(Registry& r) {
         };
     }
     r["settings_panel.png"] = [](Canvas& c, Rng&) { framedPanel(c, 4, 4, c.width() - 8, c.height() - 10, 18); };
-    r["settings_title.png"] = [](Canvas& c, Rng&) { title(c, "SETTINGS", c.width() / 2, c.height() / 2, 24, c.width() - 6); };
+    r["settings_title.png"] = [](Canvas& c, Rng&) {
+        title(c, "SETTINGS", c.width() / 2, c.height() / 2, 24, c.width() - 6);
+    };
     r["settings_focus.png"] = [](Canvas& c, Rng&) {
         roundedRect(c.cr(), 1.5, 1.5, c.width() - 3, c.height() - 3, 8);
         setColor(c.cr(), Color::hex(0xFFFFFF, 0.16));

@@ -116,8 +116,15 @@ private:
 
     void setFullscreen(bool on) {
         if (on) rememberPlace();
-        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             log::warn(std::string("app: the window cannot change full screen: ") + SDL_GetError());
+            return;
+        }
+        // Back to the ordinary size and place (not every video driver restores them itself).
+        if (!on && normal_.width > 0 && normal_.height > 0) {
+            SDL_SetWindowSize(window_, normal_.width, normal_.height);
+            SDL_SetWindowPosition(window_, normal_.x, normal_.y);
+        }
     }
 
     // The window's place and size while it is an ordinary window (not full screen, maximised or
@@ -141,7 +148,8 @@ std::unique_ptr<Platform> makeWindowPlatform(const std::string& title, int w, in
     if (!probe.ok()) return nullptr;
     SDL_Rect r{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), w, h};
     if (place) r = startRect(*place);
-    SDL_Window* win = SDL_CreateWindow(title.c_str(), r.x, r.y, r.w, r.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* win =
+        SDL_CreateWindow(title.c_str(), r.x, r.y, r.w, r.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win) {
         log::error(std::string("render: cannot open the window: ") + SDL_GetError());
         return nullptr;

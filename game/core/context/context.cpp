@@ -23,7 +23,8 @@ Context::Context(Services s, settings::Settings cfg, std::optional<std::uint64_t
       network(services.http, alerts, settings, globals) {
     globals.px = services.px;
     if (chosen) preferences = std::move(*chosen);
-    else if (!services.documents.empty()) preferences = preferences::loadPreferences(services.documents / preferences::fileName);
+    else if (!services.documents.empty())
+        preferences = preferences::loadPreferences(services.documents / preferences::fileName);
     applyPreferences();
 }
 

@@ -75,8 +75,7 @@ nlohmann::json toJson(const Preferences& p) {
                        {"width", p.window->width},
                        {"height", p.window->height},
                        {"fullscreen", p.window->fullscreen}};
-    else
-        j["window"] = nullptr;
+    else j["window"] = nullptr;
     // Levels are kept to three places so the file reads as the panel shows them.
     auto level = [](float v) { return std::round(static_cast<double>(v) * 1000) / 1000; };
     j["masterVolume"] = level(p.masterVolume);

@@ -17,8 +17,8 @@ inline constexpr const char* fileName = "preferences.json";
 
 struct Preferences {
     std::optional<qe::WindowPlacement> window;  // nothing: the window opens at its default place
-    float masterVolume = 1;   // 0..1, every sound
-    float musicVolume = 1;    // 0..1, background themes and music loops
+    float masterVolume = 1;  // 0..1, every sound
+    float musicVolume = 1;  // 0..1, background themes and music loops
     float effectsVolume = 1;  // 0..1, everything else
     // No screen shakes and flashes, and a tenth of the particles of a shower.
     bool reducedMotion = false;

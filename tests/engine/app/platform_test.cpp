@@ -2,10 +2,10 @@
 // whose one display is 1024 x 768), keeps that place sensible, and reports where the window is.
 #include "engine/app/platform.h"
 
+#include <cstring>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 #include "engine/app/app.h"
 #include "tests/engine/support/headless.h"
@@ -31,15 +31,18 @@ protected:
 };
 
 TEST_F(WindowPlacementTest, TheWindowOpensAtItsLastPlaceOrAtASensibleOne) {
-    App probe(options(std::nullopt), desktopBackends());
-    ASSERT_TRUE(probe.ok());
     const SDL_Rect d = display();
     ASSERT_GT(d.w, 600);
-    const auto fresh = probe.windowPlacement();
-    ASSERT_TRUE(fresh.has_value());
-    EXPECT_EQ(fresh->width, 1136);  // the default: 568 x 320 points at two pixels a point, centred
-    EXPECT_EQ(fresh->height, 640);
-    EXPECT_FALSE(fresh->fullscreen);
+    {
+        App fresh(options(std::nullopt), desktopBackends());
+        ASSERT_TRUE(fresh.ok());
+        const auto place = fresh.windowPlacement();
+        ASSERT_TRUE(place.has_value());
+        // The default: 568 x 320 points at two pixels a point.
+        EXPECT_EQ(place->width, 1136);
+        EXPECT_EQ(place->height, 640);
+        EXPECT_FALSE(place->fullscreen);
+    }
 
     struct Case {
         const char* what;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -55,8 +56,10 @@ struct GameRun {
     }
 };
 
-// Starts quellaro with the folders of `dir` and the extra arguments; returns its pid.
-inline pid_t startGame(const fs::path& dir, const std::string& server, const std::vector<std::string>& extra) {
+// Starts quellaro with the folders of `dir` and the extra arguments; returns its pid. With
+// `window` it opens its window (on SDL's dummy video driver) and runs on the wall clock.
+inline pid_t startGame(const fs::path& dir, const std::string& server, const std::vector<std::string>& extra,
+                       bool window = false) {
     const fs::path errFile = dir / "stderr.txt", events = dir / "events.jsonl";
     std::error_code ec;
     fs::remove(errFile, ec);
@@ -64,6 +67,7 @@ inline pid_t startGame(const fs::path& dir, const std::string& server, const std
     std::vector<std::string> args = {QUELLARO_BIN, "--headless", "--fast", "--documents", (dir / "docs").string(),
                                      "--temp", (dir / "temp").string(), "--server", server, "--log-events",
                                      events.string()};
+    if (window) args.erase(args.begin() + 1, args.begin() + 3);
     args.insert(args.end(), extra.begin(), extra.end());
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -74,6 +78,10 @@ inline pid_t startGame(const fs::path& dir, const std::string& server, const std
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        if (window) {  // never a real display or sound device from a test
+            ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -96,8 +104,9 @@ inline GameRun finishGame(pid_t pid, const fs::path& dir) {
     return run;
 }
 
-inline GameRun runGame(const fs::path& dir, const std::string& server, const std::vector<std::string>& extra) {
-    return finishGame(startGame(dir, server, extra), dir);
+inline GameRun runGame(const fs::path& dir, const std::string& server, const std::vector<std::string>& extra,
+                       bool window = false) {
+    return finishGame(startGame(dir, server, extra, window), dir);
 }
 
 // Width and height from a PNG's header; {0, 0} when it isn't one.

@@ -16,8 +16,8 @@ constexpr float kCentreX = 240, kCentreY = 160;
 constexpr float kWidth = 320;
 constexpr float kHead = 66, kFoot = 18, kRowHeight = 34;  // points
 constexpr float kLabelX = kCentreX - kWidth / 2 + 30;
-constexpr float kTrackLeft = 240, kTrackWidth = 112;
-constexpr float kValueX = kTrackLeft + kTrackWidth + 26;
+constexpr float kTrackLeft = 230, kTrackWidth = 112;
+constexpr float kValueX = kTrackLeft + kTrackWidth + 24;
 constexpr float kSwitchX = kTrackLeft + 25;
 constexpr float kLevelStep = 0.1f;
 const char* const kFont = "CenturyGothic-Bold";
@@ -56,7 +56,9 @@ SettingsPanel::~SettingsPanel() {
 
 float SettingsPanel::trackLeft() { return kTrackLeft; }
 float SettingsPanel::trackRight() { return kTrackLeft + kTrackWidth; }
-float SettingsPanel::rowY(std::size_t row) const { return top_ + kHead + kRowHeight * (static_cast<float>(row) + 0.5f); }
+float SettingsPanel::rowY(std::size_t row) const {
+    return top_ + kHead + kRowHeight * (static_cast<float>(row) + 0.5f);
+}
 float SettingsPanel::closeX() const { return kCentreX + kWidth / 2 - 26; }
 float SettingsPanel::closeY() const { return top_ + 26; }
 
@@ -81,8 +83,8 @@ void SettingsPanel::build() {
     qe::Image* title = qe::newImage(*root, "settings_title.png", 150, 34);
     title->x = kCentreX;
     title->y = top_ + 30;
-    creator::PushButton* closeButton = creator::newPushButton(context_.services.input, *root, "close", "cross-close.png",
-                                                              "cross-close.png", closeX(), closeY(), 40, 40);
+    creator::PushButton* closeButton = creator::newPushButton(
+        context_.services.input, *root, "close", "cross-close.png", "cross-close.png", closeX(), closeY(), 40, 40);
     closeButton->onEvent = [this](creator::PushButton&, creator::ButtonPhase phase) {
         if (phase == creator::ButtonPhase::Release) close();
     };
@@ -101,7 +103,8 @@ void SettingsPanel::build() {
             qe::Image* fill = qe::newImageAt(*root, "settings_fill.png", kTrackLeft, y - 6, kTrackWidth, 12);
             qe::Image* knob = qe::newImage(*root, "settings_knob.png", 22, 22);
             knob->y = y;
-            creator::StrokeText* value = creator::newStrokeText(*root, "", kValueX, y, kFont, 11, kValueColor, kOutline);
+            creator::StrokeText* value =
+                creator::newStrokeText(*root, "", kValueX, y, kFont, 11, kValueColor, kOutline);
             v.fill = fill->handle();
             v.knob = knob->handle();
             v.value = value->handle();

@@ -18,7 +18,7 @@ enum class RowKind { Level, Switch };
 struct Row {
     std::string label;
     RowKind kind = RowKind::Level;
-    std::function<float()> value;           // 0..1; a switch is on above 0.5
+    std::function<float()> value;  // 0..1; a switch is on above 0.5
     std::function<void(float value)> change;  // the panel then applies the context's preferences
 };
 
