@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git zip
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev libzip-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libboost-dev
-  libsqlite3-dev libcairo2-dev libfreetype-dev libfontconfig-dev libsndfile1-dev
+  libsqlite3-dev libpq-dev postgresql libcairo2-dev libfreetype-dev libfontconfig-dev libsndfile1-dev
   libespeak-ng-dev espeak-ng libpng-dev libjpeg62-turbo-dev
   fonts-league-spartan fonts-lobster fonts-dejavu-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -13,14 +13,26 @@ AppInfoCache::AppInfoCache(std::filesystem::path file) : file_(std::move(file)) 
 
 AppInfoCache::~AppInfoCache() { stopWatching(); }
 
+bool AppInfoCache::reloadNow() {
+  std::lock_guard lock(reloadMutex_);
+  seenAny_ = false;
+  return reloadLocked();
+}
+
 bool AppInfoCache::reloadIfChanged() {
+  std::lock_guard lock(reloadMutex_);
+  return reloadLocked();
+}
+
+bool AppInfoCache::reloadLocked() {
   std::error_code ec;
   const auto time = std::filesystem::last_write_time(file_, ec);
   const auto size = ec ? 0 : std::filesystem::file_size(file_, ec);
   if (ec) {
     if (!reportedMissing_)
       logLine("app info " + file_.string() + " can't be read: " + ec.message() +
-              " (get_app_info answers 503 until it can)");
+                  " (get_app_info answers 503 until it can)",
+              LogLevel::Warning);
     reportedMissing_ = true;
     seenAny_ = false;
     return false;
@@ -35,14 +47,19 @@ bool AppInfoCache::reloadIfChanged() {
   std::ostringstream text;
   text << in.rdbuf();
   if (!in.good() && !in.eof()) {
-    logLine("app info " + file_.string() + " can't be read; keeping the previous record");
+    logLine("app info " + file_.string() + " can't be read; keeping the previous record", LogLevel::Warning);
     return false;
   }
   auto record = std::make_shared<const std::string>(std::move(text).str());
-  if (nlohmann::json::parse(*record, nullptr, false).is_discarded()) {
-    logLine("app info " + file_.string() + " is not valid JSON; keeping the previous record");
+  const auto parsed = nlohmann::json::parse(*record, nullptr, false);
+  if (parsed.is_discarded()) {
+    logLine("app info " + file_.string() + " is not valid JSON; keeping the previous record", LogLevel::Warning);
     return false;
   }
+  const auto version = parsed.is_object() ? parsed.find("version") : parsed.end();
+  recordVersion_.store(version != parsed.end() && version->is_number() ? version->get<double>() : 0,
+                       std::memory_order_relaxed);
+  recordBytes_.store(record->size(), std::memory_order_relaxed);
   static std::atomic<std::uint64_t> nextVersion{1};
   record_.store(std::move(record));
   version_.store(nextVersion.fetch_add(1), std::memory_order_release);

@@ -22,6 +22,14 @@ class AppInfoCache {
   // A file that isn't valid JSON is logged and the previous record stays in service.
   // Returns true when a new record was adopted.
   bool reloadIfChanged();
+  // Re-reads the file whatever its time and size (SIGHUP); true when a new record was adopted.
+  bool reloadNow();
+
+  // The adopted record's "version" field (0 when it has none) and size in bytes; both 0 while
+  // no record has been adopted.
+  [[nodiscard]] double recordVersion() const { return recordVersion_.load(std::memory_order_relaxed); }
+  [[nodiscard]] std::uint64_t recordBytes() const { return recordBytes_.load(std::memory_order_relaxed); }
+  [[nodiscard]] bool loaded() const { return recordBytes_.load(std::memory_order_relaxed) > 0; }
 
   // The record's text exactly as in the file; null while no valid record has been read.
   // The reference is the calling thread's own copy, valid until its next call: reading it
@@ -33,10 +41,16 @@ class AppInfoCache {
   void stopWatching();
 
  private:
+  bool reloadLocked();
+
   std::filesystem::path file_;
   std::atomic<std::shared_ptr<const std::string>> record_;
   // Changes with every adopted record; unique across instances.
   std::atomic<std::uint64_t> version_{0};
+  std::atomic<double> recordVersion_{0};
+  std::atomic<std::uint64_t> recordBytes_{0};
+  // Serialises the watcher's and SIGHUP's reloads.
+  std::mutex reloadMutex_;
   std::filesystem::file_time_type seenTime_{};
   std::uintmax_t seenSize_ = 0;
   bool seenAny_ = false;

@@ -11,6 +11,7 @@
 
 #include "server/http_connection.h"
 #include "server/log.h"
+#include "server/metrics.h"
 
 namespace server {
 namespace {
@@ -51,7 +52,10 @@ bool dueOncePerSecond(std::atomic<std::int64_t>& lastMs) {
 }  // namespace
 
 EventLoop::EventLoop(ServerShared& shared, int index)
-    : shared_(shared), index_(index), tick_(tickFor(shared.limits)) {}
+    : shared_(shared),
+      index_(index),
+      metrics_(shared.metrics ? &shared.metrics->shard(index) : nullptr),
+      tick_(tickFor(shared.limits)) {}
 
 EventLoop::~EventLoop() { join(); }
 
@@ -114,11 +118,8 @@ bool EventLoop::closeOldestIdle() {
 }
 
 void EventLoop::logRequest(std::string line) {
-  constexpr std::string_view kPrefix = "quellaro-server: ";
-  if (logLines_.size() + kPrefix.size() + line.size() + 1 > kLogFlushBytes) flushLog();
-  logLines_ += kPrefix;
+  if (logLines_.size() + line.size() > kLogFlushBytes) flushLog();
   logLines_ += line;
-  logLines_ += '\n';
   if (logFlushPosted_) return;
   logFlushPosted_ = true;
   boost::asio::post(context_, [this] {
@@ -229,14 +230,15 @@ void EventLoop::logRefusal() {
   if (!dueOncePerSecond(shared_.lastRefusalLogMs)) return;
   const int n = shared_.refusalsUnlogged.exchange(0, std::memory_order_relaxed);
   logLine("refused " + std::to_string(n) + " connection" + (n == 1 ? "" : "s") + " with 503: " +
-          std::to_string(shared_.limits.maxConnections) + " open, none idle (--max-connections)");
+              std::to_string(shared_.limits.maxConnections) + " open, none idle (--max-connections)",
+          LogLevel::Warning);
 }
 
 void EventLoop::logAcceptTrouble(const boost::system::error_code& ec) {
   if (!dueOncePerSecond(shared_.lastTroubleLogMs)) return;
-  logLine("can't accept connections: " + ec.message() +
-          "; closing idle connections and trying again every " +
-          std::to_string(kAcceptBackoff.count()) + " ms");
+  logLine("can't accept connections: " + ec.message() + "; closing idle connections and trying again every " +
+              std::to_string(kAcceptBackoff.count()) + " ms",
+          LogLevel::Error);
 }
 
 void refuseConnection(boost::asio::ip::tcp::socket& socket) {

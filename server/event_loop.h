@@ -19,6 +19,8 @@
 namespace server {
 
 class Router;
+class Metrics;
+class RequestShard;
 
 using Clock = std::chrono::steady_clock;
 
@@ -52,6 +54,7 @@ struct ServerShared {
   const Router& router;
   HttpLimits limits;
   boost::asio::thread_pool& blocking;  // answers that may wait on storage
+  Metrics* metrics;                    // the loops' request counters; may be null
   std::vector<EventLoop*> loops;       // all of them, set before any runs
   std::atomic<int> open{0};            // connections open on all loops
   // Log lines about refusals and accept trouble, at most one a second each.
@@ -90,7 +93,9 @@ class EventLoop {
   void markBusy(LoopMember& connection);
   // Closes the oldest idle connection; false when there is none.
   bool closeOldestIdle();
-  // A request's log line. Lines are gathered and written together once the loop has
+  // This loop's request counters; null when the server keeps none.
+  [[nodiscard]] RequestShard* metrics() const { return metrics_; }
+  // A request's whole log line (see requestLogLine). Lines are gathered and written together once the loop has
   // handled what was ready (whole lines in one write, so they never interleave).
   void logRequest(std::string line);
   [[nodiscard]] bool stopping() const { return stopping_; }
@@ -109,6 +114,7 @@ class EventLoop {
 
   ServerShared& shared_;
   const int index_;
+  RequestShard* metrics_ = nullptr;
   std::chrono::milliseconds tick_;
   bool stopping_ = false;
   Clock::time_point forceCloseAt_{};

@@ -11,6 +11,7 @@
 #include <boost/asio/write.hpp>
 
 #include "server/log.h"
+#include "server/metrics.h"
 
 namespace server {
 namespace asio = boost::asio;
@@ -34,14 +35,6 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
-}
-
-std::string formatMs(double ms) {
-  // Hundredths of a millisecond, without the cost of printf's floating point.
-  const auto hundredths = static_cast<long long>(ms * 100 + 0.5);
-  const long long fraction = hundredths % 100;
-  return std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") +
-         std::to_string(fraction) + "ms";
 }
 
 // Best effort, never waiting: for the few bytes of an interim or parting answer.
@@ -298,6 +291,8 @@ void Connection::sendFileChunk() {
 void Connection::endAnswer(bool sent) {
   const auto now = Clock::now();
   logRequest(reply_.status, now);
+  if (sent && reply_.file.get() >= 0 && !reply_.headOnly)
+    if (RequestShard* metrics = loop_.metrics()) metrics->addDownload(reply_.fileLength);
   if (!sent) {
     close();
     return;
@@ -409,10 +404,14 @@ void Connection::close() {
 }
 
 void Connection::logRequest(int status, Clock::time_point now) const {
-  const double ms = std::chrono::duration<double, std::milli>(now - answerStart_).count();
-  loop_.logRequest(printable(head_.method, 16) + " " + printable(targetPath(head_.target)) + " " +
-          (reply_.command.empty() ? std::string("-") : printable(reply_.command, 64)) + " " +
-          std::to_string(status) + " " + formatMs(ms));
+  const auto elapsed = now - answerStart_;
+  if (RequestShard* metrics = loop_.metrics())
+    metrics->addRequest(reply_.script, reply_.command, status, std::chrono::duration<double>(elapsed).count());
+  if (!logs(LogLevel::Info)) return;
+  const double ms = std::chrono::duration<double, std::milli>(elapsed).count();
+  loop_.logRequest(requestLogLine(printable(head_.method, 16), printable(targetPath(head_.target)),
+                                  reply_.command.empty() ? std::string() : printable(reply_.command, 64), status,
+                                  ms));
 }
 
 }  // namespace server

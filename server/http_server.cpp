@@ -14,8 +14,10 @@ constexpr int kListenBacklog = 4096;
 }  // namespace
 
 HttpServer::HttpServer(const ContentFolder& content, const ScriptHandler& script, int loops,
-                       const HttpLimits& limits)
-    : router_(content, script), blocking_(2), shared_{router_, limits, blocking_, {}, {}, {}, {}, {}} {
+                       const HttpLimits& limits, const OpsRoutes* ops, Metrics* metrics)
+    : router_(content, script, ops),
+      blocking_(2),
+      shared_{router_, limits, blocking_, metrics, {}, {}, {}, {}, {}} {
   for (int i = 0; i < std::max(1, loops); ++i) {
     loops_.push_back(std::make_unique<EventLoop>(shared_, i));
     shared_.loops.push_back(loops_.back().get());

@@ -20,9 +20,11 @@ namespace server {
 
 class HttpServer {
  public:
-  // loops: event loops, each on a thread of its own. limits.maxConnections must be set.
+  // loops: event loops, each on a thread of its own. limits.maxConnections must be set. ops
+  // answers the operator's routes and metrics (with a shard per loop) counts requests; either
+  // may be null.
   HttpServer(const ContentFolder& content, const ScriptHandler& script, int loops,
-             const HttpLimits& limits);
+             const HttpLimits& limits, const OpsRoutes* ops = nullptr, Metrics* metrics = nullptr);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

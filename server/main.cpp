@@ -12,6 +12,8 @@
 #include "server/content_files.h"
 #include "server/http_server.h"
 #include "server/log.h"
+#include "server/metrics.h"
+#include "server/ops_routes.h"
 #include "server/options.h"
 #include "server/script_handler.h"
 #include "server/stop_signal.h"
@@ -59,17 +61,18 @@ int main(int argc, char** argv) {
     std::fputs(server::usageText().c_str(), stdout);
     return 0;
   }
+  server::configureLog(options.logFormat, options.logLevel);
   server::StopSignal stopSignal(kMaxStop);
 
   std::error_code ec;
   if (!std::filesystem::is_directory(options.content, ec)) {
-    server::logLine("content folder " + options.content.string() + " is not a folder");
+    server::logLine("content folder " + options.content.string() + " is not a folder", server::LogLevel::Error);
     return 2;
   }
   std::string error;
-  auto tokens = server::TokenStore::open(options.db, error);
+  auto tokens = server::TokenStore::open(options.db.string(), error);
   if (!tokens) {
-    server::logLine("push-token database: " + error);
+    server::logLine("push-token database: " + error, server::LogLevel::Error);
     return 2;
   }
 
@@ -89,14 +92,22 @@ int main(int argc, char** argv) {
   if (const char* env = std::getenv("QUELLARO_SERVER_RELOAD_MS"); env && std::atoi(env) > 0)
     reloadMs = std::atoi(env);
   appInfo.startWatching(reloadMs);
+  stopSignal.onReload([&appInfo] {
+    server::logLine("reading app info again on SIGHUP");
+    appInfo.reloadNow();
+  });
 
   const server::ScriptHandler script(appInfo, *tokens, systemSeconds);
+  server::Metrics metrics(loops);
+  const server::OpsRoutes ops(appInfo, *tokens, metrics);
   bool ok = true;
   {
-    server::HttpServer http(content, script, loops, options.limits);
+    server::HttpServer http(content, script, loops, options.limits, &ops, &metrics);
     const int port = http.bind(options.host, options.port);
     if (port < 0) {
-      server::logLine("can't listen on " + options.host + ":" + std::to_string(options.port));
+      server::logLine("can't listen on " + options.host + ":" + std::to_string(options.port),
+                      server::LogLevel::Error);
+      stopSignal.onReload([] {});
       appInfo.stopWatching();
       return 1;
     }
@@ -109,6 +120,7 @@ int main(int argc, char** argv) {
     ok = http.run();
     stopSignal.onStop([] {});
   }
+  stopSignal.onReload([] {});
   appInfo.stopWatching();
   tokens.reset();
   server::logLine("stopped");

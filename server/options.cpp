@@ -84,6 +84,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       const auto n = parseInt(args[++i], 1, 4096);
       if (!n) return {std::nullopt, "--threads wants a number from 1 to 4096"};
       options.threads = *n;
+    } else if (arg == "--log-format" && hasValue) {
+      const std::string& format = args[++i];
+      if (format != "text" && format != "json")
+        return {std::nullopt, "--log-format wants text or json, got \"" + format + "\""};
+      options.logFormat = format == "json" ? LogFormat::Json : LogFormat::Text;
+    } else if (arg == "--log-level" && hasValue) {
+      if (!parseLogLevel(args[++i], options.logLevel))
+        return {std::nullopt, "--log-level wants debug, info, warning or error, got \"" + args[i] + "\""};
     } else if (const NumberFlag* flag = findNumberFlag(arg)) {
       if (!hasValue) return {std::nullopt, arg + " needs a value"};
       const auto n = parseInt(args[++i], flag->low, flag->high);
@@ -91,7 +99,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         return {std::nullopt, arg + " wants a number from " + std::to_string(flag->low) + " to " +
                                   std::to_string(flag->high)};
       options.limits.*(flag->field) = *n;
-    } else if (arg == "--listen" || arg == "--content" || arg == "--db" || arg == "--threads") {
+    } else if (arg == "--listen" || arg == "--content" || arg == "--db" || arg == "--threads" ||
+               arg == "--log-format" || arg == "--log-level") {
       return {std::nullopt, arg + " needs a value"};
     } else {
       return {std::nullopt, "unknown argument \"" + arg + "\" (see --help)"};
@@ -109,8 +118,9 @@ std::string usageText() {
          "                      free port). Prints \"quellaro-server listening on HOST:PORT\".\n"
          "  --content DIR       content folder: app_info.json, worlds/, slots/, alert/,\n"
          "                      Icon.png (default ./content)\n"
-         "  --db FILE           push-token database, created if missing (default\n"
-         "                      $XDG_DATA_HOME/quellaro-server/tokens.sqlite)\n"
+         "  --db FILE|URL       push-token database: a SQLite file, created if missing\n"
+         "                      (default $XDG_DATA_HOME/quellaro-server/tokens.sqlite), or a\n"
+         "                      postgresql:// address shared by several instances\n"
          "  --threads N         event loops, each on a thread of its own (default: one per\n"
          "                      core)\n"
          "  --max-connections N connections open at once; when full, the oldest idle one\n"
@@ -124,10 +134,14 @@ std::string usageText() {
          "                      (default 60000)\n"
          "  --write-timeout-ms MS  an answer the client stops taking for this long is\n"
          "                      dropped (default 5000)\n"
+         "  --log-format F      text (default) or json: one JSON object a line\n"
+         "  --log-level L       debug, info (default; every request), warning or error\n"
          "  --help              this text\n"
          "\n"
+         "GET /healthz answers while the process runs, GET /readyz while a record is loaded\n"
+         "and the database answers (else 503), GET /metrics in the Prometheus text format.\n"
          "Stops on SIGTERM or SIGINT within 2 s: idle and half-read connections close at\n"
-         "once, answers being sent get 1 s to finish.\n";
+         "once, answers being sent get 1 s to finish. SIGHUP reads app_info.json again.\n";
 }
 
 }  // namespace server

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/http_limits.h"
+#include "server/log.h"
 
 namespace server {
 
@@ -13,9 +14,11 @@ struct Options {
   std::string host = "127.0.0.1";
   int port = 8642;  // 0 picks a free port
   std::filesystem::path content = "content";
-  std::filesystem::path db;  // empty until defaulted from the environment
+  std::filesystem::path db;  // a SQLite file or a postgresql:// address; empty until defaulted
   int threads = 0;           // event loops; 0: one per core
   HttpLimits limits;         // maxConnections 0: chosen from the open-file limit
+  LogFormat logFormat = LogFormat::Text;
+  LogLevel logLevel = LogLevel::Info;
   bool help = false;
 };
 

@@ -10,6 +10,7 @@
 #include <charconv>
 
 #include "codec/url.h"
+#include "server/ops_routes.h"
 
 namespace server {
 namespace {
@@ -141,8 +142,8 @@ std::string_view targetPath(std::string_view target) {
   return target;
 }
 
-Router::Router(const ContentFolder& content, const ScriptHandler& script)
-    : content_(content), script_(script) {}
+Router::Router(const ContentFolder& content, const ScriptHandler& script, const OpsRoutes* ops)
+    : content_(content), script_(script), ops_(ops) {}
 
 std::optional<Reply> Router::refuseHead(const RequestHead& head) const {
   if (!knownMethod(head.method)) {
@@ -169,6 +170,8 @@ Reply Router::refuseFault(ParseFault fault) {
 }
 
 bool Router::mayBlock(const RequestHead& head, std::string_view body) {
+  if (head.method == "GET" || head.method == "HEAD")
+    return OpsRoutes::asksDatabase(decodedPath(targetPath(head.target)));
   return head.method == "POST" && decodedPath(targetPath(head.target)) == kScriptPath &&
          ScriptHandler::touchesStorage(body);
 }
@@ -187,9 +190,16 @@ Reply Router::answer(const RequestHead& head, std::string_view body) const {
     reply.body = std::move(answer.body);
     reply.shared = std::move(answer.shared);
     reply.command = std::move(answer.command);
+    reply.script = true;
     return reply;
   }
   if (!isGet) return refusal(404);
+  if (ops_) {
+    if (auto reply = ops_->answer(path)) {
+      reply->headOnly = head.method == "HEAD";
+      return std::move(*reply);
+    }
+  }
 
   // Folder in the content root, and whether the name must end in ".zip".
   struct FileRoute {

@@ -48,6 +48,7 @@ struct Reply {
   bool headOnly = false;  // HEAD: the head of the answer without its body
   bool close = false;     // the connection can't carry another request after this one
   std::string command;    // for the log; empty when there is none
+  bool script = false;    // the request script's answer (for the metrics' command label)
 };
 
 // The answer with status's one-line reason (400, 404, 408, 413, 414, 415, 503, ...).
@@ -55,9 +56,12 @@ struct Reply {
 // The reason phrase of the status line.
 [[nodiscard]] std::string_view statusText(int status);
 
+class OpsRoutes;
+
 class Router {
  public:
-  Router(const ContentFolder& content, const ScriptHandler& script);
+  // ops, when given, answers GET /healthz, /readyz and /metrics.
+  Router(const ContentFolder& content, const ScriptHandler& script, const OpsRoutes* ops = nullptr);
 
   // A refusal decided from the head alone (method, encoding), before the body is read;
   // nullopt when the body should be read and answer() called.
@@ -74,6 +78,7 @@ class Router {
 
   const ContentFolder& content_;
   const ScriptHandler& script_;
+  const OpsRoutes* ops_;
 };
 
 // The request target up to its query, still percent-encoded.

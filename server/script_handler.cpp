@@ -76,6 +76,8 @@ ScriptAnswer ScriptHandler::handle(std::string_view body) const {
     const auto& text = token->get_ref<const std::string&>();
     if (text.empty()) return refuse(400, "pushtoken is empty", name);
     if (text.size() > kMaxPushTokenLength) return refuse(400, "pushtoken is too long", name);
+    // No database text type holds a NUL, and no real token has one.
+    if (text.find('\0') != std::string::npos) return refuse(400, "pushtoken holds a NUL character", name);
     if (!tokens_.add(text, nowSeconds_())) return refuse(500, "pushtoken could not be stored", name);
     answer.body = "ok";
   }

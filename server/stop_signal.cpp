@@ -13,6 +13,7 @@ sigset_t stopSignals() {
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
@@ -47,6 +48,11 @@ void StopSignal::onStop(std::function<void()> stop) {
   stop_ = std::move(stop);
 }
 
+void StopSignal::onReload(std::function<void()> reload) {
+  std::lock_guard lock(mutex_);
+  reload_ = std::move(reload);
+}
+
 bool StopSignal::requested() const {
   std::lock_guard lock(mutex_);
   return requested_;
@@ -55,7 +61,17 @@ bool StopSignal::requested() const {
 void StopSignal::wait() {
   const sigset_t set = stopSignals();
   int received = 0;
-  sigwait(&set, &received);
+  while (true) {
+    sigwait(&set, &received);
+    if (received != SIGHUP) break;
+    std::function<void()> reload;
+    {
+      std::lock_guard lock(mutex_);
+      if (finished_) return;
+      reload = reload_;
+    }
+    if (reload) reload();
+  }
   std::function<void()> stop;
   {
     std::lock_guard lock(mutex_);
@@ -67,7 +83,7 @@ void StopSignal::wait() {
   if (stop) stop();
   std::unique_lock lock(mutex_);
   if (finishedCv_.wait_for(lock, maxStop_, [this] { return finished_; })) return;
-  logLine("still stopping after " + std::to_string(maxStop_.count()) + " ms; exiting now");
+  logLine("still stopping after " + std::to_string(maxStop_.count()) + " ms; exiting now", LogLevel::Warning);
   ::_exit(0);
 }
 

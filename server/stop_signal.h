@@ -1,7 +1,7 @@
 #pragma once
 // SIGTERM and SIGINT, taken by one thread at any moment of the program's life: a stop
 // asked for before the server runs is kept, and a stop that takes longer than it may ends
-// the process anyway.
+// the process anyway. SIGHUP, taken by the same thread, asks for a reload.
 #include <signal.h>
 
 #include <chrono>
@@ -12,7 +12,7 @@
 
 namespace server {
 
-// Blocks SIGTERM and SIGINT in the calling thread, and so in every thread it starts
+// Blocks SIGTERM, SIGINT and SIGHUP in the calling thread, and so in every thread it starts
 // later. Call first thing in main.
 void blockStopSignals();
 
@@ -27,6 +27,8 @@ class StopSignal {
 
   // Called once, on the waiting thread, when a signal comes; at once if one came already.
   void onStop(std::function<void()> stop);
+  // Called on the waiting thread for every SIGHUP from now on (one before is dropped).
+  void onReload(std::function<void()> reload);
   [[nodiscard]] bool requested() const;
 
  private:
@@ -38,6 +40,7 @@ class StopSignal {
   bool requested_ = false;
   bool finished_ = false;
   std::function<void()> stop_;
+  std::function<void()> reload_;
   std::thread thread_;
 };
 

@@ -1,36 +1,32 @@
 #pragma once
-// Push tokens in SQLite, with the first and last time each was seen.
+// Where push tokens are kept, with the first and last time each was seen: SQLite (a file, the
+// embedded default) or PostgreSQL (shared by several server machines).
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace server {
 
 class TokenStore {
- public:
-  // Opens (creating the file, its folder and the table when missing) in WAL mode with a
-  // busy timeout, so several server instances can share one file. nullptr and a one-line
-  // reason in error on failure.
-  static std::unique_ptr<TokenStore> open(const std::filesystem::path& file, std::string& error);
-  ~TokenStore();
-  TokenStore(const TokenStore&) = delete;
-  TokenStore& operator=(const TokenStore&) = delete;
+public:
+    virtual ~TokenStore() = default;
 
-  // Inserts the token seen at nowSeconds, or moves its last_seen to nowSeconds when it is
-  // already stored (first_seen kept). False (and a log line) when SQLite refuses.
-  [[nodiscard]] bool add(std::string_view token, std::int64_t nowSeconds);
+    // A postgresql:// (or postgres://) address opens PostgreSQL, anything else names a SQLite
+    // file. nullptr and a one-line reason in error when it can't be used at all.
+    static std::unique_ptr<TokenStore> open(const std::string& address, std::string& error);
 
- private:
-  TokenStore() = default;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  std::mutex mutex_;
+    // Inserts the token seen at nowSeconds, or moves its last_seen to nowSeconds when it is
+    // already stored (first_seen kept). False (and a log line) when the database refuses.
+    [[nodiscard]] virtual bool add(std::string_view token, std::int64_t nowSeconds) = 0;
+    // Tokens stored; nullopt when the database can't be asked.
+    [[nodiscard]] virtual std::optional<std::int64_t> count() = 0;
+    // Whether the database answers now.
+    [[nodiscard]] virtual bool reachable() = 0;
 };
+
+// Whether address names a PostgreSQL database rather than a SQLite file.
+[[nodiscard]] bool isPostgresAddress(std::string_view address);
 
 }  // namespace server

@@ -56,6 +56,9 @@ TEST(MainFlags, HelpAndBadArguments) {
       {{"--listen"}, 2},
       {{"--threads", "0"}, 2},
       {{"--frobnicate"}, 2},
+      {{"--log-format", "xml"}, 2},
+      {{"--log-level", "loud"}, 2},
+      {{"--log-level"}, 2},
       {{"--content", "/nonexistent/quellaro/content"}, 2},
   };
   for (const auto& c : cases) {

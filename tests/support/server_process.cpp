@@ -76,6 +76,10 @@ ServerProcess::~ServerProcess() {
     if (stdout_ >= 0) close(stdout_);
 }
 
+void ServerProcess::sendSignal(int sig) const {
+    if (pid_ > 0) ::kill(pid_, sig);
+}
+
 std::optional<int> ServerProcess::stop(int sig) {
     if (pid_ <= 0) return std::nullopt;
     if (sig != 0) ::kill(pid_, sig);

@@ -38,6 +38,8 @@ public:
     // Sends `sig` (0: none, the process is expected to exit by itself) and waits (at most 10 s)
     // for the exit: the exit code, or nullopt when the process didn't exit normally in time.
     std::optional<int> stop(int sig);
+    // Sends `sig` to the running process and returns at once (SIGHUP and the like).
+    void sendSignal(int sig) const;
     // Everything the server wrote to stderr so far.
     [[nodiscard]] std::string log() const;
     // After stop(): whether the process ended by a signal (and which).
