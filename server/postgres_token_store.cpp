@@ -79,7 +79,11 @@ std::unique_ptr<PostgresTokenStore> PostgresTokenStore::open(const std::string& 
     char* parseError = nullptr;
     PQconninfoOption* options = PQconninfoParse(address.c_str(), &parseError);
     if (!options) {
-        error = "the PostgreSQL address is malformed: " + firstLine(parseError);
+        // libpq quotes the address, which may hold a password.
+        std::string reason = firstLine(parseError);
+        for (auto at = reason.find(address); !address.empty() && at != std::string::npos; at = reason.find(address))
+            reason.replace(at, address.size(), "(the --db address)");
+        error = "the PostgreSQL address is malformed: " + reason;
         PQfreemem(parseError);
         return nullptr;
     }
