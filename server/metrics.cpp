@@ -54,8 +54,7 @@ std::string metricValue(double value) {
     return text;
 }
 
-void appendMetric(std::string& out, std::string_view name, std::string_view type, std::string_view help,
-                  double value) {
+void appendMetric(std::string& out, std::string_view name, std::string_view type, std::string_view help, double value) {
     appendHead(out, name, type, help);
     out += name;
     out += ' ';
@@ -91,27 +90,24 @@ std::string Metrics::renderRequests() const {
                "Time from a request read whole to its answer sent.");
     std::uint64_t cumulative = 0;
     for (std::size_t b = 0; b <= kLatencyBuckets.size(); ++b) {
-        cumulative += sum([b](const RequestShard& shard) -> const std::atomic<std::uint64_t>& {
-            return shard.buckets_[b];
-        });
+        cumulative +=
+            sum([b](const RequestShard& shard) -> const std::atomic<std::uint64_t>& { return shard.buckets_[b]; });
         out += "quellaro_request_duration_seconds_bucket{le=\"";
         out += b < kLatencyBuckets.size() ? metricValue(kLatencyBuckets[b]) : "+Inf";
         out += "\"} ";
         out += std::to_string(cumulative);
         out += '\n';
     }
-    const double seconds =
-        static_cast<double>(sum([](const RequestShard& shard) -> const std::atomic<std::uint64_t>& {
-            return shard.latencyNanos_;
-        })) /
-        1e9;
+    const double seconds = static_cast<double>(sum([](const RequestShard& shard) -> const std::atomic<std::uint64_t>& {
+                               return shard.latencyNanos_;
+                           })) /
+                           1e9;
     out += "quellaro_request_duration_seconds_sum " + metricValue(seconds) + "\n";
     out += "quellaro_request_duration_seconds_count " + std::to_string(cumulative) + "\n";
 
     appendMetric(out, "quellaro_downloads_total", "counter", "Content files sent to their end.",
-                 static_cast<double>(sum([](const RequestShard& shard) -> const std::atomic<std::uint64_t>& {
-                     return shard.downloads_;
-                 })));
+                 static_cast<double>(sum(
+                     [](const RequestShard& shard) -> const std::atomic<std::uint64_t>& { return shard.downloads_; })));
     appendMetric(out, "quellaro_download_bytes_total", "counter", "Bytes of content files sent.",
                  static_cast<double>(sum([](const RequestShard& shard) -> const std::atomic<std::uint64_t>& {
                      return shard.downloadBytes_;

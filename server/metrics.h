@@ -58,8 +58,7 @@ private:
 };
 
 // Appends one "# HELP", "# TYPE" and sample line for a metric without labels.
-void appendMetric(std::string& out, std::string_view name, std::string_view type, std::string_view help,
-                  double value);
+void appendMetric(std::string& out, std::string_view name, std::string_view type, std::string_view help, double value);
 // A sample value as the text format writes it (integers without a fraction).
 [[nodiscard]] std::string metricValue(double value);
 

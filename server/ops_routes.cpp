@@ -52,8 +52,7 @@ Reply OpsRoutes::metrics() const {
     const auto tokens = tokens_.count();
     appendMetric(out, "quellaro_database_up", "gauge", "1 when the push-token database answered this scrape.",
                  tokens ? 1 : 0);
-    if (tokens)
-        appendMetric(out, "quellaro_push_tokens", "gauge", "Push tokens stored.", static_cast<double>(*tokens));
+    if (tokens) appendMetric(out, "quellaro_push_tokens", "gauge", "Push tokens stored.", static_cast<double>(*tokens));
     return reply;
 }
 

@@ -1,8 +1,8 @@
 #include "server/postgres_token_store.h"
 
-#include <libpq-fe.h>
-
 #include <charconv>
+
+#include <libpq-fe.h>
 
 #include "server/log.h"
 
@@ -118,7 +118,8 @@ bool PostgresTokenStore::connect() {
         reason = firstLine(conn_ ? PQerrorMessage(conn_) : "out of memory");
     } else {
         // Notices (such as "relation already exists, skipping") are not for the log.
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
         Result schema(PQexec(conn_, kSchema));
         if (!schema.ok()) reason = "can't create the push_tokens table: " + firstLine(PQerrorMessage(conn_));
     }

@@ -66,9 +66,9 @@ bool SqliteTokenStore::add(std::string_view token, std::int64_t nowSeconds) {
     std::lock_guard lock(mutex_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    bool ok = sqlite3_bind_text(upsert_, 1, token.data(), static_cast<int>(token.size()), SQLITE_TRANSIENT) ==
-                  SQLITE_OK &&
-              sqlite3_bind_int64(upsert_, 2, nowSeconds) == SQLITE_OK;
+    bool ok =
+        sqlite3_bind_text(upsert_, 1, token.data(), static_cast<int>(token.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+        sqlite3_bind_int64(upsert_, 2, nowSeconds) == SQLITE_OK;
     if (ok) ok = sqlite3_step(upsert_) == SQLITE_DONE;
     if (!ok) logLine(std::string("push token not stored: ") + sqlite3_errmsg(db_), LogLevel::Error);
     sqlite3_reset(upsert_);

@@ -30,7 +30,8 @@ bool eventually(Pred pred) {
 // The samples of a Prometheus text page, "name{labels}" to value; fails the test on a line
 // that isn't a comment, a blank or "name{labels} value".
 std::map<std::string, double> samples(const std::string& page) {
-    static const std::regex kSample(R"(([a-zA-Z_:][a-zA-Z0-9_:]*(\{[a-zA-Z_][a-zA-Z0-9_]*="[^"\\]*"(,[a-zA-Z_][a-zA-Z0-9_]*="[^"\\]*")*\})?) (\S+))");
+    static const std::regex kSample(
+        R"(([a-zA-Z_:][a-zA-Z0-9_:]*(\{[a-zA-Z_][a-zA-Z0-9_]*="[^"\\]*"(,[a-zA-Z_][a-zA-Z0-9_]*="[^"\\]*")*\})?) (\S+))");
     std::map<std::string, double> out;
     std::istringstream lines(page);
     for (std::string line; std::getline(lines, line);) {

@@ -1,13 +1,12 @@
 // Push tokens land in the database, SQLite (a file) or PostgreSQL (a real server of the test
 // program's own): one row per token, first_seen kept, last_seen moved, hostile text stored as
 // text, kept over a restart and shared by two server instances on one database.
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "codec/form_body.h"
 #include "tests/server/server_process.h"
@@ -67,7 +66,8 @@ public:
     ~PostgresRows() override { PQfinish(conn_); }
     std::vector<Row> all() override {
         std::vector<Row> out;
-        PGresult* r = PQexec(conn_, "SELECT token, first_seen, last_seen FROM push_tokens ORDER BY token COLLATE \"C\"");
+        PGresult* r =
+            PQexec(conn_, "SELECT token, first_seen, last_seen FROM push_tokens ORDER BY token COLLATE \"C\"");
         EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(conn_);
         for (int i = 0; i < PQntuples(r); ++i)
             out.push_back({PQgetvalue(r, i, 0), std::stoll(PQgetvalue(r, i, 1)), std::stoll(PQgetvalue(r, i, 2))});
@@ -187,8 +187,8 @@ TEST_P(TokenStoreTest, TokensSurviveARestart) {
 }
 
 TEST_P(TokenStoreTest, TwoInstancesOnOneDatabaseSeeEachOthersTokens) {
-    ServerProcess other({"--listen", "127.0.0.1:0", "--content", content_.string(), "--db", db_.string(), "--threads",
-                         "1"});
+    ServerProcess other(
+        {"--listen", "127.0.0.1:0", "--content", content_.string(), "--db", db_.string(), "--threads", "1"});
     ASSERT_TRUE(other.started()) << other.log();
     addToken("from-first");
     const auto res = addTokenTo(other, "from-second");

@@ -1,19 +1,19 @@
 #include "tests/support/postgres_server.h"
 
-#include <grp.h>
-#include <pwd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include <grp.h>
 #include <libpq-fe.h>
+#include <pwd.h>
 
 namespace quellaro::test {
 namespace fs = std::filesystem;
@@ -78,8 +78,9 @@ PostgresServer* PostgresServer::shared(std::string& whyNot, bool& missingBinarie
         made->bin_ = findBinaries();
         if (made->bin_.empty()) {
             missing = true;
-            reason = "PostgreSQL's server programs (initdb, pg_ctl) are not installed under /usr/lib/postgresql; "
-                     "scripts/setup.sh installs them";
+            reason =
+                "PostgreSQL's server programs (initdb, pg_ctl) are not installed under /usr/lib/postgresql; "
+                "scripts/setup.sh installs them";
             return std::unique_ptr<PostgresServer>();
         }
         if (!made->start(reason)) return std::unique_ptr<PostgresServer>();
@@ -105,8 +106,8 @@ bool PostgresServer::start(std::string& whyNot) {
         }
     }
     const fs::path log = dir_ / "setup.log";
-    if (run({(bin_ / "initdb").string(), "-D", (dir_ / "data").string(), "-U", "postgres", "--auth=trust",
-             "--no-sync", "-E", "UTF8", "--locale=C"},
+    if (run({(bin_ / "initdb").string(), "-D", (dir_ / "data").string(), "-U", "postgres", "--auth=trust", "--no-sync",
+             "-E", "UTF8", "--locale=C"},
             log) != 0) {
         whyNot = "initdb failed: " + fileText(log);
         return false;
@@ -115,8 +116,8 @@ bool PostgresServer::start(std::string& whyNot) {
                                 " -c listen_addresses= -c fsync=off -c synchronous_commit=off"
                                 " -c full_page_writes=off -c max_connections=50 -c shared_buffers=16MB";
     // -w: pg_ctl returns once the server accepts connections.
-    if (run({(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-l", (dir_ / "server.log").string(),
-             "-o", options, "-w", "-t", "60", "start"},
+    if (run({(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-l", (dir_ / "server.log").string(), "-o",
+             options, "-w", "-t", "60", "start"},
             log) != 0) {
         whyNot = "pg_ctl start failed: " + fileText(log) + fileText(dir_ / "server.log");
         return false;
