@@ -46,6 +46,9 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 // Runs a program to its end with its output in a file; the exit code.
 int runProgram(const std::vector<std::string>& args, const fs::path& output) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -53,9 +56,6 @@ int runProgram(const std::vector<std::string>& args, const fs::path& output) {
             ::dup2(fd, 1);
             ::dup2(fd, 2);
         }
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
