@@ -45,13 +45,15 @@ desktop-file-validate "$root/usr/share/applications/org.quellaro.Quellaro.deskto
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.quellaro.Quellaro.metainfo.xml" >"$work/as.log" 2>&1 \
   || { cat "$work/as.log"; fail "metainfo invalid"; }
 # The unit names its program by its installed path, so it is verified inside a copy of the scratch
-# root that also holds this system's own units (the targets and slices it is ordered against).
+# root that also holds this system's own units (the targets and slices it is ordered against) and
+# the kill program its reload runs.
 if command -v systemd-analyze >/dev/null; then
   vroot="$work/verify-root"
   mkdir -p "$vroot/usr/lib/systemd" "$vroot/usr/bin" "$vroot/etc"
   cp -r /usr/lib/systemd/system "$vroot/usr/lib/systemd/"
   cp "$root/usr/lib/systemd/system/quellaro-server.service" "$vroot/usr/lib/systemd/system/"
   cp "$root/usr/bin/quellaro-server" "$vroot/usr/bin/"
+  cp /usr/bin/kill "$vroot/usr/bin/"
   systemd-analyze verify --root="$vroot" /usr/lib/systemd/system/quellaro-server.service >"$work/unit.log" 2>&1 \
     || { cat "$work/unit.log"; fail "systemd unit invalid"; }
 fi
