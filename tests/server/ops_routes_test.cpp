@@ -144,6 +144,8 @@ TEST_F(OpsRoutesTest, JsonLogsOneObjectPerRequestAndLevelsDropLines) {
         }
     }
     ASSERT_EQ(requests.size(), 2u) << server_->log();
+    // Each event loop writes its own lines: the two requests' lines may come in either order.
+    if (requests[0]["method"] != "POST") std::swap(requests[0], requests[1]);
     EXPECT_EQ(requests[0]["method"], "POST");
     EXPECT_EQ(requests[0]["path"], "/slots/slotscript_102.php");
     EXPECT_EQ(requests[0]["command"], "get_app_info");
@@ -151,6 +153,7 @@ TEST_F(OpsRoutesTest, JsonLogsOneObjectPerRequestAndLevelsDropLines) {
     EXPECT_TRUE(requests[0]["ms"].is_number());
     EXPECT_EQ(requests[0]["level"], "info");
     // Escaped as in the text log, so the line stays one printable line.
+    EXPECT_EQ(requests[1]["method"], "GET");
     EXPECT_EQ(requests[1]["path"], "/slots/alert/bad%2522quote%250A.png");
     EXPECT_TRUE(requests[1]["command"].is_null());
     EXPECT_EQ(requests[1]["status"], 404);
