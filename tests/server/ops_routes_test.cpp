@@ -97,21 +97,31 @@ TEST_F(OpsRoutesTest, MetricsCountRequestsByCommandAndStatusAndDescribeTheRecord
     // A partial download counts as a download of its bytes.
     ASSERT_EQ(client().Get("/slots/Icon.png", {{"Range", "bytes=0-3"}})->status, 206);
 
-    const auto m = metrics();
-    EXPECT_EQ(m.at(R"(quellaro_requests_total{command="get_app_info",status="200"})"), 2);
-    EXPECT_EQ(m.at(R"(quellaro_requests_total{command="addPushtoken",status="200"})"), 3);
-    EXPECT_EQ(m.at(R"(quellaro_requests_total{command="other",status="400"})"), 2);
-    EXPECT_EQ(m.at(R"(quellaro_requests_total{command="none",status="200"})"), 1);
-    EXPECT_EQ(m.at(R"(quellaro_requests_total{command="none",status="206"})"), 1);
-    EXPECT_EQ(m.at(R"(quellaro_requests_total{command="none",status="404"})"), 1);
-    for (const auto& [name, value] : m) EXPECT_EQ(name.find("made_up"), std::string::npos) << name;
-    // Ten requests before this page; the buckets are cumulative and end with +Inf.
-    EXPECT_EQ(m.at("quellaro_request_duration_seconds_count"), 10);
-    EXPECT_EQ(m.at(R"(quellaro_request_duration_seconds_bucket{le="+Inf"})"), 10);
+    // A request is counted once its answer has gone out, which may be just after the client has
+    // read it: the page is asked again until every one is in. The pages asked add to none/200.
+    auto value = [](const std::map<std::string, double>& m, const std::string& key) {
+        const auto it = m.find(key);
+        return it == m.end() ? 0.0 : it->second;
+    };
+    std::map<std::string, double> m;
+    ASSERT_TRUE(eventually([&] {
+        m = metrics();
+        return value(m, R"(quellaro_requests_total{command="get_app_info",status="200"})") == 2 &&
+               value(m, R"(quellaro_requests_total{command="addPushtoken",status="200"})") == 3 &&
+               value(m, R"(quellaro_requests_total{command="other",status="400"})") == 2 &&
+               value(m, R"(quellaro_requests_total{command="none",status="206"})") == 1 &&
+               value(m, R"(quellaro_requests_total{command="none",status="404"})") == 1 &&
+               value(m, "quellaro_downloads_total") == 2;
+    }));
+    EXPECT_GE(value(m, R"(quellaro_requests_total{command="none",status="200"})"), 1);
+    for (const auto& [name, v] : m) EXPECT_EQ(name.find("made_up"), std::string::npos) << name;
+    // Ten requests at least before this page; the buckets are cumulative and end with +Inf.
+    const double count = m.at("quellaro_request_duration_seconds_count");
+    EXPECT_GE(count, 10);
+    EXPECT_EQ(m.at(R"(quellaro_request_duration_seconds_bucket{le="+Inf"})"), count);
     EXPECT_LE(m.at(R"(quellaro_request_duration_seconds_bucket{le="0.001"})"),
               m.at(R"(quellaro_request_duration_seconds_bucket{le="0.01"})"));
     EXPECT_GT(m.at("quellaro_request_duration_seconds_sum"), 0);
-    EXPECT_EQ(m.at("quellaro_downloads_total"), 2);
     EXPECT_EQ(m.at("quellaro_download_bytes_total"), std::string("PK\x03\x04 europe package").size() + 4);
     EXPECT_EQ(m.at("quellaro_app_info_loaded"), 1);
     EXPECT_EQ(m.at("quellaro_app_info_version"), 3);
@@ -119,7 +129,9 @@ TEST_F(OpsRoutesTest, MetricsCountRequestsByCommandAndStatusAndDescribeTheRecord
     EXPECT_EQ(m.at("quellaro_database_up"), 1);
     EXPECT_EQ(m.at("quellaro_push_tokens"), 2);
     // The page itself is counted once it has been sent.
-    EXPECT_EQ(metrics().at(R"(quellaro_requests_total{command="none",status="200"})"), 2);
+    const double pages = value(m, R"(quellaro_requests_total{command="none",status="200"})");
+    EXPECT_TRUE(eventually(
+        [&] { return value(metrics(), R"(quellaro_requests_total{command="none",status="200"})") > pages; }));
 }
 
 TEST_F(OpsRoutesTest, JsonLogsOneObjectPerRequestAndLevelsDropLines) {
