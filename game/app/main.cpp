@@ -15,6 +15,7 @@
 #include "engine/platform/browser.h"
 #include "game/app/game_services.h"
 #include "game/app/install_paths.h"
+#include "game/bonusgames/bonus_games.h"
 #include "game/core/boot/boot.h"
 #include "game/core/context/context.h"
 #include "game/core/preferences/preferences.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     game::Context& context = services.context();
     game::scenes::registerGameScenes(app, context);
     game::program::registerMachineScene(app, context);
+    game::bonusgames::registerBonusGames(context);
     // A machine whose definition breaks the machine rules is refused before the player leaves.
     context.definitionCheck = [](const nlohmann::json& definition) {
         return game::slot_rules::loadDefinition(definition).errors;

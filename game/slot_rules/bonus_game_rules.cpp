@@ -22,14 +22,16 @@ double highLowPrize(const std::vector<double>& values, int step, double bet, int
     return values[static_cast<size_t>(s - 1)] * bet * (1 + (hits - 3) * 0.5);
 }
 
+int highLowDraw(int shown, int previous, BonusRng& rng) {
+    int next = 0;
+    do next = uniform(rng, 1, 9);
+    while (next == shown || next == previous);
+    return next;
+}
+
 int highLowRoll(int shown, int previous, BonusRng& rng) {
     int digit = shown;
-    for (int k = 1; k <= 22; ++k) {
-        int next = 0;
-        do next = uniform(rng, 1, 9);
-        while (next == digit || next == previous);
-        digit = next;
-    }
+    for (int k = 1; k <= kHighLowDraws; ++k) digit = highLowDraw(digit, previous, rng);
     return digit;
 }
 
@@ -84,6 +86,11 @@ int wheelSegmentAt(double rotation) {
     if (m < 0) m += 360;
     const double d = 360 - m;
     return std::clamp(static_cast<int>(std::ceil(d / 18 - 1e-9)), 1, kWheelSegments);
+}
+
+double wheelSegmentAngle(int segment) {
+    const double a = 189 + 18.0 * (segment - 1);
+    return a > 360 ? a - 360 : a;
 }
 
 double pickOneAmount(int ship, int draw, double bet, int hits) {

@@ -32,6 +32,12 @@ void shuffleList(std::vector<T>& list, BonusRng& rng) {
 // Prize of ladder step `step` (1-based): values[step] x bet x (1 + (hits - 3) x 0.5).
 [[nodiscard]] double highLowPrize(const std::vector<double>& values, int step, double bet, int hitsAmount);
 
+inline constexpr int kHighLowDraws = 22;
+
+// One draw of a roll: 1..9, drawn again while it equals the digit on display or the previous
+// number (0: none).
+[[nodiscard]] int highLowDraw(int shown, int previous, BonusRng& rng);
+
 // One number roll: 22 draws of 1..9, each drawn again while it equals the digit on display or
 // the previous number (0: none). Returns the digit it settles on.
 [[nodiscard]] int highLowRoll(int shown, int previous, BonusRng& rng);
@@ -65,6 +71,9 @@ inline constexpr int kWheelSegments = 20;
 
 // The segment under the pointer for a rotation r (degrees): k = ceil((360 - r mod 360) / 18).
 [[nodiscard]] int wheelSegmentAt(double rotation);
+
+// Where segment k (1..20) lies on the wheel, in degrees: 189 + 18 (k - 1), less 360 above 360.
+[[nodiscard]] double wheelSegmentAngle(int segment);
 
 // --- Pick-one ----------------------------------------------------------------------------------
 
