@@ -1,6 +1,7 @@
 #include "game/bonusgames/bonus_games.h"
 
 #include "game/bonusgames/highlow/highlow.h"
+#include "game/bonusgames/lasvegas/lasvegas.h"
 #include "game/bonusgames/pariswheel/pariswheel.h"
 #include "game/bonusgames/pickone/pickone.h"
 #include "game/bonusgames/valuexmultiplier/valuexmultiplier.h"
@@ -16,6 +17,7 @@ void registerBonusGames(Context& context) {
     r.add("pariswheel", pariswheel::show);
     r.add("pickone", pickone::show);
     r.add("valuexmultiplier", valuexmultiplier::show);
+    r.add("lasvegas", lasvegas::show);
 }
 
 }  // namespace game::bonusgames
