@@ -13,12 +13,13 @@ namespace {
 void bigRound(Canvas& c, const std::string& text, Color top, Color bottom, bool pressed, bool arrowUp, bool arrow) {
     roundButton(c, top, bottom, pressed, [&](cairo_t* cr, double cx, double cy, double r) {
         if (arrow) {
-            const double d = arrowUp ? -1 : 1;
+            // The arrow points the button's way in one half, the word sits in the other.
+            const double d = arrowUp ? 1 : -1;
             polygonPath(cr, {{cx, cy + d * -r * 0.75}, {cx + r * 0.55, cy + d * -r * 0.05}, {cx - r * 0.55, cy + d * -r * 0.05}});
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_fill(cr);
         }
-        label(c, text, cx, cy + (arrowUp ? r * 0.4 : -r * 0.4), r * 0.42, r * 1.8);
+        label(c, text, cx, arrow ? cy + (arrowUp ? r * 0.4 : -r * 0.4) : cy, r * 0.42, r * 1.8);
     });
 }
 

@@ -18,7 +18,7 @@ class HighLowGame : public bonusgames::BonusGame {
 public:
     static constexpr float kNumberX = 125, kNumberY = 118;
     static constexpr float kButtonY = 242, kLowerX = 60, kHigherX = 190;
-    static constexpr float kColumnX = 392, kColumnBottom = 286, kStepPitch = 13.7f;
+    static constexpr float kColumnX = 392, kColumnBottom = 262, kStepPitch = 13.7f;
     static constexpr float kArrowX = 350;
 
     HighLowGame(Context& context, std::vector<double> values, double bet, int hitsAmount);

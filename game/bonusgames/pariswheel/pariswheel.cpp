@@ -91,6 +91,11 @@ void WheelGame::build() {
     fireflyTimer_ = after(100, [this] { addFirefly(); }, 0);
 }
 
+void WheelGame::began() {
+    BonusGame::began();
+    showFocus(kButtonX, kButtonY, 96, 96);
+}
+
 void WheelGame::buildSegment(Segment& s, int k) {
     s.group = qe::newGroup(*wheel);
     s.group->rotation = static_cast<float>(slot_rules::wheelSegmentAngle(k));

@@ -56,6 +56,7 @@ public:
 
 protected:
     void build() override;
+    void began() override;
     bool key(const std::string& name) override;
 
 private:
