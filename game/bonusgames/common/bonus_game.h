@@ -48,7 +48,7 @@ public:
     [[nodiscard]] std::optional<double> reportedWin() const { return win_; }
 
     qe::Image* bg = nullptr;
-    qe::Rect* cover = nullptr;    // the blocker until "bonus_began"
+    qe::Rect* cover = nullptr;  // the blocker until "bonus_began"
     qe::Rect* focusRing = nullptr;  // the keyboard's focus, hidden while no choice is open
 
     // "bonus/<type>/<name>".

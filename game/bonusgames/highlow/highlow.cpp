@@ -39,8 +39,8 @@ void HighLowGame::build() {
             if (phase == creator::ButtonPhase::Release) guess(g);
         };
     }
-    previousLabel = bonusgames::newLabel(*this, "", (kLowerX + kHigherX) / 2, kButtonY, 65, kWhite,
-                                         bonusgames::kDarkOutline);
+    previousLabel =
+        bonusgames::newLabel(*this, "", (kLowerX + kHigherX) / 2, kButtonY, 65, kWhite, bonusgames::kDarkOutline);
     previousLabel->xScale = previousLabel->yScale = kPreviousScale;
 
     const std::string font = bonusgames::boldFont();
@@ -51,7 +51,8 @@ void HighLowGame::build() {
     const float topSize = bonusgames::fitBold(top, 28, 84, true);
     const float topY = stepY(steps()) - 22;
     topLabel = bonusgames::newLabel(*this, top, kColumnX, topY, topSize, kWhite, bonusgames::kDarkOutline);
-    topGold = bonusgames::newLabel(*this, top, kColumnX, topY, topSize, bonusgames::goldFill(), bonusgames::kGoldOutline);
+    topGold =
+        bonusgames::newLabel(*this, top, kColumnX, topY, topSize, bonusgames::goldFill(), bonusgames::kGoldOutline);
     stars = qe::newImage(*topGold, asset("stars-colored.png"), 136, 24);
     stars->y = -topSize * 0.55f;
     topGold->alpha = 0;
@@ -102,10 +103,8 @@ void HighLowGame::setFocus(Guess g) {
 
 bool HighLowGame::key(const std::string& name) {
     if (!waiting_) return true;
-    if (name == "left" || name == "down" || bonusgames::numberKey(name) == 1)
-        setFocus(Guess::Lower);
-    else if (name == "right" || name == "up" || bonusgames::numberKey(name) == 2)
-        setFocus(Guess::Higher);
+    if (name == "left" || name == "down" || bonusgames::numberKey(name) == 1) setFocus(Guess::Lower);
+    else if (name == "right" || name == "up" || bonusgames::numberKey(name) == 2) setFocus(Guess::Higher);
     else if (bonusgames::confirmKey(name)) {
         creator::PushButton* b = focus == Guess::Lower ? lower : higher;
         b->fire(creator::ButtonPhase::Press);

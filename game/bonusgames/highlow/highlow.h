@@ -31,7 +31,7 @@ public:
     [[nodiscard]] double prize(int step) const;
 
     int step = 1;
-    int current = 0;   // 0: none yet
+    int current = 0;  // 0: none yet
     int previous = 0;  // 0: none yet
     [[nodiscard]] bool isWaitingForGuess() const { return waiting_; }
     slot_rules::Guess focus = slot_rules::Guess::Higher;

@@ -69,10 +69,18 @@ void BallGame::began() {
 void BallGame::touched(Ball& b, creator::ButtonPhase phase) {
     if (b.hasTouched || busted) return;
     switch (phase) {
-        case creator::ButtonPhase::Press: b.button->xScale = b.button->yScale = 1.1f; break;
-        case creator::ButtonPhase::Moved: b.button->xScale = b.button->yScale = b.button->isPressed() ? 1.1f : 1; break;
-        case creator::ButtonPhase::Cancelled: b.button->xScale = b.button->yScale = 1; break;
-        case creator::ButtonPhase::Release: openBall(b.number); break;
+        case creator::ButtonPhase::Press:
+            b.button->xScale = b.button->yScale = 1.1f;
+            break;
+        case creator::ButtonPhase::Moved:
+            b.button->xScale = b.button->yScale = b.button->isPressed() ? 1.1f : 1;
+            break;
+        case creator::ButtonPhase::Cancelled:
+            b.button->xScale = b.button->yScale = 1;
+            break;
+        case creator::ButtonPhase::Release:
+            openBall(b.number);
+            break;
     }
 }
 
@@ -136,14 +144,10 @@ void BallGame::moveFocus(int dx, int dy) {
 
 bool BallGame::key(const std::string& name) {
     if (busted) return true;
-    if (name == "left")
-        moveFocus(-1, 0);
-    else if (name == "right")
-        moveFocus(1, 0);
-    else if (name == "up")
-        moveFocus(0, -1);
-    else if (name == "down")
-        moveFocus(0, 1);
+    if (name == "left") moveFocus(-1, 0);
+    else if (name == "right") moveFocus(1, 0);
+    else if (name == "up") moveFocus(0, -1);
+    else if (name == "down") moveFocus(0, 1);
     else if (const int k = bonusgames::numberKey(name); k >= 1 && k <= static_cast<int>(balls.size())) {
         if (!balls[static_cast<size_t>(k - 1)].hasTouched) setFocus(k);
     } else if (bonusgames::confirmKey(name)) {

@@ -11,9 +11,9 @@
 namespace game::lasvegas {
 
 struct Ball {
-    int number = 0;     // 1-based, row by row
+    int number = 0;  // 1-based, row by row
     bool bust = false;  // content "X"
-    double prize = 0;   // content otherwise
+    double prize = 0;  // content otherwise
     bool hasTouched = false;
     creator::PushButton* button = nullptr;
     creator::StrokeText* label = nullptr;

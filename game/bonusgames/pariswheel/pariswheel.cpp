@@ -19,8 +19,8 @@ using slot_rules::SegmentKind;
 
 const qe::Color kWhite{255, 255, 255, 255};
 const qe::Color kHighlight{241, 177, 114, 255};
-constexpr float kRim = 134;        // where a label's first character stands, from the hub
-constexpr float kBackdropY = 84;   // centre of a bust or jackpot backdrop, from the hub
+constexpr float kRim = 134;  // where a label's first character stands, from the hub
+constexpr float kBackdropY = 84;  // centre of a bust or jackpot backdrop, from the hub
 constexpr float kLabelStart = 16;  // points
 constexpr float kLabelLimit = 44;  // a value label written on one line must not be wider
 
@@ -88,7 +88,8 @@ void WheelGame::build() {
     });
 
     highlight(segmentUnderPointer());
-    fireflyTimer_ = after(100, [this] { addFirefly(); }, 0);
+    fireflyTimer_ = after(
+        100, [this] { addFirefly(); }, 0);
 }
 
 void WheelGame::began() {
@@ -101,18 +102,20 @@ void WheelGame::buildSegment(Segment& s, int k) {
     s.group->rotation = static_cast<float>(slot_rules::wheelSegmentAngle(k));
     // Laid out pointing down from the hub; the segment's turn brings it to its place.
     if (s.rule.kind != SegmentKind::Regular) {
-        auto* back = qe::newImage(*s.group, asset(s.rule.kind == SegmentKind::Bust ? "bust.png" : "jackpot.png"), 41, 128);
+        auto* back =
+            qe::newImage(*s.group, asset(s.rule.kind == SegmentKind::Bust ? "bust.png" : "jackpot.png"), 41, 128);
         back->y = kBackdropY;
         back->rotation = 180;
     }
     const std::string text = segmentText(s.rule, s.value);
-    const float size = s.rule.kind == SegmentKind::Bust ? kLabelStart : bonusgames::fitBold(text, kLabelStart, kLabelLimit, true);
+    const float size =
+        s.rule.kind == SegmentKind::Bust ? kLabelStart : bonusgames::fitBold(text, kLabelStart, kLabelLimit, true);
     s.label = qe::newGroup(*s.group);
     s.label->y = kRim - (static_cast<float>(text.size()) - 1) * size / 2;  // the label's centre, for its pulse
     for (size_t i = 0; i < text.size(); ++i) {
         const float lineY = kRim - static_cast<float>(i) * size - s.label->y;
-        creator::StrokeText* ch = bonusgames::newLabel(*s.label, std::string(1, text[i]), 0, lineY, size, kWhite,
-                                                       bonusgames::kDarkOutline);
+        creator::StrokeText* ch =
+            bonusgames::newLabel(*s.label, std::string(1, text[i]), 0, lineY, size, kWhite, bonusgames::kDarkOutline);
         ch->rotation = 180;  // upright when the segment is at the top
         s.characters.push_back(ch);
     }
@@ -122,8 +125,7 @@ void WheelGame::buildSegment(Segment& s, int k) {
 void WheelGame::highlight(int k) {
     if (k == highlighted) return;
     auto paint = [](Segment& s, const qe::Color& c) {
-        for (creator::StrokeText* ch : s.characters)
-            ch->setFillColor(c);
+        for (creator::StrokeText* ch : s.characters) ch->setFillColor(c);
     };
     if (highlighted >= 1) paint(segments[static_cast<size_t>(highlighted - 1)], kWhite);
     highlighted = k;
@@ -171,7 +173,8 @@ void WheelGame::spin() {
     up.durationMs = 2 * timeBase;
     up.easing = qe::easing::inQuint;
     tween(wheel, up, [this] { context.bus.dispatchEvent("wheel_fullspeed_spinning"); });
-    pitchTimer_ = after(2 * timeBase * 0.05, [this] { pitchTo(pitch_ + 0.05f); }, 20);
+    pitchTimer_ = after(
+        2 * timeBase * 0.05, [this] { pitchTo(pitch_ + 0.05f); }, 20);
 
     stopButton->isVisible = true;
     spinButton->isVisible = false;

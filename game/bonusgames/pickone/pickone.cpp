@@ -40,8 +40,8 @@ void PickOneGame::build() {
         const std::string text = bonusgames::amountLabel(s.amount);
         const float size = bonusgames::fitBold(text, 50, w - 70);
         s.gray = bonusgames::newLabel(*this, text, shipX(i), kShipY, size, bonusgames::grayFill(), kGrayOutline);
-        s.color = bonusgames::newLabel(*this, text, shipX(i), kShipY, size, bonusgames::goldFill(),
-                                       bonusgames::kGoldOutline);
+        s.color =
+            bonusgames::newLabel(*this, text, shipX(i), kShipY, size, bonusgames::goldFill(), bonusgames::kGoldOutline);
         s.gray->isVisible = s.color->isVisible = false;
         s.choose_rect = qe::newRect(*this, shipX(i) - 70, kShipY - 100, 140, 200, qe::Color{0, 0, 0, 0});
         addReleaseListener(s.choose_rect, [this, i] { pick(i); });
@@ -61,14 +61,10 @@ void PickOneGame::setFocus(int number) {
 
 bool PickOneGame::key(const std::string& name) {
     if (chosen) return true;
-    if (name == "left")
-        setFocus(focus - 1);
-    else if (name == "right")
-        setFocus(focus + 1);
-    else if (const int n = bonusgames::numberKey(name); n >= 1 && n <= 3)
-        setFocus(n);
-    else if (bonusgames::confirmKey(name))
-        pick(focus);
+    if (name == "left") setFocus(focus - 1);
+    else if (name == "right") setFocus(focus + 1);
+    else if (const int n = bonusgames::numberKey(name); n >= 1 && n <= 3) setFocus(n);
+    else if (bonusgames::confirmKey(name)) pick(focus);
     return true;
 }
 

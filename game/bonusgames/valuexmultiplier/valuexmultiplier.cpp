@@ -61,10 +61,8 @@ void ValueTimesMultiplierGame::buildGrid(Kind kind, std::vector<double>& list, s
     std::string coverFile;
     if (const auto& m = context.globals.machine) {
         const std::filesystem::path folder = context.services.temporary / m->slot_path;
-        if (kind == Kind::Multiplier)
-            coverFile = (folder / "bonusSquare-closed.png").string();
-        else if (m->pics.size() >= 4)
-            coverFile = (folder / ("pics/" + m->pics[3].filename + ".png")).string();
+        if (kind == Kind::Multiplier) coverFile = (folder / "bonusSquare-closed.png").string();
+        else if (m->pics.size() >= 4) coverFile = (folder / ("pics/" + m->pics[3].filename + ".png")).string();
     }
     const int n = static_cast<int>(list.size());
     squares.resize(list.size());
@@ -116,18 +114,12 @@ void ValueTimesMultiplierGame::setFocus(int number) {
 
 bool ValueTimesMultiplierGame::key(const std::string& name) {
     const int n = static_cast<int>(activeGrid().size());
-    if (name == "left" && (focus - 1) % 3 > 0)
-        setFocus(focus - 1);
-    else if (name == "right" && (focus - 1) % 3 < 2 && focus < n)
-        setFocus(focus + 1);
-    else if (name == "up" && focus > 3)
-        setFocus(focus - 3);
-    else if (name == "down" && focus + 3 <= n)
-        setFocus(focus + 3);
-    else if (const int k = bonusgames::numberKey(name); k >= 1 && k <= n)
-        setFocus(k);
-    else if (bonusgames::confirmKey(name))
-        choose(chosenValue > 0 ? Kind::Multiplier : Kind::Value, focus);
+    if (name == "left" && (focus - 1) % 3 > 0) setFocus(focus - 1);
+    else if (name == "right" && (focus - 1) % 3 < 2 && focus < n) setFocus(focus + 1);
+    else if (name == "up" && focus > 3) setFocus(focus - 3);
+    else if (name == "down" && focus + 3 <= n) setFocus(focus + 3);
+    else if (const int k = bonusgames::numberKey(name); k >= 1 && k <= n) setFocus(k);
+    else if (bonusgames::confirmKey(name)) choose(chosenValue > 0 ? Kind::Multiplier : Kind::Value, focus);
     return true;
 }
 
@@ -165,9 +157,8 @@ qe::Group* show(Context& context, qe::Group& parent, const bonusgames::GModes& g
         qe::log::warn("valuexmultiplier: the bonus table lacks positive values or multipliers; the game does not open");
         return nullptr;
     }
-    auto* game = parent.emplace<ValueTimesMultiplierGame>(context, t->values, t->multipliers,
-                                                          slot_rules::betForLevel(betLevel), betLevel,
-                                                          std::max(3, hitsAmount));
+    auto* game = parent.emplace<ValueTimesMultiplierGame>(
+        context, t->values, t->multipliers, slot_rules::betForLevel(betLevel), betLevel, std::max(3, hitsAmount));
     game->open();
     return game;
 }

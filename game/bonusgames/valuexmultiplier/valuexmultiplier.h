@@ -25,8 +25,8 @@ class ValueTimesMultiplierGame : public bonusgames::BonusGame {
 public:
     static constexpr float kPitch = 55, kValueX = 110, kMultiplierX = 370, kGridY = 170, kCover = 40;
 
-    ValueTimesMultiplierGame(Context& context, std::vector<double> values, std::vector<double> multipliers,
-                             double bet, int betLevel, int hitsAmount);
+    ValueTimesMultiplierGame(Context& context, std::vector<double> values, std::vector<double> multipliers, double bet,
+                             int betLevel, int hitsAmount);
 
     std::vector<double> values, multipliers;  // shuffled when the game is built
     double bet;

@@ -44,6 +44,13 @@ TEST(BonusGameRules, WheelSegmentUnderThePointer) {
     EXPECT_EQ(wheelSegmentAt(342), 1);
     EXPECT_EQ(wheelSegmentAt(359.5), 1);
     EXPECT_EQ(wheelSegmentAt(720 + 18), 19);
+    // Segment k lies at 189 + 18 (k - 1) degrees less a turn above 360: 189 ... 351, 9 ... 171.
+    EXPECT_DOUBLE_EQ(wheelSegmentAngle(1), 189);
+    EXPECT_DOUBLE_EQ(wheelSegmentAngle(10), 351);
+    EXPECT_DOUBLE_EQ(wheelSegmentAngle(11), 9);
+    EXPECT_DOUBLE_EQ(wheelSegmentAngle(20), 171);
+    // A segment turned to the top (its place plus the wheel's rotation at 180) is under the pointer.
+    for (int k = 1; k <= 20; ++k) EXPECT_EQ(wheelSegmentAt(180 - wheelSegmentAngle(k) + 360), k) << k;
 }
 
 TEST(BonusGameRules, LayoutsDrawWhatTheGamesDraw) {
@@ -78,6 +85,11 @@ TEST(BonusGameRules, HighLowRollsAndTheLadder) {
         ++seen[d];
     }
     for (const auto& [digit, n] : seen) EXPECT_NEAR(n, 1000, 130) << digit;
+    // The very first number is uniform over all nine digits.
+    std::map<int, int> firsts;
+    for (int k = 0; k < 9000; ++k) ++firsts[highLowRoll(0, 0, rng)];
+    ASSERT_EQ(firsts.size(), 9u);
+    for (const auto& [digit, n] : firsts) EXPECT_NEAR(n, 1000, 130) << digit;
     EXPECT_EQ(bestGuess(1), Guess::Higher);
     EXPECT_EQ(bestGuess(5), Guess::Higher);
     EXPECT_EQ(bestGuess(6), Guess::Lower);

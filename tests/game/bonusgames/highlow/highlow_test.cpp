@@ -40,7 +40,8 @@ TEST_F(HighLowTest, LadderPricesTheTableBy1And15And2) {
         auto* g = open<highlow::HighLowGame>("highlow", 2, hits);  // bet 20
         ASSERT_NE(g, nullptr);
         ASSERT_EQ(g->stepLabels.size(), 3u);
-        for (int s = 1; s <= 4; ++s) EXPECT_DOUBLE_EQ(g->prize(s), table.values[static_cast<size_t>(s - 1)] * 20 * factor);
+        for (int s = 1; s <= 4; ++s)
+            EXPECT_DOUBLE_EQ(g->prize(s), table.values[static_cast<size_t>(s - 1)] * 20 * factor);
         EXPECT_EQ(g->stepLabels[0]->text(), bonusgames::amountLabel(2 * 20 * factor));
         EXPECT_EQ(g->topLabel->text, bonusgames::amountLabel(6 * 20 * factor));
     }

@@ -3,8 +3,7 @@
 // sounds of the built content and a seeded generator, for playing one bonus game the way the
 // bonus intro opens it: through the registry, inside a host group, started by "bonus_began".
 // Every "<type>_finished" is recorded.
-#include <gtest/gtest.h>
-#include <zip.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include <gtest/gtest.h>
+#include <zip.h>
 
 #include "engine/app/app.h"
 #include "engine/core/log.h"
@@ -137,7 +137,8 @@ struct BonusFixture : ::testing::Test {
             ASSERT_NE(f, nullptr);
             ASSERT_EQ(zip_fread(f, bytes.data(), st.size), static_cast<zip_int64_t>(st.size));
             zip_fclose(f);
-            std::ofstream(folder / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            std::ofstream(folder / name, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
         zip_close(z);
     }
