@@ -95,12 +95,17 @@ qe::Rect* BonusGame::blockTouches() {
 
 timers::TimerHandle BonusGame::after(double ms, std::function<void()> fn, int iterations) {
     qe::Handle<qe::Group> self = groupHandle();
-    return context.timers.performWithDelay(
+    timers::Timers* all = &context.timers;
+    // A repeating timer of a game that has gone cancels itself at its next firing.
+    auto handle = std::make_shared<timers::TimerHandle>();
+    *handle = all->performWithDelay(
         ms,
-        [self, fn = std::move(fn)](const qe::TimerEvent&) {
+        [self, all, handle, fn = std::move(fn)](const qe::TimerEvent&) {
             if (alive(self)) fn();
+            else all->cancel(*handle);
         },
         iterations);
+    return *handle;
 }
 
 transitions::TransitionRef BonusGame::tween(qe::DisplayObject* object, qe::TweenParams params,
