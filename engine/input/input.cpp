@@ -176,6 +176,17 @@ bool Input::handleSdlEvent(const SDL_Event& ev, const Transform& windowToStage, 
             queueTouch(ph, p.x, p.y, static_cast<long>(ev.tfinger.fingerId) + 1);
             return true;
         }
+        case SDL_MOUSEWHEEL: {
+            // One notch is a press of the key "wheelup" or "wheeldown" ("wheelleft"/"wheelright"
+            // sideways), so lists scroll by keys and scripts can turn the wheel with --key.
+            const int flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            const int dy = ev.wheel.y * flip, dx = ev.wheel.x * flip;
+            const char* name = dy > 0 ? "wheelup" : dy < 0 ? "wheeldown" : dx > 0 ? "wheelright" : dx < 0 ? "wheelleft" : nullptr;
+            if (!name) return true;
+            queueKey(name, KeyPhase::Down);
+            queueKey(name, KeyPhase::Up);
+            return true;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (ev.key.repeat) return true;

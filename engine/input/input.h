@@ -2,7 +2,8 @@
 // Touches and keys. Mouse and touch-screen events become touches in stage points; touches go to
 // the objects under the point from the front until a listener handles them, or to the object
 // holding the touch focus. Keys go to key listeners by name ("space", "up", "escape", "m",
-// "enter", "f11", ...), with the phases "down" and "up".
+// "enter", "f11", ...), with the phases "down" and "up". A notch of the mouse wheel is a press
+// and release of "wheelup", "wheeldown", "wheelleft" or "wheelright".
 //
 // Events are queued (from SDL or from a script) and delivered by deliver() during a frame step.
 #include <deque>

@@ -22,6 +22,7 @@
 #include "game/core/scenes/machine_choice.h"
 #include "game/core/scenes/scene_change.h"
 #include "game/core/settings/settings.h"
+#include "game/lobby/lobby_services.h"
 #include "game/slot_rules/slot_definition.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
     game::program::GameServices services(app, std::move(settings), std::move(preferences));
     game::Context& context = services.context();
     game::scenes::registerGameScenes(app, context);
+    game::lobby::LobbyHooks lobbyHooks;
+    lobbyHooks.openUrl = services.boot().openUrl;
+    game::lobby::registerLobbyScene(app, context, std::move(lobbyHooks));
     game::program::registerMachineScene(app, context);
     game::bonusgames::registerBonusGames(context);
     // A machine whose definition breaks the machine rules is refused before the player leaves.

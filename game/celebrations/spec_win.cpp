@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "game/celebrations/celebration.h"
+#include "game/celebrations/level_up_window.h"
 #include "game/celebrations/win_shows.h"
 
 namespace game::specWin {
@@ -11,13 +12,13 @@ namespace {
 
 using Show = void (*)(const CelebrationPtr&);
 
-// The shows by kind. The scatter opening, the bonus intro and the level-up window register here
-// when they are built.
+// The shows by kind. The scatter opening and the bonus intro register here when they are built.
 const std::map<std::string, Show>& shows() {
     static const std::map<std::string, Show> table = {
         {"bigWin", showBigWin},
         {"epicWin", showEpicWin},
         {"fiveInARow", showFiveInARow},
+        {"levelUp", showLevelUp},
     };
     return table;
 }

@@ -142,7 +142,8 @@ LevelEntry levelEntry(const json& j, const std::string& where, const std::string
     e.updateSlot = r.flag("updateSlot");
     e.bgMusic = music(r);
     Reader li = r.object("levelInfo", true);
-    e.levelInfo.required = li.whole("required", 0, 1000000);
+    // Below 0 is kept as sent: the lobby counts it as 0 and says so.
+    e.levelInfo.required = li.whole("required", -1000000, 1000000);
     e.levelInfo.amount = li.whole("amount", 0, 1000, 0);
     Reader si = r.object("slot_image", false);
     e.slot_image.bottomLayer = imageRef(si.object("bottomLayer", false), "fileName");
@@ -189,7 +190,7 @@ WorldEntry worldEntry(const json& j, std::size_t index) {
         if (index == 0) r.fail("previous_world", "must be absent on the first world");
         w.previous_world = pagingSign(r.object("previous_world", true));
     }
-    w.next_world = pagingSign(r.object("next_world", true));
+    if (r.has("next_world")) w.next_world = pagingSign(r.object("next_world", true));
     return w;
 }
 

@@ -79,7 +79,7 @@ struct WorldEntry {
     Fireflies fireflies;
     Frame frame;
     std::optional<PagingSign> previous_world;  // absent on the first world
-    PagingSign next_world;
+    std::optional<PagingSign> next_world;      // the lobby shows no next sign without it
 
     [[nodiscard]] std::string folder() const { return "worlds/" + world + "/"; }
     [[nodiscard]] std::string zipPath() const { return folder() + world + ".zip"; }

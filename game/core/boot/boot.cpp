@@ -1,6 +1,7 @@
 #include "game/core/boot/boot.h"
 
 #include <system_error>
+#include <utility>
 
 #include "codec/json_read.h"
 #include "codec/number.h"
@@ -188,14 +189,22 @@ void Boot::handleAppInfoAnswer(const creator::NetworkEvent& event) {
     alert("Oops!", kOopsText, {"Ok"});
 }
 
-void Boot::fbLogin(std::function<void()> callback) {
-    context_.services.social.login(context_.settings.facebookID, {"publish_actions"},
-                                   [this, callback](const standins::SocialEvent& e) { socialHandler(e, callback); });
-}
+void Boot::fbLogin(std::function<void()> callback) { boot::fbLogin(context_, std::move(callback)); }
 
 void Boot::socialHandler(const standins::SocialEvent& event, const std::function<void()>& callback) {
+    boot::socialHandler(context_, event, callback);
+}
+
+void fbLogin(Context& context, std::function<void()> callback) {
+    context.services.social.login(context.settings.facebookID, {"publish_actions"},
+                                  [&context, callback](const standins::SocialEvent& e) {
+                                      socialHandler(context, e, callback);
+                                  });
+}
+
+void socialHandler(Context& context, const standins::SocialEvent& event, const std::function<void()>& callback) {
     if (event.isError) return;
-    Globals& g = context_.globals;
+    Globals& g = context.globals;
     if (event.type == "session") {
         if (callback) callback();
         return;
@@ -206,8 +215,8 @@ void Boot::socialHandler(const standins::SocialEvent& event, const std::function
         const std::string friendId = eq == std::string::npos ? "" : event.response.substr(eq + 1);
         if (!friendId.empty() && !g.appinfo.invitedFacebookFriends.count(friendId)) {
             g.appinfo.invitedFacebookFriends[friendId] = true;
-            context_.saves.updateAppData(g.appinfo);
-            context_.wallet.addCoins(wallet::Reason::InviteReward, 500);
+            context.saves.updateAppData(g.appinfo);
+            context.wallet.addCoins(wallet::Reason::InviteReward, 500);
         }
     }
     g.fbCommand.clear();

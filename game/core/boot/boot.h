@@ -46,6 +46,13 @@ struct Services {
 // The text of the alert shown when the player file couldn't be read.
 [[nodiscard]] std::string recoveredMessage(bool restored);
 
+// Logs in to the social network; `callback` runs once the session is open. The answers go to
+// socialHandler.
+void fbLogin(Context& context, std::function<void()> callback = {});
+// The social network's answers: a session runs `callback`; a completed invite dialog pays the
+// invite reward through the wallet, once per friend.
+void socialHandler(Context& context, const standins::SocialEvent& event, const std::function<void()>& callback);
+
 class Boot {
 public:
     // Works on `context` (its records, stand-ins and server requests) through the hooks of

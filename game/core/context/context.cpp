@@ -1,5 +1,7 @@
 #include "game/core/context/context.h"
 
+#include "engine/core/log.h"
+
 namespace game {
 
 namespace {
@@ -26,6 +28,7 @@ Context::Context(Services s, settings::Settings cfg, std::optional<std::uint64_t
     else if (!services.documents.empty())
         preferences = preferences::loadPreferences(services.documents / preferences::fileName);
     applyPreferences();
+    openCoinStore = [] { qe::log::info("coin store: not available"); };
 }
 
 void Context::applyPreferences() {

@@ -120,6 +120,10 @@ public:
     // refuses a broken one when it opens. The program sets the machine rules' own check.
     std::function<std::vector<std::string>(const nlohmann::json& definition)> definitionCheck;
 
+    // Opens the coin store (the lobby's buy buttons, the level box). Until the store sets it, it
+    // only says in the log that there is none.
+    std::function<void()> openCoinStore;
+
     // State a module keeps for the whole run (e.g. the card game's last cards), made on first use.
     template <class T>
     [[nodiscard]] T& moduleState() {

@@ -110,7 +110,7 @@ void MachineLaunch::start() {
         return;
     }
     Globals& g = context_.globals;
-    if (choice_.world != g.world) {
+    if (choice_.world != g.world && !keepWorld) {
         // The city lies in another world: the player is moved there, as a world switch would.
         g.world = choice_.world;
         g.appdata.world = choice_.world;
@@ -140,13 +140,22 @@ void MachineLaunch::start() {
         return;
     }
 
+    download();
+}
+
+void MachineLaunch::download() {
+    const Services& services = context_.services;
     qe::Group& parent = parent_ ? *parent_ : services.stage;
     qe::Rect* blocker = creator::makePreventTouch(context_.screen);
     if (blocker->parent() != &parent) parent.adopt(blocker);
     blocker_ = blocker->handle();
     panel_ = std::make_unique<DownloadPanel>(context_.transitions, parent);
+    if (queue_) {
+        queue_->retry();
+        return;
+    }
     queue_ = std::make_unique<loading::PackageQueue>(
-        services.http, services.unzipper, temp,
+        services.http, services.unzipper, services.temporary,
         loading::DownloadLimits{context_.settings.packageMaxBytes, context_.settings.downloadStallSec});
     std::weak_ptr<bool> alive = alive_;
     loading::PackageQueue::Handlers h;
@@ -157,15 +166,32 @@ void MachineLaunch::start() {
         if (!alive.expired()) leave();
     };
     h.failed = [this, alive](const std::string&) {
-        if (alive.expired()) return;
-        context_.alerts.showAlert("Oops!", kOopsText, {"Retry"}, [this, alive](const creator::AlertEvent&) {
-            if (!alive.expired() && queue_) queue_->retry();
-        });
+        if (!alive.expired()) failed();
     };
     queue_->start({loading::machinePackage(choice_.level, context_.settings.serverBaseUrl)}, std::move(h));
 }
 
+void MachineLaunch::failed() {
+    // Nothing is left frozen on screen: the panel and the blocker go before anything is said.
+    panel_.reset();
+    creator::deleteObject(blocker_);
+    if (onFailed) {
+        onFailed();
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    context_.alerts.showAlert("Oops!", kOopsText, {"Retry", "Cancel"}, [this, alive](const creator::AlertEvent& e) {
+        if (!alive.expired() && e.index == 1) download();
+    });
+}
+
 void MachineLaunch::leave() {
+    if (onReady) {
+        panel_.reset();
+        creator::deleteObject(blocker_);
+        onReady();
+        return;
+    }
     if (beforeLeave) beforeLeave();
     gotoScene(context_, "loading", nlohmann::json{{"whatToLoad", "slot"}});
 }

@@ -82,12 +82,21 @@ public:
 
     // Runs just before the move to the loading scene (the leaving scene cleans up there).
     std::function<void()> beforeLeave;
+    // When set, runs instead of the move to the loading scene once the package is there.
+    std::function<void()> onReady;
+    // When set, a failed download calls it instead of offering "Retry". Either way the panel
+    // and the touch blocker are gone first, and nothing of the package is left installed.
+    std::function<void()> onFailed;
+    // Leaves the shown world as it is even when the machine lies in another world.
+    bool keepWorld = false;
 
     [[nodiscard]] bool downloading() const { return queue_ != nullptr && queue_->busy(); }
     [[nodiscard]] DownloadPanel* panel() const { return panel_.get(); }
 
 private:
     void leave();
+    void download();
+    void failed();
     Context& context_;
     MachineChoice choice_;
     bool refused_ = false;

@@ -3,13 +3,11 @@
 #include "engine/app/app.h"
 #include "game/core/context/context.h"
 #include "game/core/scenes/loading_scene.h"
-#include "game/core/scenes/start_scene.h"
 
 namespace game::scenes {
 
 void registerGameScenes(qe::App& app, Context& context) {
     app.scenes().registerScene("loading", [&app, &context] { return std::make_unique<LoadingScene>(app, context); });
-    app.scenes().registerScene("start", [&app, &context] { return std::make_unique<StartScene>(app, context); });
 }
 
 void gotoScene(Context& context, const std::string& name, const nlohmann::json& params, double timeMs) {

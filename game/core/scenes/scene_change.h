@@ -1,6 +1,7 @@
 #pragma once
-// The game's scenes on the App: registration of "loading" and "start", and the one way the
-// game moves between scenes (a 400 ms cross-fade with its parameters).
+// The game's scenes on the App: registration of "loading", and the one way the game moves
+// between scenes (a 400 ms cross-fade with its parameters). The lobby "start" and the machine
+// "slot" live above the core and are registered by the program.
 #include <functional>
 #include <string>
 
@@ -19,7 +20,8 @@ class EventBus;
 
 namespace game::scenes {
 
-// Registers "loading" and "start" with the App's scene manager; the scenes work on `context`.
+// Registers "loading" with the App's scene manager; the scene works on `context`. The lobby
+// "start" and the machine "slot" live above the core and are registered by the program.
 void registerGameScenes(qe::App& app, Context& context);
 
 // Moves to the scene with a cross-fade of `timeMs`.

@@ -42,4 +42,10 @@ void Push::inject(const std::string& alert, nlohmann::json custom) {
     if (handler_) handler_(PushEvent{"remote", "", alert, std::move(custom)});
 }
 
+void Push::scheduleLocal(double seconds, const std::string& alert, int badge) {
+    scheduled_.push_back({seconds, alert, badge});
+    qe::log::info("push stand-in: local notification in " + std::to_string(static_cast<long long>(seconds)) + " s: \"" +
+                  alert + "\" (badge " + std::to_string(badge) + ")");
+}
+
 }  // namespace game::standins

@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,15 @@ public:
     // Delivers a remote notification to the handler.
     void inject(const std::string& alert, nlohmann::json custom);
 
+    // A local notification `seconds` from now (logged; on the desktop nothing pops up).
+    struct Local {
+        double seconds = 0;
+        std::string alert;
+        int badge = 0;
+    };
+    void scheduleLocal(double seconds, const std::string& alert, int badge);
+    [[nodiscard]] const std::vector<Local>& scheduled() const { return scheduled_; }
+
     [[nodiscard]] const std::string& token() const { return token_; }
     [[nodiscard]] int badge() const { return badge_; }
     void setBadge(int n) { badge_ = n; }
@@ -35,6 +45,7 @@ private:
     Handler handler_;
     std::string token_;
     int badge_ = 0;
+    std::vector<Local> scheduled_;
 };
 
 }  // namespace game::standins

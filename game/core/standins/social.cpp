@@ -59,6 +59,11 @@ void Social::showDialog(const std::string& action, Listener listener) {
          });
 }
 
+void Social::post(const std::string& path, const std::string& method, nlohmann::json fields) {
+    qe::log::info("social stand-in: " + method + " " + path + ": " + fields.value("message", std::string()));
+    posts_.push_back({path, method, std::move(fields)});
+}
+
 void GameNetwork::showLeaderboards() { qe::log::info("game network stand-in: signed out, no leaderboards"); }
 
 void GameNetwork::postScore(const std::string& leaderboard, double value) {

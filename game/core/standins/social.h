@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/core/standins/ask.h"
 
 namespace game::standins {
@@ -35,6 +37,14 @@ public:
     void publishInstall(const std::string& appId);
     void showDialog(const std::string& action, Listener listener);
 
+    // A post to the player's feed (`path` "me/feed", `method` "POST"); logged and kept.
+    struct Post {
+        std::string path, method;
+        nlohmann::json fields;
+    };
+    void post(const std::string& path, const std::string& method, nlohmann::json fields);
+    [[nodiscard]] const std::vector<Post>& posts() const { return posts_; }
+
     [[nodiscard]] bool loggedIn() const { return loggedIn_; }
     [[nodiscard]] int installsPublished() const { return installsPublished_; }
     [[nodiscard]] int loginsAsked() const { return loginsAsked_; }
@@ -48,6 +58,7 @@ private:
     int installsPublished_ = 0;
     int loginsAsked_ = 0;
     int requests_ = 0;
+    std::vector<Post> posts_;
 };
 
 // Game-network stand-in: the player is never signed in, so nothing is posted.

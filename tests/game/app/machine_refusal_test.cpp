@@ -71,8 +71,10 @@ TEST_F(MachineRefusal, SlotFlagOnABrokenMachineOpensTheLobbyBehindTheAlert) {
 TEST_F(MachineRefusal, ChoosingABrokenMachineInTheLobbyKeepsThePlayerThere) {
     ServerProcess server(content(), dir.path() / "tokens.sqlite");
     ASSERT_GT(server.port(), 0);
-    // The lobby is up a second after start; the first card sits at the top left.
-    const GameRun run = runGame(dir.path(), server.url(), {"--run-ms", "6000", "--tap", "3000:90,120"});
+    // The lobby is up a second after start with the bonus tutorial over it: the chest is collected
+    // (which closes the tutorial), then the first card, left of the middle, is chosen.
+    const GameRun run =
+        runGame(dir.path(), server.url(), {"--run-ms", "6000", "--tap", "2500:418,288", "--tap", "3000:200,150"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.scenesShown(), (std::vector<std::string>{"loading", "start"})) << run.err;
     EXPECT_TRUE(mentions(run.err, "alert: " + firstCity + ": This machine can't be opened:")) << run.err;

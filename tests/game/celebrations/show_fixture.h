@@ -15,6 +15,7 @@
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
 #include "game/core/context/context.h"
+#include "game/core/settings/settings.h"
 #include "tests/engine/support/headless.h"
 #include "tests/game/support/headless_game.h"
 
@@ -53,7 +54,9 @@ struct ShowFixture : ::testing::Test {
         const qe::AppOptions o = headlessOptions(dir.file("documents"), dir.file("temp"), QUELLARO_ASSETS_DIR);
         app = std::make_unique<qe::App>(o);
         ASSERT_TRUE(app->ok());
-        game.start(*app, 20240601);
+        settings::Settings cfg;
+        prepare(cfg);
+        game.start(*app, 20240601, std::move(cfg));
         ctx().sounds.load();
         for (const char* name : {"animationComplete", "autoPlay"})
             ctx().bus.addRuntimeListener(name, [this](creator::Event& e) {
@@ -71,6 +74,9 @@ struct ShowFixture : ::testing::Test {
         autoplayBtn = qe::newRect(*view, 360, 260, 111, 51, qe::Color{200, 200, 0, 255});
         stopBtn->isVisible = autoplayBtn->isVisible = false;
     }
+
+    // Before the game's context is made: a fixture may install the App's Http or change settings.
+    virtual void prepare(settings::Settings&) {}
 
     void TearDown() override {
         game.stop();

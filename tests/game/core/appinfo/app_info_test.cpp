@@ -64,8 +64,8 @@ TEST(AppInfo, ParsesEveryFieldAndTextNumbers) {
     EXPECT_EQ(a.worlds[0].world, "Europe");
     EXPECT_FALSE(a.worlds[0].previous_world.has_value());
     EXPECT_TRUE(a.worlds[1].previous_world.has_value());
-    EXPECT_EQ(a.worlds[0].next_world.image.fileHeight, 80);
-    EXPECT_EQ(a.worlds[0].next_world.arrowY, -3);
+    EXPECT_EQ(a.worlds[0].next_world->image.fileHeight, 80);
+    EXPECT_EQ(a.worlds[0].next_world->arrowY, -3);
     EXPECT_EQ(a.worlds[0].zipPath(), "worlds/Europe/Europe.zip");
     EXPECT_EQ(a.worlds[0].frame.hierarky, "back");
     EXPECT_TRUE(a.worlds[0].fireflies.active);
@@ -103,8 +103,6 @@ TEST(AppInfo, HostileRecordsGiveOneClearError) {
         {"huge text number", [](json& j) { j["version"] = "1e999"; }, "\"version\" is not a number"},
         {"worlds wrong type", [](json& j) { j["worlds"] = "Europe"; }, "field \"worlds\" is not a list"},
         {"empty worlds", [](json& j) { j["worlds"] = json::array(); }, "\"worlds\" is empty"},
-        {"world no next", [](json& j) { j["worlds"][1].erase("next_world"); },
-         "world 2 (\"Asia\"): field \"next_world\" is missing"},
         {"first world with previous", [](json& j) { j["worlds"][0]["previous_world"] = sign(); },
          "world 1 (\"Europe\"): field \"previous_world\" must be absent"},
         {"city slot_path", [](json& j) { j["worlds"][0]["levels"][1]["slot_path"] = "worlds/Europe/London/"; },
@@ -143,8 +141,13 @@ TEST(AppInfo, OptionalPartsMayBeAbsent) {
     j.erase("isAlert");
     j["worlds"][0].erase("fireflies");
     j["worlds"][0]["levels"][0].erase("slot_image");
+    j["worlds"][1].erase("next_world");  // the lobby shows no next sign
+    j["worlds"][0]["levels"][1]["levelInfo"]["required"] = -3;  // the lobby counts it as 0
     ParseResult r = parseAppInfo(j);
     ASSERT_TRUE(r.info) << r.error;
+    EXPECT_FALSE(r.info->worlds[1].next_world);
+    EXPECT_TRUE(r.info->worlds[0].next_world);
+    EXPECT_EQ(r.info->worlds[0].levels[1].levelInfo.required, -3);
     EXPECT_EQ(r.info->alert.id, 0);
     EXPECT_TRUE(r.info->rubies_required.empty());
     EXPECT_FALSE(r.info->isAlert);

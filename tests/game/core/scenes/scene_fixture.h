@@ -86,6 +86,13 @@ protected:
         });
 
         scenes::registerGameScenes(*app, ctx());
+        // The lobby lives above the core; its stand-in here does what every scene does first.
+        qe::SceneHandlers lobby;
+        lobby.create = [this](qe::Group&, const qe::SceneParams&) {
+            ++ctx().globals.session;
+            ctx().globals.scene = "start";
+        };
+        app->scenes().registerScene("start", lobby);
         app->scenes().registerScene("slot", qe::SceneHandlers{});
         scenes::watchScenes(*app, ctx().bus,
                             [this](const std::string& name) { shown.push_back({name, app->clock().nowMs()}); });

@@ -1,11 +1,11 @@
-// The loading scene, the plain lobby and the machine choice on a headless App.
+// The loading scene and the machine choice on a headless App (the lobby's own tests choose
+// machines through it: tests/game/lobby).
 #include <gtest/gtest.h>
 
 #include "engine/display/image.h"
 #include "game/core/mask/generate_mask_file.h"
 #include "game/core/scenes/loading_scene.h"
 #include "game/core/scenes/machine_choice.h"
-#include "game/core/scenes/start_scene.h"
 #include "tests/game/core/scenes/scene_fixture.h"
 
 namespace game::test {
@@ -16,7 +16,6 @@ protected:
     scenes::LoadingScene* loading() {
         return dynamic_cast<scenes::LoadingScene*>(app->scenes().scene("loading"));
     }
-    scenes::StartScene* lobby() { return dynamic_cast<scenes::StartScene*>(app->scenes().scene("start")); }
 
     std::string worldZip() {
         return zipBytes(dir.path() / "w.zip", {{"frame.png", "F"}, {"slots/", ""}, {"slots/Paris/", ""},
@@ -148,117 +147,6 @@ TEST_F(Scenes, MachineWithoutReelWindowIsRefusedAndTheLobbyOpens) {
     runFor(700);
     EXPECT_TRUE(reached("start"));
     EXPECT_FALSE(reached("slot"));
-}
-
-TEST_F(Scenes, LobbyCardsOpenOrTellTheLevelAndFollowTheCoins) {
-    scenes::gotoScene(ctx(), "start");
-    scenes::StartScene* scene = lobby();
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->worldText()->text(), "Europe");
-    EXPECT_EQ(scene->coinsText()->text(), "800 coins");
-    ASSERT_EQ(scene->cards().size(), 3u);
-    EXPECT_TRUE(scene->cards()[0].open);
-    EXPECT_FALSE(scene->cards()[1].open) << "level 2 needed";
-    EXPECT_FALSE(scene->cards()[2].open) << "not activated, whatever the level";
-    EXPECT_FALSE(globals().initialLaunch);
-
-    scene->choose(1);
-    auto open = app->dialogs().openAlerts();
-    ASSERT_EQ(open.size(), 1u);
-    EXPECT_EQ(open[0].title, "Level 2 required");
-    EXPECT_EQ(open[0].message, "Unlock the city of London at Level 2.");
-    EXPECT_TRUE(http->sent().empty());
-
-    ctx().bus.dispatchEvent("coinsAmountUpdate", json{{"str", "1234567"}, {"animate", "animate"}});
-    EXPECT_EQ(scene->coinsText()->text(), "1.234.567 coins");
-}
-
-TEST_F(Scenes, ChoosingAMissingMachineDownloadsItWithThePanelThenLoadsIt) {
-    scenes::gotoScene(ctx(), "start");
-    runFor(450);
-    scenes::StartScene* scene = lobby();
-    ASSERT_NE(scene, nullptr);
-    scene->choose(0);
-    Globals& g = globals();
-    ASSERT_TRUE(std::holds_alternative<int>(g.slot));
-    EXPECT_EQ(std::get<int>(g.slot), 1);
-    EXPECT_EQ(g.slot_array.value("city", ""), "Paris");
-    ASSERT_TRUE(g.appdata.playing_slot);
-    EXPECT_EQ(std::get<double>(*g.appdata.playing_slot), 1);
-
-    ASSERT_EQ(http->sent().size(), 1u);
-    EXPECT_EQ(http->sent()[0].request.url, "http://packages.test/slots/slots/Paris.zip");
-    ASSERT_NE(scene->launch(), nullptr);
-    scenes::DownloadPanel* panel = scene->launch()->panel();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->text()->text(), "0% completed");
-    http->progress(http->sent()[0].id, 333, 1000);
-    runFor(250);
-    EXPECT_EQ(panel->text()->text(), "34% completed");
-    EXPECT_NEAR(panel->bar()->xScale, 0.333, 1e-3);
-
-    http->respond(http->sent()[0].id, 200, machineZip());
-    runUntil([&] { return reached("slot"); });
-    EXPECT_TRUE(reached("loading"));
-    EXPECT_TRUE(reached("slot"));
-    EXPECT_TRUE(fs::is_regular_file(temp() / "worlds/Europe/slots/Paris/Paris.zip"));
-    EXPECT_TRUE(fs::is_regular_file(temp() / "worlds/Europe/slots/Paris/pics/cherry.png"));
-    auto stored = ctx().saves.readAppData("appdata");
-    ASSERT_TRUE(stored);
-    EXPECT_EQ((*stored)["playing_slot"], 1);
-}
-
-TEST_F(Scenes, ChoosingAnInstalledMachineLeavesAtOnce) {
-    fs::create_directories(temp() / "worlds/Europe/slots/Paris");
-    std::ofstream(temp() / "worlds/Europe/slots/Paris/Paris.zip") << "installed";
-    scenes::gotoScene(ctx(), "start");
-    runFor(450);
-    lobby()->choose(0);
-    EXPECT_EQ(lobby()->launch()->panel(), nullptr);
-    EXPECT_TRUE(http->sent().empty());
-    runUntil([&] { return reached("slot"); }, 3000);
-    EXPECT_TRUE(reached("slot"));
-}
-
-TEST_F(Scenes, ABrokenDefinitionIsRefusedInTheLobbyAndAnotherCardCanBeChosen) {
-    // The check fails Paris only; the refusal names the machine and its faults.
-    std::vector<std::string> checked;
-    ctx().definitionCheck = [&](const json& d) {
-        checked.push_back(d.value("city", ""));
-        return d.value("city", "") == "Paris"
-                   ? std::vector<std::string>{"odds.references: no reference 0", "pays: no key \"1.1.1.\""}
-                   : std::vector<std::string>{};
-    };
-    globals().level = 2;  // London opens too
-    fs::create_directories(temp() / "worlds/Europe/slots/London");
-    std::ofstream(temp() / "worlds/Europe/slots/London/London.zip") << "installed";
-    scenes::gotoScene(ctx(), "start");
-    runFor(450);
-    Globals& g = globals();
-    const auto slotBefore = g.slot;
-    const json arrayBefore = g.slot_array;
-    const auto playingBefore = g.appdata.playing_slot;
-
-    lobby()->choose(0);
-    auto open = app->dialogs().openAlerts();
-    ASSERT_EQ(open.size(), 1u);
-    EXPECT_EQ(open[0].title, "Paris");
-    EXPECT_NE(open[0].message.find("no reference 0"), std::string::npos) << open[0].message;
-    EXPECT_NE(open[0].message.find("pays: no key"), std::string::npos) << open[0].message;
-    EXPECT_EQ(lobby()->launch(), nullptr) << "nothing is under way";
-    EXPECT_TRUE(http->sent().empty()) << "no download for a refused machine";
-    EXPECT_EQ(g.slot, slotBefore);
-    EXPECT_EQ(g.slot_array, arrayBefore);
-    EXPECT_EQ(g.appdata.playing_slot, playingBefore);
-    runFor(1500);
-    EXPECT_FALSE(reached("loading"));
-    EXPECT_EQ(shown.back().first, "start");
-
-    // The same lobby still lets the player choose a sound machine.
-    lobby()->choose(1);
-    runUntil([&] { return reached("slot"); }, 3000);
-    EXPECT_TRUE(reached("slot"));
-    EXPECT_EQ(checked, (std::vector<std::string>{"Paris", "London"}));
 }
 
 TEST_F(Scenes, FindMachineLooksInTheCurrentWorldFirstThenTheOthers) {
