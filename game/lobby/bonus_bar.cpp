@@ -34,13 +34,15 @@ BonusBar::BonusBar(qe::Group& overlay, LobbyServices& services, Animator& animat
     for (qe::Text* t : label_->texts) t->anchorY = 0;
     // "Checking" pulses until the first answer.
     auto pulse = std::make_shared<std::function<void(bool)>>();
-    *pulse = [this, pulse](bool down) {
-        if (!pulsing_) return;
+    std::weak_ptr<std::function<void(bool)>> weak = pulse;  // the pending tween holds it
+    *pulse = [this, weak](bool down) {
+        auto self = weak.lock();
+        if (!self || !pulsing_) return;
         qe::TweenParams p;
         p.alpha = down ? 0.4f : 1.0f;
         p.durationMs = 600;
         p.easing = qe::easing::inOutQuad;
-        p.onComplete = [pulse, down](qe::DisplayObject*) { (*pulse)(!down); };
+        p.onComplete = [self, down](qe::DisplayObject*) { (*self)(!down); };
         pulse_ = animator_.to(label_, std::move(p));
     };
     (*pulse)(true);

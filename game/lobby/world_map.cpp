@@ -183,18 +183,22 @@ float WorldMap::offsetShowing(std::size_t k) const {
 
 void WorldMap::bobArrow(qe::Image* arrow, float dx) {
     const float home = arrow->x;
+    // The loop holds itself only weakly; the pending tween holds it, so cancelling ends it.
     auto out = std::make_shared<std::function<void(qe::DisplayObject*)>>();
-    *out = [this, home, dx, out](qe::DisplayObject* o) {
+    std::weak_ptr<std::function<void(qe::DisplayObject*)>> weak = out;
+    *out = [this, home, dx, weak](qe::DisplayObject* o) {
+        auto self = weak.lock();
+        if (!self) return;
         qe::TweenParams go;
         go.x = home + dx;
         go.durationMs = 550;
         go.easing = qe::easing::outQuad;
-        go.onComplete = [this, home, out](qe::DisplayObject* o2) {
+        go.onComplete = [this, home, self](qe::DisplayObject* o2) {
             qe::TweenParams back;
             back.x = home;
             back.durationMs = 550;
             back.easing = qe::easing::inQuad;
-            back.onComplete = [out](qe::DisplayObject* o3) { (*out)(o3); };
+            back.onComplete = [self](qe::DisplayObject* o3) { (*self)(o3); };
             animator_.to(o2, std::move(back));
         };
         animator_.to(o, std::move(go));
@@ -265,19 +269,22 @@ void WorldMap::hopArrow() {
     hopping_ = true;
     // Rest, rise with a ting, fall back with a bounce; again and again.
     auto hop = std::make_shared<std::function<void()>>();
-    *hop = [this, hop] {
-        animator_.after(2100, [this, hop](int) {
+    std::weak_ptr<std::function<void()>> weak = hop;  // the pending timer or tween holds it
+    *hop = [this, weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        animator_.after(2100, [this, self](int) {
             if (setup_.playSound) setup_.playSound("ting");
             qe::TweenParams up;
             up.y = arrowY_ - 20;
             up.durationMs = 200;
             up.easing = qe::easing::outExpo;
-            up.onComplete = [this, hop](qe::DisplayObject* o) {
+            up.onComplete = [this, self](qe::DisplayObject* o) {
                 qe::TweenParams down;
                 down.y = arrowY_;
                 down.durationMs = 700;
                 down.easing = qe::easing::outBounce;
-                down.onComplete = [hop](qe::DisplayObject*) { (*hop)(); };
+                down.onComplete = [self](qe::DisplayObject*) { (*self)(); };
                 animator_.to(o, std::move(down));
             };
             animator_.to(arrow_, std::move(up));
