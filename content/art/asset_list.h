@@ -71,6 +71,11 @@ inline constexpr PictureEntry kPictures[] = {
     {"bonus_finished_shine.png", 641, 641}, {"bonus_finished_mask.png", 792, 384},
     {"scatter_finished_back.png", 395, 191}, {"scatter_finished_over.png", 395, 191},
     {"scatter_finished_shine.png", 641, 641}, {"scatter_finished_mask.png", 792, 384},
+    // alerts: the panel's ends and its middle band (stretched), buttons for rows of 1, 2 and 3
+    {"alert_top.png", 300, 24}, {"alert_middle.png", 300, 4}, {"alert_bottom.png", 300, 24},
+    {"alert_button1.png", 256, 34}, {"alert_button1-over.png", 256, 34},
+    {"alert_button2.png", 120, 34}, {"alert_button2-over.png", 120, 34},
+    {"alert_button3.png", 76, 34}, {"alert_button3-over.png", 76, 34},
     // store
     {"bg-buycredits.png", 380, 303}, {"cross-close.png", 40, 40},
     {"smalldollar.png", 8, 15}, {"iaparrow.png", 22, 16}, {"checkmark.png", 30, 30},

@@ -138,6 +138,7 @@ bool buildAssets(const fs::path& assetsDir, std::uint64_t seed) {
     addSettingsPanel(registry);
     addCelebrations(registry);
     addStore(registry);
+    addDialogs(registry);
     addGamble(registry);
     addBonusGames(registry);
     addBackgrounds(registry);

@@ -65,6 +65,7 @@ void addControls(Registry& r);
 void addLobby(Registry& r);
 void addCelebrations(Registry& r);
 void addStore(Registry& r);
+void addDialogs(Registry& r);
 void addGamble(Registry& r);
 void addBonusGames(Registry& r);
 void addBackgrounds(Registry& r);

@@ -108,6 +108,13 @@ public:
             const auto w = static_cast<float>(ww), h = static_cast<float>(wh);
             input.handleSdlEvent(ev, renderer.view().inverse() * renderer.windowToOutput(w, h), w, h);
         }
+        // The drawable can change size without an event (full screen without a window manager,
+        // or a toggle that takes effect a frame later): the picture always fits what is there.
+        if (SDL_Renderer* r = renderer.sdl()) {
+            int ow = 0, oh = 0;
+            if (SDL_GetRendererOutputSize(r, &ow, &oh) == 0 && (ow != renderer.outputWidth() || oh != renderer.outputHeight()))
+                renderer.updateView();
+        }
         return true;
     }
 

@@ -5,6 +5,7 @@
 
 #include "engine/display/dispatch_guard.h"
 #include "engine/display/group.h"
+#include "engine/display/image.h"
 #include "engine/display/rect.h"
 #include "engine/display/resources.h"
 #include "engine/display/text.h"
@@ -44,11 +45,47 @@ Dialogs::Dialogs(Group& overlay, Input& input) : overlay_(overlay), input_(input
 
 Dialogs::~Dialogs() { input_.removeKeyListener(keyListener_); }
 
+namespace {
+
+// A picture of the style, or nullptr (and nothing added) when it doesn't exist.
+Image* styleImage(Group& parent, const std::string& path, float w, float h) {
+    if (path.empty()) return nullptr;
+    Image* img = parent.emplace<Image>(path, w, h);
+    if (!img->isPlaceholder()) return img;
+    img->removeSelf();
+    return nullptr;
+}
+
+// The panel behind the texts: the style's three pictures, or a plain box.
+void addPanel(Group& panel, const DialogStyle& style, float h) {
+    const float cap = style.panelCap;
+    const float middle = h - 2 * cap;
+    if (cap > 0 && middle > 0) {
+        Image* top = styleImage(panel, style.panelTop, kPanelWidth, cap);
+        Image* mid = top ? styleImage(panel, style.panelMiddle, kPanelWidth, middle) : nullptr;
+        Image* bottom = mid ? styleImage(panel, style.panelBottom, kPanelWidth, cap) : nullptr;
+        if (bottom) {
+            top->y = -h / 2 + cap / 2;
+            mid->y = 0;
+            bottom->y = h / 2 - cap / 2;
+            return;
+        }
+        for (Image* img : {top, mid})
+            if (img) img->removeSelf();
+    }
+    Rect* back = panel.emplace<Rect>(kPanelWidth, h, Gradient{{250, 250, 252, 255}, {226, 230, 238, 255}});
+    back->strokeColor = {90, 96, 120, 255};
+    back->strokeWidth = 1.5f;
+}
+
+}  // namespace
+
 AlertId Dialogs::showAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                            Callback callback) {
     if (buttons.empty()) buttons.push_back("OK");
     AlertId id = nextId_++;
-    const std::string fontPath = font.empty() ? resources().fallbackFont : font;
+    const std::string fallback = font.empty() ? resources().fallbackFont : font;
+    auto fontOr = [&fallback](const std::string& f) { return f.empty() ? fallback : f; };
 
     Group* g = overlay_.emplace<Group>();
     addBlocker(*g, Color{0, 0, 0, 110});
@@ -56,43 +93,59 @@ AlertId Dialogs::showAlert(const std::string& title, const std::string& message,
     panel->x = 240;
     panel->y = 160;
 
-    TextOptions to{title, fontPath, 17, Color{20, 24, 38, 255}, TextAlign::Center, kPanelWidth - 2 * kPad};
-    TextOptions mo{message, fontPath, 13, Color{50, 56, 72, 255}, TextAlign::Center, kPanelWidth - 2 * kPad};
+    // Texts stay clear of the panel's frame.
+    const float pad = kPad + style.panelCap * 0.35f;
+    TextOptions to{title, fontOr(style.titleFont), 17, style.titleColor, TextAlign::Center, kPanelWidth - 2 * pad};
+    TextOptions mo{message, fontOr(style.bodyFont), 13, style.bodyColor, TextAlign::Center, kPanelWidth - 2 * pad};
     auto titleText = std::make_unique<Text>(to);
     auto messageText = std::make_unique<Text>(mo);
     const bool row = buttons.size() <= 3;
     const float buttonsHeight = row ? kButtonHeight : static_cast<float>(buttons.size()) * (kButtonHeight + 6) - 6;
-    const float h = kPad + titleText->height() + 6 + messageText->height() + kPad + buttonsHeight + kPad;
+    const float h = pad + titleText->height() + 6 + messageText->height() + kPad + buttonsHeight + pad;
     const float top = -h / 2;
 
-    Rect* back = panel->emplace<Rect>(kPanelWidth, h, Gradient{{250, 250, 252, 255}, {226, 230, 238, 255}});
-    back->strokeColor = {90, 96, 120, 255};
-    back->strokeWidth = 1.5f;
+    addPanel(*panel, style, h);
     Text* tt = panel->insert(std::move(titleText));
     tt->anchorY = 0;
-    tt->y = top + kPad;
+    tt->y = top + pad;
     Text* mt = panel->insert(std::move(messageText));
     mt->anchorY = 0;
     mt->y = tt->y + tt->height() + 6;
 
     const float bTop = mt->y + mt->height() + kPad;
     const int n = static_cast<int>(buttons.size());
+    const std::size_t look = row ? static_cast<std::size_t>(n - 1) : 0;
     for (int i = 0; i < n; ++i) {
-        float bw = row ? (kPanelWidth - kPad * (n + 1)) / n : kPanelWidth - 2 * kPad;
-        float bx = row ? -kPanelWidth / 2 + kPad + i * (bw + kPad) + bw / 2 : 0;
+        float bw = row ? (kPanelWidth - pad * 2 - kPad * (n - 1)) / n : kPanelWidth - 2 * pad;
+        float bx = row ? -kPanelWidth / 2 + pad + i * (bw + kPad) + bw / 2 : 0;
         float by = row ? bTop + kButtonHeight / 2 : bTop + i * (kButtonHeight + 6) + kButtonHeight / 2;
-        Rect* b = panel->emplace<Rect>(bw, kButtonHeight, Gradient{{74, 120, 214, 255}, {44, 82, 168, 255}});
-        b->x = bx;
-        b->y = by;
-        b->strokeColor = {30, 50, 110, 255};
-        b->strokeWidth = 1;
-        Text* label = panel->emplace<Text>(
-            TextOptions{buttons[static_cast<size_t>(i)], fontPath, 14, Color{255, 255, 255, 255}, TextAlign::Center, 0});
+        DisplayObject* face = styleImage(*panel, style.buttons[look], bw, kButtonHeight);
+        Image* pressed = face ? styleImage(*panel, style.buttonsPressed[look], bw, kButtonHeight) : nullptr;
+        if (!face) {
+            Rect* b = panel->emplace<Rect>(bw, kButtonHeight, Gradient{{74, 120, 214, 255}, {44, 82, 168, 255}});
+            b->strokeColor = {30, 50, 110, 255};
+            b->strokeWidth = 1;
+            face = b;
+        }
+        face->x = bx;
+        face->y = by;
+        if (pressed) {
+            pressed->x = bx;
+            pressed->y = by;
+            pressed->isVisible = false;
+        }
+        Text* label = panel->emplace<Text>(TextOptions{buttons[static_cast<size_t>(i)], fontOr(style.buttonFont), 14,
+                                                       style.buttonTextColor, TextAlign::Center, bw - 8});
         label->x = bx;
         label->y = by;
         const int index = i + 1;
-        b->addTouchListener([](const TouchEvent&) { return true; });
-        b->addTapListener([this, id, index](const TapEvent&) {
+        Handle<DisplayObject> pressedRef = pressed ? pressed->handle() : Handle<DisplayObject>{};
+        face->addTouchListener([pressedRef](const TouchEvent& e) {
+            // The pressed picture shows while the finger is down.
+            if (DisplayObject* p = pressedRef.get()) p->isVisible = e.phase == TouchPhase::Began || e.phase == TouchPhase::Moved;
+            return true;
+        });
+        face->addTapListener([this, id, index](const TapEvent&) {
             press(id, index);
             return true;
         });

@@ -3,10 +3,12 @@
 // modal for the player (it swallows touches and keys under it) but never blocks the game
 // loop. Enter picks the first button of the newest alert, Escape the last. The callback gets
 // the pressed button's number from 1, or `cancelled` when the alert was closed by cancel().
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/render/color.h"
 #include "engine/core/handle.h"
 
 namespace qe {
@@ -20,6 +22,22 @@ struct AlertEvent {
     AlertId id = 0;
     int index = 0;          // button number from 1; 0 when cancelled
     bool cancelled = false;
+};
+
+// How alerts look. Empty fonts take the resources' fallback font; the pictures (paths the
+// resource cache finds) are drawn when they exist, and plain shapes otherwise.
+struct DialogStyle {
+    std::string titleFont, bodyFont, buttonFont;
+    Color titleColor{20, 24, 38, 255};
+    Color bodyColor{50, 56, 72, 255};
+    Color buttonTextColor{255, 255, 255, 255};
+    // The panel as three pictures of its full width: the top and bottom ends, `panelCap` points
+    // high, and a middle band stretched to the height the texts need.
+    std::string panelTop, panelMiddle, panelBottom;
+    float panelCap = 0;
+    // Button pictures (and their pressed look) for a row of one, two and three buttons; a
+    // column of more buttons uses the first.
+    std::array<std::string, 3> buttons, buttonsPressed;
 };
 
 struct AlertInfo {
@@ -54,7 +72,8 @@ public:
     // Turns the activity indicator.
     void update(double nowMs);
 
-    std::string font;  // empty: the fallback font of the resources
+    std::string font;  // empty: the fallback font of the resources (when the style names none)
+    DialogStyle style;
 
 private:
     struct Open {

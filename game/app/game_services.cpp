@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/display/factory.h"
 #include "game/core/scenes/scene_change.h"
+#include "game/core/ui/alert_style.h"
 
 namespace game::program {
 
@@ -17,6 +18,7 @@ GameServices::GameServices(qe::App& app, settings::Settings settings, preference
     if (!options.logEvents.empty())
         ctx.bus.setEventLog(options.logEvents, [&app] { return app.clock().nowMs(); });
     ctx.sounds.load();
+    app.dialogs().style = creator::alertStyle();
 
     auto showAlert = [&ctx](const std::string& title, const std::string& message,
                             const std::vector<std::string>& buttons, std::function<void(int)> answer) {
@@ -25,6 +27,7 @@ GameServices::GameServices(qe::App& app, settings::Settings settings, preference
         });
     };
     standins_.social.setAsk(showAlert);
+    standins_.social.setFriends(ctx.settings.socialFriends);
     boot_.alert = showAlert;
     boot_.openUrl = [this](const std::string& url) {
         if (!browser_->openUrl(url)) qe::log::warn("browser: refused to open \"" + url + "\"");

@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
             const std::string city = std::exchange(slotCity, "");
             if (auto choice = game::scenes::findMachine(context.globals, city)) {
                 launch = std::make_unique<game::scenes::MachineLaunch>(context, std::move(*choice), nullptr);
+                // A machine that can't be fetched is given up for the lobby it stood in for.
+                launch->onGiveUp = [&context, params] { game::scenes::gotoScene(context, "loading", params); };
                 launch->start();
                 if (!launch->refused()) return;
                 launch.reset();  // refused (the alert tells why): the lobby opens as usual

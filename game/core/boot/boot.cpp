@@ -143,10 +143,15 @@ void Boot::start() {
     if (g.appdata.facebook_activated == "yes") fbLogin();
     context_.services.social.publishInstall(cfg.facebookID);
     // 15.
+    requestAppInfo();
+}
+
+void Boot::requestAppInfo() {
     creator::NetworkOptions opts;
     opts.dontShowFailMsg = true;
     auto answer = [this](const creator::NetworkEvent& e) { handleAppInfoAnswer(e); };
-    context_.network.network_request("get_app_info", creator::NetworkCallbacks{answer, answer}, json{{"os", g.os}}, opts);
+    context_.network.network_request("get_app_info", creator::NetworkCallbacks{answer, answer},
+                                     json{{"os", context_.globals.os}}, opts);
 }
 
 void Boot::handleAppInfoAnswer(const creator::NetworkEvent& event) {
@@ -186,7 +191,10 @@ void Boot::handleAppInfoAnswer(const creator::NetworkEvent& event) {
         leaveSplash();
         return;
     }
-    alert("Oops!", kOopsText, {"Ok"});
+    // Nothing is cached, so nothing else can be shown: the player may ask again.
+    alert("Oops!", kOopsText, {"Retry", "Ok"}, [this](int index) {
+        if (index == 1) requestAppInfo();
+    });
 }
 
 void Boot::fbLogin(std::function<void()> callback) { boot::fbLogin(context_, std::move(callback)); }

@@ -64,7 +64,8 @@ public:
     // Runs start-up; the app-info answer arrives later through the network.
     void start();
 
-    // Outcome of "get_app_info" (exposed for tests): adopt, keep the cache, or stay on the splash.
+    // Outcome of "get_app_info" (exposed for tests): adopt, keep the cache, or stay on the splash
+    // behind "Oops!", whose "Retry" asks again.
     void handleAppInfoAnswer(const creator::NetworkEvent& event);
 
     // The invite reward and login callbacks of the social network.
@@ -79,6 +80,8 @@ private:
     void deleteStalePackages(const appinfo::AppInfo& info);
     void pushHandler(const standins::PushEvent& event);
     void readRecords();
+    // Asks the game server for the app-info record (at start-up, and again on "Retry").
+    void requestAppInfo();
 
     Context& context_;
     Services& services_;

@@ -63,14 +63,30 @@ void LoadingScene::show(const qe::SceneParams&) {
 
 void LoadingScene::progress(double fraction) {
     if (!view_) return;
+    const double f = std::clamp(fraction, 0.0, 1.0);
     if (!bar_) {
-        const float width = 480 + 2 * context_.globals.px;
-        bar_ = qe::newRect(*view_, 240 - width / 2, 320 - kBarHeight, width, kBarHeight, kBarColor);
-        bar_->xScale = kBarStartScale;  // grows from the centre outwards
+        // A gold frame around a dark track, so the bar reads as a bar over any splash.
+        qe::Rect* frame = qe::newRect(*view_, 0, 0, kTrackWidth + 4, kTrackHeight + 4, qe::Color{255, 211, 74, 255});
+        frame->x = 240;
+        frame->y = kTrackY;
+        frame->strokeColor = qe::Color{138, 90, 0, 255};
+        frame->strokeWidth = 1;
+        qe::Rect* track = qe::newRect(*view_, 0, 0, kTrackWidth, kTrackHeight, qe::Color{24, 10, 38, 255});
+        track->x = 240;
+        track->y = kTrackY;
+        const float inner = kTrackWidth - 2 * kBarInset;
+        bar_ = qe::newRect(*view_, 0, 0, inner, kTrackHeight - 2 * kBarInset, kBarColor);
+        bar_->anchorX = 0;  // grows from the track's left end
+        bar_->x = 240 - inner / 2;
+        bar_->y = kTrackY;
+        bar_->xScale = kBarStartScale;
+        percent_ = qe::newText(*view_, "0%", 240, kTrackY, creator::fontPath("CenturyGothic-Bold"), 10,
+                               qe::Color{255, 255, 255, 255});
     }
+    percent_->setText(std::to_string(static_cast<int>(f * 100 + 1e-9)) + "%");
     if (barTween_) context_.transitions.cancel(barTween_);
     qe::TweenParams p;
-    p.xScale = static_cast<float>(std::clamp(fraction, static_cast<double>(kBarStartScale), 1.0));
+    p.xScale = static_cast<float>(std::max(f, static_cast<double>(kBarStartScale)));
     p.durationMs = kBarTweenMs;
     p.easing = qe::easing::inOutQuad;
     barTween_ = context_.transitions.to(bar_, std::move(p));
@@ -81,6 +97,7 @@ void LoadingScene::destroy() {
     barTween_.reset();
     flow_.reset();
     bar_ = nullptr;
+    percent_ = nullptr;
     spinner_ = nullptr;
     label_ = nullptr;
     splash_ = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The scene "loading": the splash picture that swallows every touch, the text "Loading" with
-// the spinner below it, and the progress bar along the bottom edge while packages download.
+// the spinner below it, and the framed progress bar near the bottom edge while packages download.
 // Once on screen it runs the loading flow for its whatToLoad ("start" or "slot").
 #include <memory>
 #include <string>
@@ -27,7 +27,11 @@ namespace game::scenes {
 class LoadingScene : public qe::Scene {
 public:
     static constexpr qe::Color kBarColor{17, 183, 0, 255};
-    static constexpr float kBarHeight = 4;      // points
+    // The download bar: a framed track above the bottom edge, the bar growing from its left end
+    // inside it, and the percentage on it.
+    static constexpr float kTrackWidth = 300, kTrackHeight = 14;  // points
+    static constexpr float kTrackY = 300;                          // the track's centre
+    static constexpr float kBarInset = 2;
     static constexpr float kBarTweenMs = 200;
     static constexpr float kBarStartScale = 0.001f;
 
@@ -46,6 +50,7 @@ public:
     [[nodiscard]] qe::Text* label() const { return label_; }
     [[nodiscard]] qe::Sprite* spinner() const { return spinner_; }
     [[nodiscard]] qe::Rect* progressBar() const { return bar_; }
+    [[nodiscard]] qe::Text* progressText() const { return percent_; }
     [[nodiscard]] loading::LoadingFlow* flow() const { return flow_.get(); }
 
 private:
@@ -57,6 +62,7 @@ private:
     qe::Text* label_ = nullptr;
     qe::Sprite* spinner_ = nullptr;
     qe::Rect* bar_ = nullptr;
+    qe::Text* percent_ = nullptr;
     transitions::TransitionRef barTween_;
     std::unique_ptr<loading::LoadingFlow> flow_;
 };

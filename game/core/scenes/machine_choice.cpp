@@ -61,6 +61,11 @@ DownloadPanel::DownloadPanel(transitions::Transitions& transitions, qe::Group& p
     qe::Image* bg = qe::newImage(*group, "bg-downloadingslot.png", 426, 96);
     bg->x = 240;
     bg->y = 160;
+    // A solid track, so nothing behind the panel shows through the part not yet filled.
+    qe::Rect* track = qe::newRect(*group, 56, 165, 368, 22, qe::Color{24, 10, 38, 255});
+    track->anchorX = track->anchorY = 0;
+    track->x = 56;
+    track->y = 165;
     bar_ = qe::newRect(*group, 56, 165, 368, 22, qe::Color{17, 183, 0, 255});
     bar_->anchorX = bar_->anchorY = 0;  // grows from its left edge
     bar_->x = 56;
@@ -180,8 +185,15 @@ void MachineLaunch::failed() {
         return;
     }
     std::weak_ptr<bool> alive = alive_;
+    // "Retry" fetches again; "Cancel" (Escape) gives the machine up.
     context_.alerts.showAlert("Oops!", kOopsText, {"Retry", "Cancel"}, [this, alive](const creator::AlertEvent& e) {
-        if (!alive.expired() && e.index == 1) download();
+        if (alive.expired()) return;
+        if (e.index == 1) {
+            download();
+        } else {
+            gaveUp_ = true;
+            if (onGiveUp) onGiveUp();
+        }
     });
 }
 

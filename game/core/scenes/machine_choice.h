@@ -89,8 +89,12 @@ public:
     std::function<void()> onFailed;
     // Leaves the shown world as it is even when the machine lies in another world.
     bool keepWorld = false;
+    // Runs when the player gives up a failed download ("Cancel" or Escape on "Oops!"); unset,
+    // the player stays where they are.
+    std::function<void()> onGiveUp;
 
     [[nodiscard]] bool downloading() const { return queue_ != nullptr && queue_->busy(); }
+    [[nodiscard]] bool gaveUp() const { return gaveUp_; }
     [[nodiscard]] DownloadPanel* panel() const { return panel_.get(); }
 
 private:
@@ -100,6 +104,7 @@ private:
     Context& context_;
     MachineChoice choice_;
     bool refused_ = false;
+    bool gaveUp_ = false;
     qe::Group* parent_ = nullptr;
     qe::Handle<qe::DisplayObject> blocker_;
     std::unique_ptr<DownloadPanel> panel_;

@@ -51,6 +51,20 @@ void readMap(const nlohmann::json& j, const char* key, std::map<std::string, std
     }
 }
 
+void readTextList(const nlohmann::json& j, const char* key, std::vector<std::string>& out, const std::string& where) {
+    if (!j.contains(key)) return;
+    if (!j[key].is_array()) {
+        qe::log::warn(where + ": setting \"" + key + "\" is not a list; built-in value kept");
+        return;
+    }
+    std::vector<std::string> list;
+    for (const auto& v : j[key]) {
+        if (v.is_string() && !v.get<std::string>().empty()) list.push_back(v.get<std::string>());
+        else qe::log::warn(where + ": an entry of setting \"" + key + "\" is not text; skipped");
+    }
+    out = std::move(list);
+}
+
 // The server address must be an http(s) address; anything else would send requests elsewhere.
 bool plausibleUrl(const std::string& url) {
     return (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && url.size() > 8;
@@ -95,6 +109,7 @@ Settings loadSettings(const std::filesystem::path& file) {
     readMap(j, "otherAppsUrl", s.otherAppsUrl, where);
     readPositive(j, "packageMaxBytes", s.packageMaxBytes, where);
     readPositive(j, "downloadStallSec", s.downloadStallSec, where);
+    readTextList(j, "socialFriends", s.socialFriends, where);
     return s;
 }
 

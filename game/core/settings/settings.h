@@ -42,6 +42,10 @@ struct Settings {
     std::int64_t packageMaxBytes = 256ll << 20;
     double downloadStallSec = 30;
 
+    // The friends the social-network sandbox offers to invite: a fixed list, so its invite
+    // reward is paid at most once per friend.
+    std::vector<std::string> socialFriends = {"Ana", "Ben", "Carla", "Dev", "Emil"};
+
     // `appScriptFile`: the default address of every server request.
     [[nodiscard]] std::string appScriptFile() const;
     // Analytics key for a platform, "" when the platform has none.

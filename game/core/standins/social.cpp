@@ -3,6 +3,9 @@
 #include "engine/core/log.h"
 
 namespace game::standins {
+namespace {
+const char* const kTitle = "Social network (sandbox)";
+}  // namespace
 
 void Social::login(const std::string& appId, const std::vector<std::string>& permissions, Listener listener) {
     ++loginsAsked_;
@@ -16,13 +19,18 @@ void Social::login(const std::string& appId, const std::vector<std::string>& per
         finish(ok);
         return;
     }
+    // Once logged in, the sandbox remembers it for the run instead of asking again.
+    if (loggedIn_) {
+        finish(true);
+        return;
+    }
     if (!ask_) {
         finish(false);
         return;
     }
     std::string perms;
     for (auto& p : permissions) perms += (perms.empty() ? "" : ", ") + p;
-    ask_("Facebook (stand-in)", "Log in to app " + appId + " with the permission " + perms + "?",
+    ask_(kTitle, "Log in to app " + appId + " with the permission " + perms + "? (A sandbox: nothing leaves this computer.)",
          {"Cancel", "Log in"}, [finish](int index) { finish(index == 2); });
 }
 
@@ -44,18 +52,18 @@ void Social::showDialog(const std::string& action, Listener listener) {
         finish(std::move(r));
         return;
     }
-    if (!ask_) {
+    if (!ask_ || friends_.empty()) {
         finish(std::nullopt);
         return;
     }
+    // The friends come in turn from a fixed list: inviting again reaches a friend already
+    // invited, who pays nothing, so the reward can't be farmed.
     const int request = ++requests_;
-    ask_("Facebook (stand-in)", "Send an invite (" + action + ") to a friend?", {"Cancel", "Invite"},
-         [finish, request](int index) {
-             if (index == 2)
-                 finish("fbconnect://success?request=" + std::to_string(request) + "&to=friend" +
-                        std::to_string(request));
-             else
-                 finish(std::nullopt);
+    const std::string name = friends_[static_cast<std::size_t>(request - 1) % friends_.size()];
+    ask_(kTitle, "Send an invite (" + action + ") to " + name + "? (A sandbox friend: nothing is sent.)",
+         {"Cancel", "Invite"}, [finish, request, name](int index) {
+             if (index == 2) finish("fbconnect://success?request=" + std::to_string(request) + "&to=" + name);
+             else finish(std::nullopt);
          });
 }
 

@@ -25,6 +25,8 @@ public:
     using Listener = std::function<void(const SocialEvent&)>;
 
     void setAsk(Ask ask) { ask_ = std::move(ask); }
+    // The sandbox's friends; an invite goes to the next of them in turn.
+    void setFriends(std::vector<std::string> friends) { friends_ = std::move(friends); }
     // Scripted answers (tests): the next login succeeds or fails without a dialog; the next
     // dialog completes with the given response (or is cancelled with nullopt).
     void scriptLogin(bool succeeds) { scriptedLogin_ = succeeds; }
@@ -59,6 +61,7 @@ private:
     int loginsAsked_ = 0;
     int requests_ = 0;
     std::vector<Post> posts_;
+    std::vector<std::string> friends_ = {"Ana", "Ben", "Carla", "Dev", "Emil"};
 };
 
 // Game-network stand-in: the player is never signed in, so nothing is posted.

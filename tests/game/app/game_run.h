@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <png.h>
 
 #include "codec/save_scramble.h"
 #include "tests/support/temp_dir.h"
@@ -116,6 +117,23 @@ inline std::pair<int, int> pngSize(const fs::path& file) {
     if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
     auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
     return {be(16), be(20)};
+}
+
+struct Pixel {
+    int r = 0, g = 0, b = 0, a = 0;
+};
+
+// The pixel at (x, y) of a PNG file; all zero when the file can't be read or (x, y) is outside.
+inline Pixel pngPixel(const fs::path& file, int x, int y) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    const bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+    if (!ok || x < 0 || y < 0 || x >= static_cast<int>(image.width) || y >= static_cast<int>(image.height)) return {};
+    const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
 }
 
 inline std::string fileBytes(const fs::path& file) {

@@ -59,4 +59,26 @@ TEST(HostilePackage, UnwritableEntryIsRefusedEveryStartWithoutAbortingOrLeavingF
     EXPECT_EQ(leftovers(temp), std::vector<std::string>{});
 }
 
+// A machine chosen with --slot whose package the server doesn't have: "Oops!" with "Retry" and
+// "Lobby"; Escape gives the machine up and the lobby it stood in for opens.
+TEST(HostilePackage, AMachineThatCantBeFetchedIsGivenUpForTheLobby) {
+    TempDir dir;
+    const fs::path content = dir.path() / "content";
+    fs::copy(QUELLARO_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::remove(content / "slots/London.zip");
+    ServerProcess server(content, dir.path() / "tokens.sqlite");
+    ASSERT_GT(server.port(), 0);
+    const fs::path shot = dir.path() / "oops.png";
+    const GameRun run = runGame(dir.path(), server.url(),
+                                {"--slot", "London", "--run-ms", "9000", "--screenshot-at", "3500:" + shot.string(),
+                                 "--key", "4000:escape"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("alert: Oops!"), std::string::npos) << run.err;
+    EXPECT_EQ(run.scenesShown(), (std::vector<std::string>{"loading", "start"})) << run.err;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path() / "temp"))
+        EXPECT_NE(entry.path().filename(), "London.zip") << "nothing of the machine is installed";
+    EXPECT_EQ(leftovers(dir.path() / "temp"), std::vector<std::string>{});
+    EXPECT_EQ(pngSize(shot), (std::pair<int, int>{480, 320}));
+}
+
 }  // namespace

@@ -222,13 +222,28 @@ TEST_F(Boot, FirstStartWithoutServerStaysOnSplashBehindOops) {
     services.removeSplash = [&] { splashRemoved = true; };
     startGame();
     EXPECT_EQ(alerts, std::vector<std::string>{"Oops!"});
-    EXPECT_EQ(alertButtons, std::vector<std::string>{"Ok"});
+    EXPECT_EQ(alertButtons, (std::vector<std::string>{"Retry", "Ok"}));
     EXPECT_TRUE(scenes.empty());
-    // Run on: nothing retries and the splash stays.
+    // Run on: nothing retries by itself and the splash stays.
     for (int i = 0; i < 100; ++i) queue.drain();
     EXPECT_TRUE(scenes.empty());
     EXPECT_FALSE(splashRemoved);
     EXPECT_FALSE(globals().nextLevel.update);
+
+    // "Retry" while the server is still away asks again and fails again; "Ok" asks nothing.
+    ASSERT_TRUE(lastAnswer);
+    lastAnswer(1);
+    pumpUntil([this] { return alerts.size() == 2; });
+    lastAnswer(2);
+    for (int i = 0; i < 100; ++i) queue.drain();
+    EXPECT_EQ(alerts.size(), 2u);
+    // Once the server is back, "Retry" starts the game.
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
+    test::ServerProcess back(content, dir.path() / "db.sqlite", port);
+    ASSERT_EQ(back.port(), port) << back.log();
+    lastAnswer(1);
+    pumpUntil([this] { return !scenes.empty(); });
+    EXPECT_EQ(scenes, std::vector<std::string>{"loading:start"});
 }
 
 TEST_F(Boot, NewerVersionIsAdoptedAndEqualVersionOnlyTakesTheAlert) {

@@ -3,6 +3,7 @@
 // a test (see tests/support/server_process.h).
 #include <csignal>
 #include <filesystem>
+#include <string>
 
 #include "tests/support/server_process.h"
 
@@ -10,9 +11,10 @@ namespace game::test {
 
 class ServerProcess : public quellaro::test::ServerProcess {
 public:
-    ServerProcess(const std::filesystem::path& content, const std::filesystem::path& db)
-        : quellaro::test::ServerProcess(
-              QUELLARO_SERVER_BIN, {"--listen", "127.0.0.1:0", "--content", content.string(), "--db", db.string()}) {}
+    // On `port`, or a free one when 0.
+    ServerProcess(const std::filesystem::path& content, const std::filesystem::path& db, int port = 0)
+        : quellaro::test::ServerProcess(QUELLARO_SERVER_BIN, {"--listen", "127.0.0.1:" + std::to_string(port), "--content",
+                                                              content.string(), "--db", db.string()}) {}
     void stop() { (void)quellaro::test::ServerProcess::stop(SIGTERM); }
 };
 

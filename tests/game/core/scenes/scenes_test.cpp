@@ -52,12 +52,13 @@ TEST_F(Scenes, FirstLoadFetchesWorldThenFirstCityWithTheBarAndHandsOverToTheLobb
     runFor(250);
     qe::Rect* bar = scene->progressBar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->width, 480 + 2 * globals().px);
-    EXPECT_EQ(bar->height, 4);
-    EXPECT_EQ(bar->y + bar->height / 2, 320) << "bottom edge on the screen's";
-    EXPECT_EQ(bar->x, 240) << "grows from the centre";
+    EXPECT_EQ(bar->width, scenes::LoadingScene::kTrackWidth - 4) << "inside its track";
+    EXPECT_LT(bar->y + bar->height / 2, 320) << "above the screen's bottom edge";
+    EXPECT_EQ(bar->anchorX, 0) << "grows from the track's left end";
+    EXPECT_EQ(bar->x, 240 - bar->width / 2);
     EXPECT_EQ(bar->fill, qe::Fill(qe::Color{17, 183, 0, 255}));
     EXPECT_NEAR(bar->xScale, 0.25, 1e-3) << "half of the first of two packages";
+    EXPECT_EQ(scene->progressText()->text(), "25%");
 
     http->respond(http->sent()[0].id, 200, worldZip());
     runUntil([&] { return http->sent().size() == 2; });
