@@ -63,7 +63,11 @@ void Boot::deleteStalePackages(const appinfo::AppInfo& info) {
 void Boot::pushHandler(const standins::PushEvent& e) {
     context_.services.push.setBadge(0);
     if (e.type == "remoteRegistration") {
-        context_.network.network_request("addPushtoken", nullptr, json{{"pushtoken", e.token}});
+        // Its answer is ignored, so its failure is not the player's business: an "Oops!" for it
+        // would also stand in for (and hide) start-up's own "Oops!" with its "Retry".
+        creator::NetworkOptions quiet;
+        quiet.dontShowFailMsg = true;
+        context_.network.network_request("addPushtoken", nullptr, json{{"pushtoken", e.token}}, quiet);
     } else if (e.type == "remote" && e.custom.contains("url") && e.custom["url"].is_string()) {
         const std::string url = e.custom["url"].get<std::string>();
         alert("News!", e.alert, {"Later", "Check it out"}, [this, url](int index) {

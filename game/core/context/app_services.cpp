@@ -12,7 +12,9 @@ creator::AlertDialog appAlertDialog(qe::App& app) {
                   std::function<void(int)> onClick) {
         std::string text = message;
         std::replace(text.begin(), text.end(), '\n', ' ');
-        qe::log::info("alert: " + title + (text.empty() ? "" : ": " + text));
+        std::string choices;
+        for (const auto& b : buttons) choices += (choices.empty() ? "" : ", ") + b;
+        qe::log::info("alert: " + title + (text.empty() ? "" : ": " + text) + (choices.empty() ? "" : " [" + choices + "]"));
         app.dialogs().showAlert(title, message, buttons, [onClick = std::move(onClick)](const qe::AlertEvent& e) {
             if (onClick) onClick(e.cancelled ? 0 : e.index);
         });

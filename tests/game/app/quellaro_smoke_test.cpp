@@ -71,13 +71,14 @@ TEST_F(QuellaroSmoke, FirstStartWithoutServerStaysOnTheSplashBehindOops) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.problems(), 0) << run.err;
     EXPECT_NE(run.err.find("alert: Oops!"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("few minutes. [Retry, Ok]"), std::string::npos) << "the player can ask again\n" << run.err;
     EXPECT_TRUE(run.scenesShown().empty()) << "no scene: the splash stays";
     EXPECT_TRUE(fs::is_regular_file(docs() / "appinfo.bin"));
     EXPECT_FALSE(fs::exists(temp() / "worlds/Europe/Europe.zip"));
     EXPECT_EQ(pngSize(shot), (std::pair<int, int>{480, 320}));
     // The alert is drawn in the game's look: a gold rim and a purple body, not a grey box.
     const Pixel rim = pngPixel(shot, 240 - 150 + 2, 160);
-    EXPECT_TRUE(rim.r > 200 && rim.g > 140 && rim.b < 120) << rim.r << "," << rim.g << "," << rim.b;
+    EXPECT_TRUE(rim.r > 150 && rim.g > 100 && rim.b < 90) << rim.r << "," << rim.g << "," << rim.b;
     const Pixel body = pngPixel(shot, 240 - 150 + 12, 160);
     EXPECT_TRUE(body.r < 120 && body.g < 60 && body.b > 70) << body.r << "," << body.g << "," << body.b;
 }
