@@ -10,6 +10,7 @@
 #include "game/celebrations/level_up_rules.h"
 #include "game/core/boot/boot.h"
 #include "game/core/context/context.h"
+#include "game/core/settings/panel/settings_panel.h"
 #include "game/core/ui/strings.h"
 #include "game/lobby/bonus_bar.h"
 
@@ -302,6 +303,8 @@ void LobbyControls::buildTopRow(qe::Group& overlay) {
     optin_ = creator::newPushButton(services_.app.input(), *row_, "optin", "facebook-optin", at(3), 15.5f, 31, 31);
     optout_ = creator::newPushButton(services_.app.input(), *row_, "optout", "facebook-optout", at(3), 15.5f, 31, 31);
     optin_->onEvent = optout_->onEvent = onRelease([this] { toggleSocial(); });
+    creator::newPushButton(services_.app.input(), *row_, "settings", "settingsbutton", at(4), 15.5f, 31, 31)->onEvent =
+        onRelease([this] { settings_panel::openSettingsPanel(services_.context); });
     showSocial(g.appdata.facebook_activated == "yes");
 
     // The high-roller logo and its back flip in turn under one invisible button.

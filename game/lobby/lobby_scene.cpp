@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "game/core/context/context.h"
 #include "game/core/scenes/scene_change.h"
+#include "game/core/settings/panel/settings_panel.h"
 #include "game/lobby/rules/lobby_rules.h"
 
 namespace game::lobby {
@@ -289,6 +290,7 @@ bool LobbyScene::key(const qe::KeyEvent& e) {
         choose(*focus_);
     } else if (k == "pageup") switchWorld(-1);
     else if (k == "pagedown") switchWorld(+1);
+    else if (k == "s") settings_panel::openSettingsPanel(services_.context);
     else if (k == "escape") return controls_ && controls_->closeTopmost();
     else return false;
     return true;
