@@ -63,7 +63,8 @@ RubiesBox::RubiesBox(SlotScene& scene) : scene_(scene) {
         if (!alive.expired()) levelUp(e.value("advance", ""));
     });
     blockListener_ = ctx.bus.addRuntimeListener("greenLayer_makePreventTouch", [this, alive](creator::Event&) {
-        if (alive.expired() || preventTouch_.valid() || !scene_.view) return;
+        // Only while a level-up can follow: without thresholds nothing would take it down again.
+        if (alive.expired() || preventTouch_.valid() || !scene_.view || !scene_.context.globals.nextLevel.update) return;
         qe::Rect* blocker = creator::makePreventTouch(scene_.context.screen);
         scene_.view->adopt(blocker);
         preventTouch_ = blocker->handle();
@@ -255,10 +256,16 @@ void RubiesBox::barUpdated() { checkLevelUp(); }
 void RubiesBox::checkLevelUp() {
     Context& ctx = scene_.context;
     auto& g = ctx.globals;
-    if (!g.nextLevel.update) return;
+    if (!g.nextLevel.update) {
+        creator::deleteObject(preventTouch_);
+        return;
+    }
     slot_rules::LevelProgress p{g.level, ctx.wallet.rubies(), g.nextLevel.prevRubies, g.nextLevel.nextRubies};
     auto up = slot_rules::checkLevelUp(p, g.nextLevel.update, rewardsOf);
-    if (!up) return;
+    if (!up) {
+        creator::deleteObject(preventTouch_);
+        return;
+    }
     g.level = g.appdata.level = p.level;
     g.nextLevel.prevRubies = p.prevRubies;
     g.nextLevel.nextRubies = p.nextRubies;

@@ -24,11 +24,11 @@ TEST_F(TopButtons, MapButtonIsRefusedDuringASpinAFeatureOrARubyFlight) {
     EXPECT_EQ(app->scenes().currentName(), "slot");
     runUntilReady();
 
-    scene->gVariables.mode.push_back("scatter");
+    scene->gVariables.mode.pushWon(slot_rules::Mode::Scatter);
     tap(controls->mapButton);
     advance(500);
     EXPECT_EQ(app->scenes().currentName(), "slot");
-    scene->gVariables.mode.pop_back();
+    scene->gVariables.mode.pop();
 
     tap(controls->mapButton);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(globals().slot));
