@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "codec/number.h"
+
 #include "engine/core/log.h"
 #include "engine/display/capture.h"
 #include "engine/display/factory.h"
@@ -224,13 +226,10 @@ void gameFinished(const IntroPtr& in, double win) {
             const bool vegas = typeOf(in) == "lasvegas";
             auto end = [in, vegas] {
                 const CelebrationRequest& req = in->c->request;
-                const double win = vegas && req.gVariables.winAmount ? *req.gVariables.winAmount : in->gameWin;
+                const double shown = vegas && req.gVariables.winAmount ? *req.gVariables.winAmount : in->gameWin;
                 Context* c = in->c->context;
                 endCelebration(in->c);
-                // Whole amounts travel as integers, as every other amount of the events does.
-                const nlohmann::json amount = win == std::floor(win) && std::abs(win) < 9e15
-                                                  ? nlohmann::json(static_cast<long long>(win))
-                                                  : nlohmann::json(win);
+                const nlohmann::json amount = codec::jsonNumber(shown);
                 c->bus.dispatchEvent("setMode", {{"type", "regular"}, {"was", "bonus"}, {"win", amount}});
             };
             if (vegas) return closeDoorsThenEnd(in, end);

@@ -304,8 +304,8 @@ void SlotScene::afterCelebrations(std::function<void()> fn) {
         w->done = true;
         context.bus.removeRuntimeListener(w->event, w->listener);
         w->listener = 0;
-        auto fn = std::move(w->fn);
-        fn();
+        auto then = std::move(w->fn);
+        then();
     });
     watchWaits();
 }
@@ -327,8 +327,8 @@ void SlotScene::afterBonusWindow(std::function<void()> fn) {
         w->done = true;
         context.bus.removeRuntimeListener(w->event, w->listener);
         w->listener = 0;
-        auto fn = std::move(w->fn);
-        fn();
+        auto then = std::move(w->fn);
+        then();
     });
     watchWaits();
 }

@@ -1,9 +1,11 @@
 #include "game/slot/modes/feature_modes.h"
 
+#include "codec/number.h"
 #include "engine/core/log.h"
 #include "engine/time/easing.h"
 #include "game/core/context/context.h"
 #include "game/core/ui/display_ops.h"
+#include "game/core/ui/strings.h"
 #include "game/slot/modes/scatter_pick_game.h"
 #include "game/slot/reels/reels.h"
 #include "game/slot/slot_scene.h"
@@ -39,7 +41,7 @@ void FeatureModes::creditUnpaid() {
     if (!(win > 0)) return;
     paidOut_ = true;
     scene_.context.wallet.addCoins(wallet::Reason::FeaturePayment, win, false);
-    qe::log::info("slot " + scene_.definition.city + ": the running feature's " + amountText(win) +
+    qe::log::info("slot " + scene_.definition.city + ": the running feature's " + creator::amountText(win) +
                   " coins are credited as the game closes");
 }
 
@@ -116,11 +118,11 @@ void FeatureModes::ended(const std::string& was, double win) {
     const Feature feature = scene_.definition.modes.bonus.feature();
     if (was == "bonus") {
         if (feature != Feature::BonusGame) {
-            scene_.showTopText("Bonus pays " + amountText(win));
+            scene_.showTopText("Bonus pays " + creator::amountText(win));
             scene_.gModes.bonus->held.clear();
             scene_.openBonusWindow("Bonus", win);
         } else {
-            scene_.showTopText("Game pays " + amountText(gv.winAmount));
+            scene_.showTopText("Game pays " + creator::amountText(gv.winAmount));
             if (scene_.onWinAmountChanged) scene_.onWinAmountChanged(gv.winAmount, true);
         }
         if (!paidOut_ && gv.winAmount > 0) ctx.wallet.addCoins(wallet::Reason::FeaturePayment, gv.winAmount);
@@ -130,7 +132,7 @@ void FeatureModes::ended(const std::string& was, double win) {
     } else if (was == "scatter") {
         if (gv.mode.size() == 2) {
             scene_.openBonusWindow("Scatter", win);
-            scene_.showTopText("Game pays " + amountText(gv.winAmount));
+            scene_.showTopText("Game pays " + creator::amountText(gv.winAmount));
             paidOut_ = true;  // the pick game paid it
         }
     }
@@ -140,7 +142,7 @@ void FeatureModes::ended(const std::string& was, double win) {
     // A bonus whose last spin won a scatter ends once the scatter feature is over.
     if (was == "scatter" && bonusEndsAfterScatter_ && gv.mode.is(Mode::Bonus)) {
         bonusEndsAfterScatter_ = false;
-        ctx.bus.dispatchEvent("setMode", {{"type", "regular"}, {"was", "bonus"}, {"win", amountJson(gv.winAmount)}});
+        ctx.bus.dispatchEvent("setMode", {{"type", "regular"}, {"was", "bonus"}, {"win", codec::jsonNumber(gv.winAmount)}});
     }
 }
 
@@ -155,7 +157,7 @@ void FeatureModes::evaluationFinished() {
             return;
         }
         scene_.context.bus.dispatchEvent("setMode",
-                                         {{"type", "regular"}, {"was", "bonus"}, {"win", amountJson(gv.winAmount)}});
+                                         {{"type", "regular"}, {"was", "bonus"}, {"win", codec::jsonNumber(gv.winAmount)}});
     } else if (feature == Feature::MovingWilds && gv.mode.is(Mode::Bonus)) {
         block();
         std::weak_ptr<bool> alive = alive_;
@@ -221,7 +223,7 @@ void FeatureModes::stepDecision() {
             if (alive.expired()) return;
             unblock();
             scene_.context.bus.dispatchEvent(
-                "setMode", {{"type", "regular"}, {"was", "bonus"}, {"win", amountJson(scene_.gVariables.winAmount)}});
+                "setMode", {{"type", "regular"}, {"was", "bonus"}, {"win", codec::jsonNumber(scene_.gVariables.winAmount)}});
         });
         return;
     }
@@ -265,7 +267,7 @@ void FeatureModes::startScatterPick(int scatters) {
         scene_.context.timers.performWithDelay(1, [this, alive](const qe::TimerEvent&) {
             if (!alive.expired()) pick_.reset();
         });
-        scene_.context.bus.dispatchEvent("setMode", {{"type", "regular"}, {"was", "scatter"}, {"win", amountJson(picked)}});
+        scene_.context.bus.dispatchEvent("setMode", {{"type", "regular"}, {"was", "scatter"}, {"win", codec::jsonNumber(picked)}});
     };
     pick_->start();
 }

@@ -8,6 +8,7 @@
 #include "game/core/context/context.h"
 #include "game/core/ui/display_ops.h"
 #include "game/core/ui/stroke_text.h"
+#include "game/core/ui/strings.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/reels/reels.h"
 #include "game/slot/slot_scene.h"
@@ -137,7 +138,7 @@ void ScatterPickGame::buildStage() {
             gold = qe::newImage(*g, "wrong-colored.png", 77, 77);
             grey = qe::newImage(*g, "wrong-grayed.png", 77, 77);
         } else {
-            const std::string text = amountText(box.value);
+            const std::string text = creator::amountText(box.value);
             const float size = text.size() > 5 ? 23.f : 25.f;
             const std::string font = creator::fontPath("CenturyGothic-Bold");
             gold = creator::newStrokeText(*g, text, 0, 0, font, size, kGold, qe::Color{60, 30, 0, 255});
@@ -224,7 +225,7 @@ bool ScatterPickGame::pick(int index) {
         });
         return true;
     }
-    scene_.showTopText("Great! Picked " + amountText(box.value));
+    scene_.showTopText("Great! Picked " + creator::amountText(box.value));
     ctx.sounds.playSound("win");
     picked_ += box.value;
     scene_.gVariables.winAmount += box.value;

@@ -10,6 +10,7 @@
 #include "game/bonusgames/bonus_games.h"
 #include "game/celebrations/bonus_window.h"
 #include "game/core/context/context.h"
+#include "game/core/ui/strings.h"
 #include "game/slot/controls/controls.h"
 #include "game/slot/modes/scatter_pick_game.h"
 #include "game/slot/rubies/rubies_box.h"
@@ -120,7 +121,7 @@ TEST_F(FeatureModesTest, StickingWildsGiveFifteenSpinsForFourAndTenMoreForThreeA
     EXPECT_TRUE(scene->gVariables.mode.isRegular());
     EXPECT_TRUE(scene->gModes.bonus->held.empty());
     EXPECT_DOUBLE_EQ(ctx().wallet.coins(), coins + win);
-    EXPECT_EQ(topText(), "Bonus pays " + amountText(win));
+    EXPECT_EQ(topText(), "Bonus pays " + creator::amountText(win));
     advance(7000);
     EXPECT_EQ(count("bonusWindowShowed"), 1);
 }
@@ -217,7 +218,7 @@ TEST_F(FeatureModesTest, ScatterPickByKeyboardPaysItsPicksAndRestoresTheCells) {
             EXPECT_TRUE(c->pic->isVisible);
             EXPECT_FLOAT_EQ(c->pic->alpha, 1.f);
         }
-    EXPECT_EQ(topText(), "Game pays " + amountText(scene->gVariables.winAmount));
+    EXPECT_EQ(topText(), "Game pays " + creator::amountText(scene->gVariables.winAmount));
 }
 
 // A bonus game plugged into the seam: it pays 500 after a winning spin of 50.
