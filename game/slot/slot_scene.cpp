@@ -412,8 +412,10 @@ void SlotScene::leave() {
     context.sounds.stopAllSounds();
     if (frameListener_) app.removeFrameListener(frameListener_);
     frameListener_ = 0;
-    // Only the scene's own listeners, by their identifiers: the parts remove theirs as they go.
     removeListeners();
+    for (const char* name : {"setMode", "levelUp", "spinColumns", "playBgMusic", "stopBgMusic", "goToNextSlot",
+                             "coinsAmountUpdate", "greenLayer_makePreventTouch"})
+        context.bus.removeRuntimeListener(name);
     for (auto& w : waits_)
         if (w->listener) context.bus.removeRuntimeListener(w->event, w->listener);
     waits_.clear();

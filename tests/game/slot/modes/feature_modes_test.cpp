@@ -41,7 +41,7 @@ protected:
     // A spin as the player starts it (Space), run until the next one may start.
     void spin() {
         key("space");
-        runUntilReady();
+        runUntilIdle();
     }
     void clearScripts() {
         for (int c = 1; c <= 5; ++c) scriptColumn(c, {});
@@ -108,7 +108,7 @@ TEST_F(FeatureModesTest, StickingWildsGiveFifteenSpinsForFourAndTenMoreForThreeA
     scriptColumn(5, {0, bonus, 0});
     const int before = scene->gModes.bonus->spins;
     spin();
-    EXPECT_EQ(scene->gModes.bonus->spins, before + 10);
+    EXPECT_EQ(scene->gModes.bonus->spins, before - 1 + 10);  // the spin itself took one
     EXPECT_EQ(scene->gVariables.mode.size(), 2u) << "a bonus won in the bonus only adds spins";
     advance(10000);
     EXPECT_EQ(count("bonus_began"), 2) << "no Tap to start during bonus play";
