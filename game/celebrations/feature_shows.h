@@ -17,8 +17,5 @@ inline constexpr double kIntroFadeAtMs = 1700;
 inline constexpr double kIntroTitleAtMs = 4100;
 inline constexpr double kIntroTapAfterTitleMs = 3500;  // after the title has landed (1000 ms)
 inline constexpr double kRainEveryMs = 3;
-// A bonus game that never reports its end doesn't hold the machine for ever: after this long
-// the intro ends it with its win so far of 0 and a log line.
-inline constexpr double kBonusGameTimeoutMs = 30 * 60 * 1000;
 
 }  // namespace game::specWin
