@@ -343,5 +343,38 @@ TEST_F(FeatureModesTest, RubiesFlyOnEverySpinAndTwoLevelsFromOneCredit) {
     EXPECT_EQ(count("levelUp"), 2);
 }
 
+// A level reached during the bonus spins is celebrated only once the feature-finished window
+// has shown.
+TEST_F(FeatureModesTest, ALevelReachedDuringABonusWaitsForTheFeatureFinishedWindow) {
+    ASSERT_TRUE(openScene());
+    const int bonus = position("bonus");
+    scriptColumn(1, {bonus, 0, 0});
+    scriptColumn(3, {0, bonus, 0});
+    scriptColumn(5, {0, 0, bonus});
+    spin();
+    clearScripts();
+    startIntro();
+    ASSERT_TRUE(scene->gVariables.mode.is(Mode::Bonus));
+    auto& g = globals();
+    const int level = g.level;
+    g.nextLevel.update = [](int l) { return l * 1e6; };
+    g.nextLevel.nextRubies = ctx().wallet.rubies() + 1;  // the next spin's rubies reach it
+    spin();
+    advance(1500);
+    EXPECT_EQ(g.level, level + 1);
+    EXPECT_TRUE(scene->hasLeveled.has_value()) << "pending while the bonus runs";
+    EXPECT_EQ(scene->levelUpTo, level + 1);
+    while (scene->gVariables.mode.is(Mode::Bonus)) {
+        spin();
+        EXPECT_TRUE(scene->hasLeveled.has_value());
+    }
+    advance(3000);  // the feature-finished window is still up
+    EXPECT_EQ(count("bonusWindowShowed"), 0);
+    EXPECT_TRUE(scene->hasLeveled.has_value());
+    advance(4000);
+    EXPECT_EQ(count("bonusWindowShowed"), 1);
+    EXPECT_FALSE(scene->hasLeveled.has_value()) << "celebrated after the window";
+}
+
 }  // namespace
 }  // namespace game::slot::test
