@@ -169,9 +169,11 @@ void RubiesBox::flyRubies(double amount, float x, float y, RubySizing sizing) {
         pic->y = y;
         auto ruby = std::make_shared<Ruby>();
         ruby->pic = pic->handle();
-        // Jitter, afresh every cycle, until it flies.
-        std::shared_ptr<std::function<void()>> jitter = std::make_shared<std::function<void()>>();
-        *jitter = [ruby, jitter, ctxp = &ctx] {
+        // Jitter, afresh every cycle, until it flies. The function refers to itself weakly: its
+        // one owner is the ruby's start timer, so a flight that never starts frees it.
+        auto jitter = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> again = jitter;
+        *jitter = [ruby, again, ctxp = &ctx] {
             qe::DisplayObject* o = ruby->pic.get();
             if (!o || ruby->flying) return;
             auto& r = ctxp->cosmeticRandom();
@@ -181,15 +183,16 @@ void RubiesBox::flyRubies(double amount, float x, float y, RubySizing sizing) {
             away.y = o->y - dy;
             away.durationMs = 250;
             away.easing = qe::easing::inOutQuad;
-            away.onComplete = [ruby, jitter, ctxp, dx, dy](qe::DisplayObject* obj) {
+            away.onComplete = [ruby, again, ctxp, dx, dy](qe::DisplayObject* obj) {
                 if (ruby->flying) return;
                 qe::TweenParams back;
                 back.x = obj->x + dx;
                 back.y = obj->y + dy;
                 back.durationMs = 250;
                 back.easing = qe::easing::inOutQuad;
-                back.onComplete = [ruby, jitter](qe::DisplayObject*) {
-                    if (!ruby->flying) (*jitter)();
+                back.onComplete = [ruby, again](qe::DisplayObject*) {
+                    if (ruby->flying) return;
+                    if (auto next = again.lock(); next && *next) (*next)();
                 };
                 ruby->jitter = ctxp->transitions.to(obj, std::move(back));
             };
