@@ -81,6 +81,15 @@ void SceneManager::discard(const std::string& name) {
     retired_.push_back(std::move(live.scene));
 }
 
+void SceneManager::closeAll() {
+    transition_ = {};
+    std::vector<std::string> names;
+    for (const auto& [name, live] : live_) names.push_back(name);
+    for (const auto& name : names) discard(name);
+    retired_.clear();
+    current_.clear();
+}
+
 void SceneManager::gotoScene(const std::string& name, SceneOptions options) {
     auto f = factories_.find(name);
     if (f == factories_.end()) {

@@ -65,6 +65,9 @@ public:
     void gotoScene(const std::string& name, SceneOptions options = {});
     // Advances the transition to the virtual time.
     void update(double nowMs);
+    // Destroys every scene now (the program is closing and the services the scenes use are
+    // still there); the manager is empty afterwards.
+    void closeAll();
 
     // Ends every live scene (destroy(), then the object) and removes its view, and forgets the
     // registered factories: for owners whose scenes use things that go before the manager.

@@ -126,6 +126,11 @@ int main(int argc, char** argv) {
     game::boot::Boot starter(context, boot);
     starter.start();
     const int rc = app.run();
+    // Closing (window closed, SIGTERM, --run-ms): whatever a running feature or a ruby flight
+    // still holds is credited and saved before the program ends.
+    context.bus.dispatchEvent("gameClosing");
+    // The scenes go while the context they work on is still there.
+    app.scenes().closeAll();
     launch.reset();
     // What the player chose, and where the window was, for the next run.
     if (auto place = app.windowPlacement()) context.preferences.window = place;

@@ -24,7 +24,7 @@ CelebrationPtr beginCelebration(Context& context, const std::string& kind, Celeb
     c->kind = kind;
     c->request = std::move(request);
     const CelebrationRequest& r = c->request;
-    if (r.gVariables.mode && !r.gVariables.mode->empty()) c->startMode = r.gVariables.mode->back();
+    if (r.gVariables.mode) c->startMode = r.gVariables.mode->current();
 
     qe::Group* group = parent->emplace<qe::Group>();
     qe::Group* back = group->emplace<qe::Group>();

@@ -25,7 +25,7 @@ struct Celebration {
     qe::Handle<qe::Group> front;  // the touch blocker first, then the pictures
     qe::Handle<qe::DisplayObject> view;  // the scene's view, when the request named one
     bool hasView = false;
-    std::string startMode = "regular";  // the current mode when the show began
+    slot_rules::Mode startMode = slot_rules::Mode::Regular;  // the current mode when the show began
     bool resumeAutoPlay = false;        // autoplay was on at the start
     bool ended = false;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "game/celebrations/celebration.h"
+#include "game/celebrations/feature_shows.h"
 #include "game/celebrations/level_up_window.h"
 #include "game/celebrations/win_shows.h"
 
@@ -12,13 +13,15 @@ namespace {
 
 using Show = void (*)(const CelebrationPtr&);
 
-// The shows by kind. The scatter opening and the bonus intro register here when they are built.
+// The shows by kind.
 const std::map<std::string, Show>& shows() {
     static const std::map<std::string, Show> table = {
         {"bigWin", showBigWin},
         {"epicWin", showEpicWin},
         {"fiveInARow", showFiveInARow},
         {"levelUp", showLevelUp},
+        {"scatter", showScatter},
+        {"bonus", showBonusIntro},
     };
     return table;
 }

@@ -20,6 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display/group.h"
+#include "game/bonusgames/bonus_games.h"
+#include "game/slot_rules/game_modes.h"
 
 namespace game {
 class Context;
@@ -29,7 +31,7 @@ namespace game::specWin {
 
 // The slot's game state (`gVariables`).
 struct GVariablesRef {
-    std::vector<std::string>* mode = nullptr;  // mode stack, the last entry current
+    slot_rules::ModeStack* mode = nullptr;  // the mode stack
     bool* isGameReady = nullptr;
     double* winAmount = nullptr;
 };
@@ -48,8 +50,9 @@ struct LocalGroupRef {
     bool* hasSpecWinGroup = nullptr;
     std::string* activeSpecWinGroup = nullptr;
     int* levelUpTo = nullptr;
-    std::optional<int>* bgMusic = nullptr;  // channel of the playing background music
+    std::optional<int>* bgMusic = nullptr;  // channel of the playing background music or feature music
     qe::Group* bg = nullptr;                // the machine background
+    qe::Handle<qe::DisplayObject> backgroundBonus;  // its "background_bonus.jpg", when the machine has one
 };
 
 struct CelebrationRequest {
@@ -59,14 +62,14 @@ struct CelebrationRequest {
     LocalGroupRef localGroup;
     double winSize = 0;           // big and epic win: coins above the threshold that chose the show
     std::string bonusType;        // bonus intro
-    nlohmann::json* gModes = nullptr;
+    bonusgames::GModes gModes;
     int betLevel = 1;
     int hitsAmount = 0;
     std::string advance;          // level-up
     qe::Group* coinsGroup = nullptr;  // carried, not used
 };
 
-// Starts the show `kind` ("epicWin", "bigWin", "fiveInARow"), inserts its group on top of
+// Starts the show `kind` ("epicWin", "bigWin", "fiveInARow", "scatter", "bonus"), inserts its group on top of
 // `localGroup.view` (the stage when absent), sets `activeSpecWinGroup` to the kind and returns
 // the group. An unknown kind logs one line and ends at the next update, so a caller waiting
 // for "animationComplete" is not left hanging.

@@ -1,5 +1,6 @@
 #include "game/slot/slot_scene.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/app/app.h"
@@ -12,19 +13,36 @@
 #include "game/core/scenes/machine_choice.h"
 #include "game/core/ui/alerts.h"
 #include "game/core/ui/display_ops.h"
-#include "game/slot/controls/slot_controls.h"
-#include "game/slot/modes/mode_stand_in.h"
+#include "game/celebrations/bonus_window.h"
+#include "game/celebrations/spec_win.h"
+#include "game/slot/controls/controls.h"
+#include "game/slot/modes/feature_modes.h"
+#include "game/slot/rubies/rubies_box.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/reels/reels.h"
 #include "game/slot/top_menu/top_menu.h"
 #include "game/slot/wins/win_display.h"
 #include "game/slot_rules/bet_ladder.h"
 
+
 namespace game::slot {
 
 SlotScene::SlotScene(qe::App& a, Context& c) : app(a), context(c) {}
 
+// One wait for an event of another module, watched so that it can't wait for ever.
+struct SlotScene::Wait {
+    std::string event;
+    int listener = 0;
+    std::function<bool()> gone;  // the thing waited for no longer exists
+    std::function<void()> fn;
+    bool done = false;
+};
+
 SlotScene::~SlotScene() {
+    for (auto& w : waits_)
+        if (w->listener) context.bus.removeRuntimeListener(w->event, w->listener);
+    waits_.clear();
+    context.timers.cancel(waitWatch_);
     context.timers.cancel(readyTimer_);
     if (frameListener_) app.removeFrameListener(frameListener_);
     removeListeners();
@@ -33,7 +51,7 @@ SlotScene::~SlotScene() {
 void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     view = &v;
     auto& g = context.globals;
-    hasLeveled = false;
+    hasLeveled.reset();
     levelUpTo = g.level;
     hasSpecWinGroup = false;
     activeSpecWinGroup.clear();
@@ -66,14 +84,11 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     }
     // The scene plays a copy; the machine of globals gets the feature state back when it goes.
     definition = *g.machine;
-    gModes.bonus = &definition.modes.bonusTable;
+    gModes.bonus = &definition.modes.table;
     betLevel = definition.bets.min_betLevel;
 
-    if (definition.bgMusic.hasBgMusic) {
-        sounds::PlayOptions o;
-        o.loops = -1;
-        context.sounds.playBackgroundTheme(o);
-    }
+    features_ = std::make_unique<FeatureModes>(*this);
+    features_->playBgMusic();
 
     // Background pictures.
     bg = qe::newGroup(*contentGroup);
@@ -85,6 +100,7 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
         bonus->x = 240;
         bonus->y = 160;
         bonus->alpha = 0;
+        backgroundBonus = bonus->handle();
     }
     if (definition.hasNumbers) {
         qe::Image* numbers = qe::newImage(*bg, packageFile(context.services.temporary, definition, "numbers.png"), 568, 320);
@@ -159,13 +175,29 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
         shade->y = static_cast<float>(s.y);
         shade->alpha = static_cast<float>(s.alpha);
     }
-    controls::attach(*this);
+    controls_ = std::make_unique<controls::Controls>(*this);
+    rubies_ = std::make_unique<RubiesBox>(*this);
+    controls::Controls& c = *controls_;
+    c.rubyFlight = [this](float x, float y, int rubies) {
+        if (rubies_) rubies_->flyRubies(rubies, x, y, RubySizing::UniSize);
+    };
+    c.rubiesFlying = [this] { return rubies_ && rubies_->flying(); };
+    c.rubiesCounting = [this] { return rubies_ && rubies_->counting(); };
+    c.finishRubiesCount = [this] {
+        if (rubies_) rubies_->finishCount();
+    };
+    c.holdWindowWilds = [this] {
+        if (features_) features_->holdWindowWilds();
+    };
 }
 
-void SlotScene::show(const qe::SceneParams&) {}
+void SlotScene::show(const qe::SceneParams&) {
+    if (rubies_ && !left_) rubies_->entered();
+}
 
 void SlotScene::destroy() {
-    if (!refused_ && context.globals.machine) context.globals.machine->modes.bonusTable = definition.modes.bonusTable;
+    closing();
+    if (!refused_ && context.globals.machine) context.globals.machine->modes.table = definition.modes.table;
     if (frameListener_) app.removeFrameListener(frameListener_);
     frameListener_ = 0;
     if (reels_) reels_->cancelStops();
@@ -178,7 +210,9 @@ void SlotScene::destroy() {
 TopMenu& SlotScene::topMenu() { return *static_cast<TopMenu*>(topMenuBar_.get()); }
 
 void SlotScene::frameStep() {
-    if (reels_ && !left_) reels_->frameStep();
+    if (left_) return;
+    if (reels_) reels_->frameStep();
+    if (features_) features_->frameStep();
 }
 
 void SlotScene::startSpin() {
@@ -239,13 +273,129 @@ void SlotScene::allColumnsSettled() {
 
 void SlotScene::evaluateSpin() {
     wins_->evaluate([this] {
+        // Level-up, autoplay, then the feature's continuation.
+        if (rubies_) rubies_->evaluationFinished();
         if (onEvaluationFinished) onEvaluationFinished();
+        if (features_) features_->evaluationFinished();
     });
 }
 
+qe::Group* SlotScene::celebrate(const std::string& kind, const Celebrate& what) {
+    if (!generateDollars) return nullptr;
+    qe::Group* shown = generateDollars(*this, kind, what);
+    if (!shown) return nullptr;
+    specWinGroups.push_back(shown->groupHandle());
+    hasSpecWinGroup = true;
+    activeSpecWinGroup = kind;
+    return shown;
+}
+
+void SlotScene::afterCelebrations(std::function<void()> fn) {
+    if (!hasSpecWinGroup) return fn();
+    auto w = std::make_shared<Wait>();
+    w->event = "animationComplete";
+    w->gone = [this] {
+        return std::none_of(specWinGroups.begin(), specWinGroups.end(), [](const auto& h) { return h.valid(); });
+    };
+    w->fn = std::move(fn);
+    waits_.push_back(w);
+    w->listener = context.bus.addRuntimeListener(w->event, [this, w](creator::Event&) {
+        if (w->done) return;
+        w->done = true;
+        context.bus.removeRuntimeListener(w->event, w->listener);
+        w->listener = 0;
+        auto then = std::move(w->fn);
+        then();
+    });
+    watchWaits();
+}
+
+void SlotScene::afterBonusWindow(std::function<void()> fn) {
+    auto w = std::make_shared<Wait>();
+    w->event = "bonusWindowShowed";
+    // Gone: a window was open since the wait began and none is open now.
+    auto sawOpen = std::make_shared<bool>(showBonusWindow::openWindows(context) > 0);
+    w->gone = [this, sawOpen] {
+        const bool open = showBonusWindow::openWindows(context) > 0;
+        *sawOpen = *sawOpen || open;
+        return *sawOpen && !open;
+    };
+    w->fn = std::move(fn);
+    waits_.push_back(w);
+    w->listener = context.bus.addRuntimeListener(w->event, [this, w](creator::Event&) {
+        if (w->done) return;
+        w->done = true;
+        context.bus.removeRuntimeListener(w->event, w->listener);
+        w->listener = 0;
+        auto then = std::move(w->fn);
+        then();
+    });
+    watchWaits();
+}
+
+// Every half second while something is awaited: a wait whose object went away without its
+// event runs anyway, so the machine always comes back.
+void SlotScene::watchWaits() {
+    if (waitWatch_) return;
+    waitWatch_ = context.timers.performWithDelay(
+        500,
+        [this](const qe::TimerEvent&) {
+            std::vector<std::shared_ptr<Wait>> due;
+            for (auto& w : waits_)
+                if (!w->done && w->gone && w->gone()) due.push_back(w);
+            for (auto& w : due) {
+                w->done = true;
+                if (w->listener) context.bus.removeRuntimeListener(w->event, w->listener);
+                w->listener = 0;
+                qe::log::warn("slot " + definition.city + ": \"" + w->event +
+                              "\" never came (what it waits for is gone); the machine goes on");
+                if (w->event == "animationComplete") {
+                    hasSpecWinGroup = false;
+                    gVariables.isGameReady = true;
+                }
+                auto fn = std::move(w->fn);
+                if (fn) fn();
+            }
+            std::erase_if(waits_, [](const auto& w) { return w->done; });
+            if (waits_.empty()) {
+                context.timers.cancel(waitWatch_);
+                waitWatch_ = {};
+            }
+        },
+        0);
+}
+
+void SlotScene::openBonusWindow(const std::string& kind, double win) {
+    showBonusWindow::Request r;
+    r.kind = kind;
+    r.view = view;
+    if (controls_) r.spinButton = controls_->celebrationSpinButton();
+    r.autoSpinWinDelay = definition.machineOptions.autoSpinWinDelay;
+    r.win = win;
+    showBonusWindow::show(context, std::move(r));
+}
+
+void SlotScene::closing() {
+    if (refused_) return;
+    if (rubies_) rubies_->creditPending();
+    if (features_) features_->creditUnpaid();
+}
+
 void SlotScene::addListeners() {
-    listeners_.push_back(context.bus.subscribe("spinColumns", [this](creator::Event&) { startSpin(); }));
-    listeners_.push_back(context.bus.subscribe("setMode", [this](creator::Event& e) { modes::standInSetMode(*this, e); }));
+    auto listen = [this](const char* name, creator::RuntimeListener fn) {
+        listeners_.push_back(context.bus.subscribe(name, std::move(fn)));
+    };
+    listen("spinColumns", [this](creator::Event&) { startSpin(); });
+    listen("setMode", [this](creator::Event& e) {
+        if (features_) features_->setMode(e);
+    });
+    listen("playBgMusic", [this](creator::Event&) {
+        if (features_) features_->playBgMusic();
+    });
+    listen("stopBgMusic", [this](creator::Event&) {
+        if (features_) features_->stopBgMusic();
+    });
+    listen("gameClosing", [this](creator::Event&) { closing(); });
 }
 
 void SlotScene::removeListeners() { listeners_.clear(); }
@@ -262,10 +412,16 @@ void SlotScene::leave() {
     context.sounds.stopAllSounds();
     if (frameListener_) app.removeFrameListener(frameListener_);
     frameListener_ = 0;
-    listeners_.clear();
+    removeListeners();
     for (const char* name : {"setMode", "levelUp", "spinColumns", "playBgMusic", "stopBgMusic", "goToNextSlot",
                              "coinsAmountUpdate", "greenLayer_makePreventTouch"})
         context.bus.removeRuntimeListener(name);
+    for (auto& w : waits_)
+        if (w->listener) context.bus.removeRuntimeListener(w->event, w->listener);
+    waits_.clear();
+    waitWatch_ = {};
+    closing();
+    rubies_.reset();
     left_ = true;
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 // The scene "slot": one machine (`machine` of globals, read from `slot_array` at the first visit) with
-// its six screen layers, reels, win display and top bar. The controls (bets, boxes, spin
-// button, gamble buttons, keys) are built on this object by game/slot/controls.
+// its six screen layers. The scene owns its parts and wires them together:
+//   reels (game/slot/reels)          the columns, their motion, stops and held wilds
+//   win display (game/slot/wins)     evaluate -> pay -> show -> choose a celebration
+//   top bar (game/slot/top_menu)     the broadcast line
+//   controls (game/slot/controls)    bets, boxes, spin button, gamble buttons, keys
+//   rubies box (game/slot/rubies)    ruby flights, the level bar and levelling
+//   feature modes (game/slot/modes)  "setMode", the wild features, the scatter pick, bonus games
+// and hosts the celebrations (celebrate, afterCelebrations, openBonusWindow).
 //
 // Everything here runs on the engine's one thread. Members are public because the overlays
-// (celebrations, bonus games, controls) read and change them directly, as the game's modules do.
-//
-// Controls: when game/slot/controls/slot_controls.h exists it declares
-//   void game::slot::controls::attach(SlotScene& scene);
-// which the scene calls at the end of create(), after the layers, reels and top bar exist. The
-// controls may keep their state in `controlsState` (destroyed with the scene).
+// (celebrations, bonus games) read and change the shared records (`gVariables`, `gModes`, the
+// view fields) as the game's modules do; each part keeps its own listeners and removes them.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@
 #include "engine/scene/scene_manager.h"
 #include "game/core/anim/timers.h"
 #include "game/core/bus/event_bus.h"
+#include "game/bonusgames/bonus_games.h"
+#include "game/slot_rules/game_modes.h"
 #include "game/slot_rules/slot_definition.h"
 
 namespace qe {
@@ -36,26 +41,35 @@ namespace game::slot {
 class Reels;
 class WinDisplay;
 class TopMenu;
+class FeatureModes;
+class RubiesBox;
+namespace controls {
+class Controls;
+}
 
 // Scene state shared with the overlays.
 struct GVariables {
-    std::vector<std::string> mode{"regular"};  // the mode stack; the last entry is the current mode
-    bool isGameReady = true;                   // bets may change
-    double winAmount = 0;                      // the amount the win box shows
-    [[nodiscard]] const std::string& currentMode() const { return mode.back(); }
+    slot_rules::ModeStack mode;  // the mode stack: {regular}, then a won feature on top
+    bool isGameReady = true;     // bets may change
+    double winAmount = 0;        // the amount the win box shows
+    [[nodiscard]] slot_rules::Mode currentMode() const { return mode.current(); }
 };
 
-// Feature state shared with the overlays.
-struct GModes {
-    nlohmann::json* bonus = nullptr;  // the definition's modes.bonusTable (spins, wildsRefByY, ...)
-    nlohmann::json scatter = nlohmann::json::object();
-};
+// Feature state shared with the overlays: `bonus` is the definition's typed bonusTable.
+using GModes = bonusgames::GModes;
 
 // The spin button group's fields the scene reads; the controls own the group and its buttons.
 struct SpinButtonState {
     qe::Group* group = nullptr;  // kept in contentGroup
     bool hasTapped = false;      // a release is being handled, or the stop button was used this spin
     bool autoPlay = false;       // autoplay is on
+};
+
+// What a celebration is asked to show beyond its kind.
+struct Celebrate {
+    double winSize = 0;   // "epicWin", "bigWin"
+    int hitsAmount = 0;   // "bonus", "scatter"
+    std::string advance;  // "levelUp"
 };
 
 class SlotScene : public qe::Scene {
@@ -100,9 +114,26 @@ public:
     std::function<void()> onShowGambleButtons;
     // Count the win box to `winAmount` of gVariables; `sound`: with "coins_increase".
     std::function<void(double target, bool sound)> onWinAmountChanged;
-    // Starts a win show ("epicWin", "bigWin", "fiveInARow") and returns its group (kept in the
-    // celebration groups), or nullptr for no show. Empty: no show.
-    std::function<qe::Group*(SlotScene& scene, const std::string& kind, double winSize)> generateDollars;
+    using Celebrate = slot::Celebrate;
+    // Starts a celebration (`generateDollars` of specWin with the scene's celebration request)
+    // and returns its group, or nullptr for no show. Empty: no show (tests).
+    std::function<qe::Group*(SlotScene& scene, const std::string& kind, const Celebrate& what)> generateDollars;
+    // The coin store window (coins box, rubies box). Empty: nothing opens.
+    std::function<void()> onOpenCoinStore;
+
+    // Starts a celebration, keeps its group in the celebration groups and marks it as showing.
+    qe::Group* celebrate(const std::string& kind, const Celebrate& what = Celebrate());
+    // Runs `fn` once no celebration is showing: now, or at the next "animationComplete". When
+    // every celebration group is taken away without that event, it runs anyway.
+    void afterCelebrations(std::function<void()> fn);
+    // Runs `fn` at the next "bonusWindowShowed"; when no feature-finished window is open any
+    // more without that event, it runs anyway.
+    void afterBonusWindow(std::function<void()> fn);
+    // Opens the feature-finished window ("Bonus" or "Scatter") over the view.
+    void openBonusWindow(const std::string& kind, double win);
+    // The program is closing: what a running feature holds back and the rubies still in flight
+    // are credited and saved.
+    void closing();
 
     // --- State ----------------------------------------------------------------------------------
     qe::App& app;
@@ -128,19 +159,22 @@ public:
     qe::Group* frontGroup = nullptr;
     qe::Group* coinsGroup = nullptr;  // set by the controls
     qe::Group* bg = nullptr;          // the background pictures
+    qe::Handle<qe::DisplayObject> backgroundBonus;  // "background_bonus.jpg", when the machine has one
     SpinButtonState spinButton;
     bool hasSpecWinGroup = false;          // a celebration is showing
     std::string activeSpecWinGroup;        // kind of the last celebration; "" when a spin starts
     std::vector<qe::Handle<qe::Group>> specWinGroups;  // celebration groups of this spin
     int levelUpTo = 1;
-    bool hasLeveled = false;
+    // No level-up pending (empty), or the key of the last reward applied ("" for none).
+    std::optional<std::string> hasLeveled;
 
-    std::shared_ptr<void> controlsState;  // the controls' own state, if they need one
-
-    // Parts, for tests and the controls.
+    // Parts, for tests and for each other.
     [[nodiscard]] Reels& reels() { return *reels_; }
     [[nodiscard]] WinDisplay& wins() { return *wins_; }
     [[nodiscard]] TopMenu& topMenu();
+    [[nodiscard]] FeatureModes& features() { return *features_; }
+    [[nodiscard]] RubiesBox* rubies() { return rubies_.get(); }
+    [[nodiscard]] controls::Controls* controls() { return controls_.get(); }
     // Whether create() refused the definition (alert shown, back to the previous scene).
     [[nodiscard]] bool refused() const { return refused_; }
 
@@ -154,8 +188,16 @@ private:
     void addListeners();
     void removeListeners();
 
+    struct Wait;
+    void watchWaits();
+
     std::unique_ptr<Reels> reels_;
     std::unique_ptr<WinDisplay> wins_;
+    std::unique_ptr<FeatureModes> features_;
+    std::unique_ptr<RubiesBox> rubies_;
+    std::unique_ptr<controls::Controls> controls_;
+    std::vector<std::shared_ptr<Wait>> waits_;
+    timers::TimerHandle waitWatch_;
     qe::Handle<qe::DisplayObject> topMenuBar_;  // the bar lives in contentGroup
     int frameListener_ = 0;
     timers::TimerHandle readyTimer_;  // delayBetweenPlays after the settling

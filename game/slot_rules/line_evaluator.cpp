@@ -191,9 +191,9 @@ WinShowChoice chooseWinShow(double lineTotal, double bet, bool fiveInARow) {
     return {};
 }
 
-bool winShowsAllowed(bool celebrationShowing, std::string_view mode, int featureSpins, Feature feature) {
+bool winShowsAllowed(bool celebrationShowing, Mode mode, int featureSpins, Feature feature) {
     if (celebrationShowing) return false;
-    return mode != "bonus" || featureSpins != 0 || feature == Feature::MovingWilds;
+    return mode != Mode::Bonus || featureSpins != 0 || feature == Feature::MovingWilds;
 }
 
 std::string_view winShowName(WinShow kind) {

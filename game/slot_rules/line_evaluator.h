@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/slot_rules/definition_check.h"
+#include "game/slot_rules/game_modes.h"
 #include "game/slot_rules/slot_definition.h"
 
 namespace game::slot_rules {
@@ -127,7 +128,7 @@ struct WinShowChoice {
 
 // Whether a spin may start a win show: no celebration showing, and the mode is not "bonus",
 // or the feature still has spins, or the feature is "moving wilds".
-[[nodiscard]] bool winShowsAllowed(bool celebrationShowing, std::string_view mode, int featureSpins,
+[[nodiscard]] bool winShowsAllowed(bool celebrationShowing, Mode mode, int featureSpins,
                                    Feature feature);
 
 // "epicWin", "bigWin", "fiveInARow", or "".

@@ -272,10 +272,7 @@ void readModes(FieldReader& r, const nlohmann::json& m, Modes& out) {
             bonus.oddsForWildsPercent = r.integerValue(*it, "modes.bonus.oddsForWilds");
         }
     }
-    if (const auto* t = r.object(m, "bonusTable", "modes.bonusTable", false)) {
-        out.bonusTable = *t;
-        readBonusTable(r, *t, out.table);
-    }
+    if (const auto* t = r.object(m, "bonusTable", "modes.bonusTable", false)) readBonusTable(r, *t, out.table);
 }
 
 }  // namespace

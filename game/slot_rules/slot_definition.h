@@ -103,8 +103,7 @@ struct BonusMode {
 
 struct Modes {
     BonusMode bonus;
-    nlohmann::json bonusTable = nlohmann::json::object();  // bonus-game settings and feature state
-    BonusTable table;  // the same record, typed
+    BonusTable table;  // `bonusTable`: bonus-game settings and the wild features' live state
 };
 
 struct LevelInfo {

@@ -40,7 +40,7 @@ bool fixedRejection(const SlotDefinition& d, std::span<const int> column, const 
                 return true;
         }
     }
-    const bool bonusMode = req.mode == "bonus";
+    const bool bonusMode = req.mode == Mode::Bonus;
     const Feature feature = d.modes.bonus.feature();
     // 2. sticking wilds bonus
     if (bonusMode && feature == Feature::StickingWilds) {

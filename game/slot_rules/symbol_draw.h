@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/slot_rules/game_modes.h"
 #include "game/slot_rules/slot_definition.h"
 
 namespace game::slot_rules {
@@ -20,7 +21,7 @@ using Rng = std::mt19937_64;
 [[nodiscard]] int drawSymbol(const SlotDefinition& definition, Rng& rng);
 
 struct CellRequest {
-    std::string_view mode = "regular";  // top of the mode stack: "regular", "bonus", "scatter"
+    Mode mode = Mode::Regular;          // the current mode (top of the mode stack)
     int movingWildsOdds = 0;            // the "moving wilds" feature's live oddsForWilds (percent)
     std::optional<int> index;           // index the new cell takes; default: on top (cells + 1)
     std::string_view notsame;           // filename of the cell being replaced, or ""

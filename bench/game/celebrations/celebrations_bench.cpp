@@ -1,6 +1,7 @@
-// One frame (update + draw, software renderer, scale 1) of a slot-like screen while the epic
-// win shows its picture over the broken glass with the dollar shower falling and the machine
-// shaking.
+// One frame (update + draw, software renderer, scale 1) of a slot-like screen while a show runs:
+// the epic win over the broken glass with the dollar shower falling and the machine shaking;
+// the feature-finished window at its fullest dollar rain (a dollar every 2 ms); the bonus intro
+// at its fullest rain (a drop every 3 ms).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "engine/app/app.h"
 #include "engine/display/factory.h"
+#include "game/celebrations/bonus_window.h"
 #include "game/celebrations/spec_win.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/context/context.h"
@@ -25,7 +27,7 @@ struct Machine {
     game::test::HeadlessGame game;
     game::Context* ctx = nullptr;
     qe::Group* view = nullptr;
-    std::vector<std::string> mode{"regular"};
+    game::slot_rules::ModeStack mode;
     bool isGameReady = true, autoPlay = false, hasSpecWinGroup = false;
     std::string active;
     qe::Handle<qe::Group> show;
@@ -91,6 +93,45 @@ struct Machine {
         showStart = app->clock().nowMs();
         app->advance(kLandedMs);
     }
+
+    void reset() {
+        ctx->timers.cancelAll();
+        ctx->transitions.cancelAll();
+        if (qe::Group* g = show.get()) g->removeSelf();
+        view->x = view->y = 0;
+        ctx->rng.seed(102);
+    }
+
+    // The window of a won feature, once its dollars have fallen for longer than any takes (1.6 s).
+    void startBonusWindow() {
+        reset();
+        game::showBonusWindow::Request r;
+        r.kind = "Bonus";
+        r.view = view;
+        r.win = 123456;
+        qe::Group* g = game::showBonusWindow::show(*ctx, r);
+        show = g ? g->groupHandle() : qe::Handle<qe::Group>{};
+        showStart = app->clock().nowMs();
+        app->advance(1700);
+    }
+
+    // The bonus intro with its rain at its fullest: the rain starts at 2.9 s and drops live 2.8 s.
+    void startBonusIntro() {
+        reset();
+        game::specWin::CelebrationRequest r;
+        r.gVariables.mode = &mode;
+        r.gVariables.isGameReady = &isGameReady;
+        r.spinButton.autoPlay = &autoPlay;
+        r.localGroup.view = view;
+        r.localGroup.hasSpecWinGroup = &hasSpecWinGroup;
+        r.localGroup.activeSpecWinGroup = &active;
+        r.bonusType = "sticking wilds";
+        r.hitsAmount = 3;
+        qe::Group* g = game::specWin::generateDollars(*ctx, "bonus", r);
+        show = g ? g->groupHandle() : qe::Handle<qe::Group>{};
+        showStart = app->clock().nowMs();
+        app->advance(5800);
+    }
 };
 
 void BM_EpicWinFrame(benchmark::State& state) {
@@ -107,6 +148,38 @@ void BM_EpicWinFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EpicWinFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BonusWindowFullestRainFrame(benchmark::State& state) {
+    Machine m;
+    m.startBonusWindow();
+    for (auto _ : state) {
+        // The window closes 5 s after it opened; the rain is at its fullest from 1.6 s.
+        if (m.app->clock().nowMs() - m.showStart > 4900) {
+            state.PauseTiming();
+            m.startBonusWindow();
+            state.ResumeTiming();
+        }
+        m.app->advance(qe::App::kStepMs);
+        m.app->drawFrame();
+    }
+}
+BENCHMARK(BM_BonusWindowFullestRainFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BonusIntroFullestRainFrame(benchmark::State& state) {
+    Machine m;
+    m.startBonusIntro();
+    for (auto _ : state) {
+        // Without a tap the intro rains on; restart now and then so the timings stay comparable.
+        if (m.app->clock().nowMs() - m.showStart > 12000) {
+            state.PauseTiming();
+            m.startBonusIntro();
+            state.ResumeTiming();
+        }
+        m.app->advance(qe::App::kStepMs);
+        m.app->drawFrame();
+    }
+}
+BENCHMARK(BM_BonusIntroFullestRainFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same screen with no show, for comparison.
 void BM_SlotLikeFrameAtRest(benchmark::State& state) {

@@ -68,7 +68,7 @@ void BM_ChooseCellSymbolBonusSpin(benchmark::State& state) {
     const SlotDefinition d = machine();
     Rng rng(1);
     const int column[12] = {1, 2, 3, 1, 2, 3, 4, 1, 2, 3, 1, 2};
-    const CellRequest req{.mode = "bonus"};
+    const CellRequest req{.mode = Mode::Bonus};
     for (auto _ : state) benchmark::DoNotOptimize(chooseCellSymbol(d, column, req, rng));
 }
 BENCHMARK(BM_ChooseCellSymbolBonusSpin);

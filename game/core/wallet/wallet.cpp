@@ -19,6 +19,7 @@ const char* reasonName(Reason reason) {
         case Reason::LevelPay: return "level pay";
         case Reason::Purchase: return "purchase";
         case Reason::RateReward: return "rate reward";
+        case Reason::RubiesEarned: return "rubies earned";
     }
     return "?";
 }

@@ -31,6 +31,7 @@ enum class Reason {
     LevelPay,          // the pay of a new level
     Purchase,          // bought in the store
     RateReward,        // for rating the game
+    RubiesEarned,      // rubies of a spin or a ruby symbol, credited when their flight arrives
 };
 [[nodiscard]] const char* reasonName(Reason reason);
 

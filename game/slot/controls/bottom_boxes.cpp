@@ -79,7 +79,7 @@ void Controls::changeBet(int direction) {
 
 bool Controls::inWildBonus() const {
     const auto feature = scene.definition.modes.bonus.feature();
-    return scene.gVariables.currentMode() == "bonus" &&
+    return scene.gVariables.currentMode() == slot_rules::Mode::Bonus &&
            (feature == slot_rules::Feature::StickingWilds || feature == slot_rules::Feature::MovingWilds);
 }
 

@@ -158,10 +158,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Builds the controls on the scene (the scene calls it at the end of its creation) and keeps
-// them in the scene's `controlsState`.
-void attach(SlotScene& scene);
-// The controls of a scene, or nullptr.
+// The controls of a scene (the scene owns them), or nullptr.
 [[nodiscard]] Controls* controlsOf(SlotScene& scene);
 
 }  // namespace game::slot::controls

@@ -12,6 +12,7 @@
 #include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
 #include "game/core/audio/sounds.h"
+#include "game/slot/modes/feature_modes.h"
 #include "game/slot/slot_scene.h"
 
 namespace game::slot::controls {
@@ -35,7 +36,7 @@ std::optional<double> coinsOf(const creator::Event& e) {
 }
 
 // The celebration request of the scene, with the spin control's side filled in.
-specWin::CelebrationRequest celebrationRequest(SlotScene& s, Controls& c, double winSize) {
+specWin::CelebrationRequest celebrationRequest(SlotScene& s, Controls& c, const Celebrate& what) {
     specWin::CelebrationRequest r;
     r.gVariables.mode = &s.gVariables.mode;
     r.gVariables.isGameReady = &s.gVariables.isGameReady;
@@ -47,9 +48,13 @@ specWin::CelebrationRequest celebrationRequest(SlotScene& s, Controls& c, double
     r.localGroup.activeSpecWinGroup = &s.activeSpecWinGroup;
     r.localGroup.levelUpTo = &s.levelUpTo;
     r.localGroup.bg = s.bg;
-    r.winSize = winSize;
+    r.winSize = what.winSize;
+    r.hitsAmount = what.hitsAmount;
+    r.advance = what.advance;
+    r.localGroup.bgMusic = &s.features().bgMusic;
+    r.localGroup.backgroundBonus = s.backgroundBonus;
     r.bonusType = s.definition.modes.bonus.type;
-    r.gModes = s.gModes.bonus;
+    r.gModes = s.gModes;
     r.betLevel = s.betLevel;
     r.coinsGroup = c.coinsGroup;
     return r;
@@ -75,8 +80,8 @@ Controls::Controls(SlotScene& s) : scene(s) {
         if (winAmount) winAmount->update(target, true, sound);
     };
     if (!scene.generateDollars) {
-        scene.generateDollars = [this](SlotScene& sc, const std::string& kind, double winSize) -> qe::Group* {
-            return specWin::generateDollars(sc.context, kind, celebrationRequest(sc, *this, winSize));
+        scene.generateDollars = [this](SlotScene& sc, const std::string& kind, const Celebrate& what) -> qe::Group* {
+            return specWin::generateDollars(sc.context, kind, celebrationRequest(sc, *this, what));
         };
     }
 }
@@ -192,11 +197,6 @@ specWin::SpinButtonRef Controls::celebrationSpinButton() {
     return r;
 }
 
-void attach(SlotScene& scene) {
-    auto controls = std::make_shared<Controls>(scene);
-    scene.controlsState = controls;
-}
-
-Controls* controlsOf(SlotScene& scene) { return static_cast<Controls*>(scene.controlsState.get()); }
+Controls* controlsOf(SlotScene& scene) { return scene.controls(); }
 
 }  // namespace game::slot::controls

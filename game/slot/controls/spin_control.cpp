@@ -9,6 +9,7 @@
 #include "game/slot/controls/controls.h"
 #include "game/slot/controls/layout.h"
 #include "game/slot/slot_scene.h"
+#include "game/slot_rules/feature_rules.h"
 
 namespace game::slot::controls {
 
@@ -36,7 +37,7 @@ PushButton* Controls::visibleFace() const {
 }
 
 bool Controls::inMovingWildsBonus() const {
-    return scene.gVariables.currentMode() == "bonus" &&
+    return scene.gVariables.currentMode() == slot_rules::Mode::Bonus &&
            scene.definition.modes.bonus.feature() == slot_rules::Feature::MovingWilds;
 }
 
@@ -124,11 +125,9 @@ bool Controls::startPaidSpin() {
     wallet::Wallet& wallet = scene.context.wallet;
     if (inWildBonus()) {
         // Bonus spins are free, whatever the coins.
-        nlohmann::json& table = *scene.gModes.bonus;
-        const int spins = table.value("spins", 0) - 1;
-        table["spins"] = spins;
+        const int spins = --scene.gModes.bonus->spins;
         if (scene.definition.modes.bonus.feature() == slot_rules::Feature::StickingWilds)
-            scene.showTopText(std::to_string(spins) + (spins == 1 ? " spin" : " spins") + " left");
+            scene.showTopText(slot_rules::spinsLeftText(spins));
         else if (holdWindowWilds)
             holdWindowWilds();
         return true;

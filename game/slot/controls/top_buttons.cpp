@@ -40,7 +40,7 @@ void Controls::buildTopButtons() {
 }
 
 void Controls::mapPressed() {
-    if (left_ || scene.spinInProgress || scene.gVariables.currentMode() != "regular") return;
+    if (left_ || scene.spinInProgress || !scene.gVariables.mode.isRegular()) return;
     if (rubiesFlying && rubiesFlying()) return;
     scene.context.globals.slot = std::monostate{};
     leaveTo("start", nlohmann::json::object());

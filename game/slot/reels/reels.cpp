@@ -103,9 +103,7 @@ Cell& Reels::addCell(Column& column, const AddCell& options) {
     for (const Cell& c : column.imgs) shown.push_back(c.type);
     slot_rules::CellRequest request;
     request.mode = scene_.gVariables.currentMode();
-    if (scene_.gModes.bonus && scene_.gModes.bonus->contains("oddsForWilds") &&
-        (*scene_.gModes.bonus)["oddsForWilds"].is_number())
-        request.movingWildsOdds = (*scene_.gModes.bonus)["oddsForWilds"].get<int>();
+    request.movingWildsOdds = scene_.gModes.bonus->oddsForWilds;
     request.index = index;
     request.notsame = options.notsame;
     request.forced = options.forced;
@@ -195,12 +193,17 @@ void Reels::swap(Column& column, int index, const std::string& notsame, bool fad
 
 void Reels::putInMotion() {
     const auto& o = scene_.definition.machineOptions;
+    // In a wild feature's bonus the held wilds stay where they are while the others spin.
+    const bool wildBonus = scene_.gVariables.currentMode() == slot_rules::Mode::Bonus &&
+                           scene_.definition.modes.bonus.feature() != slot_rules::Feature::BonusGame;
+    const auto& held = scene_.gModes.bonus->held;
     for (Column& col : columns_) {
         col.isSpin = true;
         col.isSpinning = true;
         col.totMovement = 0;
         col.hasTappedCol = false;
-        for (Cell& c : col.imgs) c.stop = CellStop::Moving;
+        for (Cell& c : col.imgs)
+            c.stop = wildBonus && held.holdsIndex(col.i, c.n) ? CellStop::FrozenByBonus : CellStop::Moving;
         scene_.context.timers.cancel(col.stopTimer);
         const int i = col.i;
         col.stopTimer = scene_.context.timers.performWithDelay(slot_rules::columnStopTime(o, i),
@@ -333,9 +336,16 @@ void Reels::updatePosition(Column& col, double d, size_t k) {
         c.pic->removeSelf();
         col.imgs.erase(col.imgs.begin() + static_cast<std::ptrdiff_t>(k));
         renumber(col);
+        scene_.gModes.bonus->held.afterRemoval(col.i, static_cast<int>(k) + 1);
         col.lastN = static_cast<int>(col.imgs.size());
         addCell(col);
     }
+}
+
+void Reels::moveAll(double d) {
+    for (Column& col : columns_)
+        for (size_t k = col.imgs.size(); k-- > 0;)
+            if (k < col.imgs.size()) updatePosition(col, d, k);
 }
 
 void Reels::renumber(Column& col) {
@@ -360,7 +370,7 @@ void Reels::columnAtRest(Column& col) {
     // During a moving-wilds bonus a wild waiting just above the window is replaced, so it
     // can't step in on the next move.
     const auto& def = scene_.definition;
-    if (scene_.gVariables.currentMode() == "bonus" && def.modes.bonus.feature() == slot_rules::Feature::MovingWilds) {
+    if (scene_.gVariables.currentMode() == slot_rules::Mode::Bonus && def.modes.bonus.feature() == slot_rules::Feature::MovingWilds) {
         const double above = def.machineOptions.topYLimit - def.machineOptions.rowStep();
         for (size_t k = 0; k < col.imgs.size(); ++k) {
             const Cell& c = col.imgs[k];
@@ -375,10 +385,10 @@ void Reels::columnAtRest(Column& col) {
 bool Reels::counted(const Cell& cell) const {
     const auto& o = scene_.definition.machineOptions;
     if (slot_rules::windowRow(o, cell.y) == 0) return false;
-    const std::string& mode = scene_.gVariables.currentMode();
-    if (mode == "regular") return true;
+    const slot_rules::Mode mode = scene_.gVariables.currentMode();
+    if (mode == slot_rules::Mode::Regular) return true;
     const auto feature = scene_.definition.modes.bonus.feature();
-    return mode == "bonus" && feature != slot_rules::Feature::BonusGame && cell.stop != CellStop::FrozenByBonus;
+    return mode == slot_rules::Mode::Bonus && feature != slot_rules::Feature::BonusGame && cell.stop != CellStop::FrozenByBonus;
 }
 
 void Reels::playSoundNamed(int c, const std::string& sound) {

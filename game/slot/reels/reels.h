@@ -92,6 +92,9 @@ public:
     void stopAll();               // as the stop button does
     void stop(Column& column);    // the column is told to stop now
     void frameStep();             // one 60 Hz step of every column
+    // Every cell of every column moves down by `d` points (the moving wilds' step), with the
+    // removal at the bottom and the new cells on top of a spin.
+    void moveAll(double d);
     void cancelStops();
 
     // Every ruby cell shows the worth at this bet level.

@@ -14,6 +14,7 @@
 #include "game/core/ui/strings.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/reels/reels.h"
+#include "game/slot/rubies/rubies_box.h"
 #include "game/slot/slot_scene.h"
 #include "game/slot/top_menu/top_menu.h"
 #include "game/slot_rules/reel_timing.h"
@@ -54,8 +55,11 @@ WinDisplay::CellAt WinDisplay::cellAt(int column, int row) const {
     if (column < 1 || column > static_cast<int>(cols.size())) return at;
     const Column& col = cols[static_cast<size_t>(column - 1)];
     const auto& o = scene_.definition.machineOptions;
+    const auto& held = scene_.gModes.bonus->held;
     for (const Cell& c : col.imgs)
         if (slot_rules::windowRow(o, c.y) == row) {
+            // A cell at rest behind a held wild: the held wild stands for the position.
+            if (const auto* wild = held.at(column, c.y); wild && wild->index != c.n && heldCounts_) continue;
             at.cell = &c;
             const int w = c.winIndex;
             at.clone = w >= 1 && w <= static_cast<int>(col.imgs.size()) ? &col.imgs[static_cast<size_t>(w - 1)] : &c;
@@ -66,20 +70,72 @@ WinDisplay::CellAt WinDisplay::cellAt(int column, int row) const {
 
 slot_rules::Window WinDisplay::readWindow() const {
     std::vector<std::vector<slot_rules::PlacedCell>> columns;
+    const auto& held = scene_.gModes.bonus->held;
     for (const Column& col : scene_.reels().columns()) {
         auto& placed = columns.emplace_back();
-        for (const Cell* c : scene_.reels().windowCells(col)) placed.push_back({c->y, c->type});
+        for (const Cell* c : scene_.reels().windowCells(col)) {
+            if (const auto* wild = held.at(col.i, c->y); wild && wild->index != c->winIndex && heldCounts_) continue;
+            placed.push_back({c->y, c->type});
+        }
     }
     return slot_rules::windowFromColumns(scene_.definition, columns);
 }
 
+bool WinDisplay::admitHeldWilds() {
+    const auto& def = scene_.definition;
+    heldCounts_ = scene_.gVariables.currentMode() == slot_rules::Mode::Bonus &&
+                  def.modes.bonus.feature() != slot_rules::Feature::BonusGame;
+    if (!heldCounts_) return false;
+    auto& held = scene_.gModes.bonus->held;
+    bool anyNew = false;
+    std::vector<std::pair<int, const Cell*>> inWindow;
+    for (const Column& col : scene_.reels().columns())
+        for (const Cell* c : scene_.reels().windowCells(col)) {
+            const bool wild = def.symbol(c->type).kind == SymbolKind::Wild;
+            const auto entry = held.admit(col.i, c->y, c->winIndex, wild);
+            if (entry == slot_rules::HeldEntry::NewlyHeld) anyNew = true;
+            if (entry == slot_rules::HeldEntry::Held || entry == slot_rules::HeldEntry::NewlyHeld) inWindow.emplace_back(col.i, c);
+        }
+    if (!anyNew) return false;
+    // Every held wild of the window flashes when a new one joins.
+    const auto& o = def.machineOptions;
+    const auto ps = static_cast<float>(o.picsSize);
+    qe::Group* layer = scene_.uiGroup ? scene_.uiGroup : scene_.view;
+    for (const auto& [column, c] : inWindow) {
+        qe::Rect* flash = qe::newRect(*layer, scene_.rowsGroup->x + static_cast<float>(c->x) - ps / 2,
+                                      scene_.rowsGroup->y + static_cast<float>(c->y), ps, ps, qe::Color{255, 255, 255, 255});
+        flash->alpha = 0;
+        qe::TweenParams in;
+        in.alpha = 1;
+        in.durationMs = 100;
+        in.easing = qe::easing::inOutQuad;
+        in.onComplete = [ctx = &scene_.context](qe::DisplayObject* o2) {
+            qe::TweenParams out;
+            out.alpha = 0;
+            out.durationMs = 100;
+            out.easing = qe::easing::inOutQuad;
+            out.onComplete = [](qe::DisplayObject* gone) {
+                if (gone) gone->removeSelf();
+            };
+            ctx->transitions.to(o2, std::move(out));
+        };
+        scene_.context.transitions.to(flash, std::move(in));
+    }
+    scene_.context.sounds.playSound("flash");
+    scene_.definition.raiseDelayForFlash();
+    return true;
+}
+
 void WinDisplay::evaluate(std::function<void()> done) {
     ++evaluations_;
+    const bool flashed = admitHeldWilds();
     window_ = readWindow();
     scene_.context.timers.cancel(pending_);
-    // The rest runs on the next frame.
-    pending_ = scene_.context.timers.performWithDelay(1, [this, done = std::move(done)](const qe::TimerEvent&) {
+    // The rest runs on the next frame, or 200 ms later while new held wilds flash.
+    pending_ = scene_.context.timers.performWithDelay(flashed ? kFlashPauseMs : 1,
+                                                      [this, flashed, done = std::move(done)](const qe::TimerEvent&) {
         pending_ = {};
+        if (flashed) scene_.definition.lowerDelayAfterFlash();
         finish(done);
     });
 }
@@ -212,13 +268,34 @@ void WinDisplay::hideGroup(WinGroup& group) {
 }
 
 void WinDisplay::finish(std::function<void()> done) {
-    auto& scene = scene_;
-    const auto& def = scene.definition;
-    const auto& o = def.machineOptions;
-    const double bet = scene.currentBet();
-    evaluator_->evaluate(window_, bet, evaluation_);
-    const auto& ev = evaluation_;
+    collectRubies();
+    evaluator_->evaluate(window_, scene_.currentBet(), evaluation_);
+    showLines();
+    detectFeature();
+    pay();
+    show();
+    chooseCelebration();
+    if (done) done();
+}
 
+void WinDisplay::collectRubies() {
+    const auto& def = scene_.definition;
+    WinGroup* group = nullptr;
+    for (int c = 1; c <= def.machineOptions.columnsAmount; ++c)
+        for (int r = 1; r <= def.machineOptions.rowsAmount; ++r) {
+            const CellAt at = cellAt(c, r);
+            if (!at.cell || def.symbol(at.cell->type).kind != SymbolKind::Ruby) continue;
+            if (!group) group = &newGroup(false);
+            addCopy(*group, at);
+        }
+    if (!group) return;
+    showGroup(*group);
+    if (RubiesBox* box = scene_.rubies()) box->collectRubySymbols();
+}
+
+void WinDisplay::showLines() {
+    const auto& o = scene_.definition.machineOptions;
+    const auto& ev = evaluation_;
     // Paylines, highest multiplier first, each with its copies and pulsing picture.
     for (const auto& win : ev.lineWins) {
         WinGroup& g = newGroup(true);
@@ -238,6 +315,12 @@ void WinDisplay::finish(std::function<void()> done) {
         }
     }
 
+}
+
+void WinDisplay::detectFeature() {
+    auto& scene = scene_;
+    const auto& def = scene.definition;
+    const auto& ev = evaluation_;
     // Three or more bonus symbols win over scatters.
     if (ev.featureWon != slot_rules::FeatureWon::None) {
         const bool bonus = ev.featureWon == slot_rules::FeatureWon::Bonus;
@@ -248,15 +331,27 @@ void WinDisplay::finish(std::function<void()> done) {
         scene.showTopText(std::string(slot_rules::featureBroadcast(def.modes.bonus.feature(), ev.featureWon, ev.featureAmount)));
     }
 
+}
+
+void WinDisplay::pay() {
+    auto& gv = scene_.gVariables;
+    gv.winAmount += evaluation_.lineTotal;
+    // In a feature the win is held and paid once, when the feature ends.
+    if (gv.winAmount > 0 && gv.mode.isRegular()) {
+        scene_.context.wallet.addCoins(wallet::Reason::LineWin, gv.winAmount);
+        if (scene_.onShowGambleButtons) scene_.onShowGambleButtons();
+    }
+}
+
+void WinDisplay::show() {
+    auto& scene = scene_;
+    const auto& def = scene.definition;
+    const auto& o = def.machineOptions;
+    const auto& ev = evaluation_;
     auto& gv = scene.gVariables;
-    gv.winAmount += ev.lineTotal;
     if (gv.winAmount > 0) {
-        const std::string& mode = gv.currentMode();
-        if (mode != "bonus" && mode != "scatter") {
-            scene_.context.wallet.addCoins(wallet::Reason::LineWin, gv.winAmount);
-            if (scene.onShowGambleButtons) scene.onShowGambleButtons();
-        }
-        const bool movingWildsBonus = mode == "bonus" && def.modes.bonus.feature() == slot_rules::Feature::MovingWilds;
+        const bool movingWildsBonus =
+            gv.currentMode() == slot_rules::Mode::Bonus && def.modes.bonus.feature() == slot_rules::Feature::MovingWilds;
         if (scene.onWinAmountChanged) scene.onWinAmountChanged(gv.winAmount, movingWildsBonus);
         if (ev.lineTotal > 0) {
             if (scene.topMenu().text().empty()) scene.showTopText("Game pays " + creator::amountText(ev.lineTotal));
@@ -278,24 +373,23 @@ void WinDisplay::finish(std::function<void()> done) {
                         },
                         0);
             }
-            // The big win shows.
-            int spins = 0;
-            if (scene.gModes.bonus && scene.gModes.bonus->contains("spins") && (*scene.gModes.bonus)["spins"].is_number())
-                spins = (*scene.gModes.bonus)["spins"].get<int>();
-            if (slot_rules::winShowsAllowed(scene.hasSpecWinGroup, mode, spins, def.modes.bonus.feature())) {
-                const auto choice = slot_rules::chooseWinShow(ev.lineTotal, bet, ev.fiveInARow);
-                if (choice.kind != slot_rules::WinShow::None && scene.generateDollars) {
-                    const std::string kind(slot_rules::winShowName(choice.kind));
-                    if (qe::Group* shown = scene.generateDollars(scene, kind, choice.winSize)) {
-                        scene.specWinGroups.push_back(shown->groupHandle());
-                        scene.hasSpecWinGroup = true;
-                        scene.activeSpecWinGroup = kind;
-                    }
-                }
-            }
         }
     }
-    if (done) done();
+}
+
+void WinDisplay::chooseCelebration() {
+    auto& scene = scene_;
+    const auto& ev = evaluation_;
+    if (!(scene.gVariables.winAmount > 0) || !(ev.lineTotal > 0)) return;
+    const auto& def = scene.definition;
+    if (!slot_rules::winShowsAllowed(scene.hasSpecWinGroup, scene.gVariables.currentMode(), scene.gModes.bonus->spins,
+                                     def.modes.bonus.feature()))
+        return;
+    const auto choice = slot_rules::chooseWinShow(ev.lineTotal, scene.currentBet(), ev.fiveInARow);
+    if (choice.kind == slot_rules::WinShow::None) return;
+    Celebrate what;
+    what.winSize = choice.winSize;
+    scene.celebrate(std::string(slot_rules::winShowName(choice.kind)), what);
 }
 
 void WinDisplay::updateRubies(int betLevel) {

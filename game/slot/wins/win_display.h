@@ -81,7 +81,15 @@ private:
         const Cell* cell = nullptr;   // the window cell
         const Cell* clone = nullptr;  // the cell whose picture shows there
     };
+    // The evaluation's steps, in order.
+    bool admitHeldWilds();  // held wilds of a wild feature's bonus; true when new ones flash
     void finish(std::function<void()> done);
+    void collectRubies();
+    void showLines();
+    void detectFeature();
+    void pay();                // through the wallet, in the regular mode only
+    void show();               // the win box, "Game pays ", the win cycle
+    void chooseCelebration();  // epic win, big win, five in a row
     WinGroup& newGroup(bool line);
     void addCopy(WinGroup& group, const CellAt& at);
     void showGroup(WinGroup& group);
@@ -97,6 +105,8 @@ private:
     timers::TimerHandle pending_;
     int shown_ = -1;
     int evaluations_ = 0;
+    bool heldCounts_ = false;  // this evaluation reads the held wilds
+    static constexpr double kFlashPauseMs = 200;
 };
 
 }  // namespace game::slot

@@ -35,8 +35,8 @@ TEST_F(SpinEvents, FifteenSpinsLogStakeReelsPaymentAndShowsInOrder) {
     ASSERT_GT(server.port(), 0);
     const auto machines = machinesOf(QUELLARO_CONTENT_DIR);
     ASSERT_FALSE(machines.empty());
-    // Seed 5 gives the first city of the built content a five-in-a-row on its first spin.
-    std::vector<std::string> args = {"--slot", machines.front(), "--seed", "5", "--run-ms", "56000"};
+    // Seed 19 gives the first city of the built content a win show within its fifteen spins.
+    std::vector<std::string> args = {"--slot", machines.front(), "--seed", "19", "--run-ms", "56000"};
     for (int k = 0; k < 15; ++k) {
         args.emplace_back("--key");
         args.push_back(std::to_string(2000 + k * 3500) + ":space");
@@ -83,7 +83,7 @@ TEST_F(SpinEvents, FifteenSpinsLogStakeReelsPaymentAndShowsInOrder) {
     }
     EXPECT_GE(spins, 10) << "spaces during a show are not taken, the others spin or stop";
     EXPECT_GE(wins, 1);
-    EXPECT_GE(shows, 1) << "seed 5 no longer gives a show: choose another seed";
+    EXPECT_GE(shows, 1) << "seed 19 no longer gives a show: choose another seed";
 }
 
 TEST_F(SpinEvents, AGambleEndsWithItsResultAndTheCorrectedCoins) {

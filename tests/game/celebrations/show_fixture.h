@@ -36,7 +36,7 @@ struct ShowFixture : ::testing::Test {
     int machineTouches = 0;
 
     // The scene's shared fields.
-    std::vector<std::string> mode{"regular"};
+    slot_rules::ModeStack mode;
     bool isGameReady = false;
     double winAmount = 0;
     bool autoPlay = false;

@@ -162,7 +162,7 @@ TEST_F(SpecWin, AShowTakenOffTheScreenStillEndsSoTheMachineGoesOn) {
 TEST_F(SpecWin, AViewThatHasGoneIsNotWrittenTo) {
     // The scene's fields live with its view; both go before the show would end.
     struct SceneFields {
-        std::vector<std::string> mode{"regular"};
+        slot_rules::ModeStack mode;
         bool isGameReady = false, autoPlay = true, hasSpecWinGroup = true;
         std::string active;
     };

@@ -47,6 +47,9 @@ public:
     void frames(int n) { advance(n * qe::App::kStepMs); }
     // Runs until every column has settled and the next spin may start (or `limitMs` passed).
     void runUntilReady(double limitMs = 20000);
+    // runUntilReady, then until a big-win, epic-win or five-in-a-row show has ended and the
+    // spin's rubies have landed, so the next spin or button press is taken.
+    void runUntilIdle(double limitMs = 20000);
     // Draws the frame and reads the pixel at screen point (x, y).
     [[nodiscard]] qe::Color pixelAt(int x, int y);
     void saveFrame(const std::string& name);

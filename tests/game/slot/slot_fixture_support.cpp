@@ -17,6 +17,7 @@
 #include "game/core/mask/generate_mask_file.h"
 #include "game/core/records/save_files.h"
 #include "game/core/ui/alerts.h"
+#include "game/slot/rubies/rubies_box.h"
 #include "game/slot_rules/reel_timing.h"
 #include "tests/game/support/headless_game.h"
 
@@ -182,6 +183,16 @@ void SlotFixture::runUntilReady(double limitMs) {
     const double end = app->clock().nowMs() + limitMs;
     frames(2);
     while (app->clock().nowMs() < end && (scene->spinInProgress || scene->isSettling)) frames(1);
+}
+
+void SlotFixture::runUntilIdle(double limitMs) {
+    const double end = app->clock().nowMs() + limitMs;
+    runUntilReady(limitMs);
+    auto winShow = [this] {
+        const std::string& k = scene->activeSpecWinGroup;
+        return scene->hasSpecWinGroup && (k == "bigWin" || k == "epicWin" || k == "fiveInARow");
+    };
+    while (app->clock().nowMs() < end && (winShow() || (scene->rubies() && scene->rubies()->flying()))) frames(1);
 }
 
 qe::Color SlotFixture::pixelAt(int x, int y) {

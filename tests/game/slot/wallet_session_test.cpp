@@ -20,7 +20,7 @@ public:
     }
     void spin() {
         tap(controls->spinBtn);
-        runUntilReady();
+        runUntilIdle();
     }
     [[nodiscard]] int countOf(wallet::Reason reason) const {
         int n = 0;
@@ -55,8 +55,8 @@ TEST_F(WalletSession, SavedCoinsAreTheStartPlusEveryWalletEntry) {
         }
     advance(scene->definition.machineOptions.gambleDelayBetweenPlays + 100);
     ASSERT_EQ(count("finishedGambleGlobal"), 1);
-    // Three bonus symbols with the cherry line: the feature stand-in holds the win and pays it
-    // when it ends.
+    // Three bonus symbols with the cherry line: the feature holds the win through its free
+    // spins and pays it once when it ends.
     const int bonus = position("bonus");
     scriptColumn(1, {1, bonus, 3});
     scriptColumn(2, {1, 3, 2});
@@ -64,7 +64,14 @@ TEST_F(WalletSession, SavedCoinsAreTheStartPlusEveryWalletEntry) {
     scriptColumn(4, {2, 2, 2});
     scriptColumn(5, {3, bonus, 3});
     spin();
-    advance(100);
+    ASSERT_FALSE(scene->gVariables.mode.isRegular());
+    for (int c = 1; c <= 5; ++c) scriptColumn(c, {});
+    advance(9000);
+    keyTap("space");  // the bonus intro's "Tap to start"
+    advance(1500);
+    for (int i = 0; i < 60 && !scene->gVariables.mode.isRegular(); ++i) spin();
+    ASSERT_TRUE(scene->gVariables.mode.isRegular());
+    advance(7000);  // the feature-finished window
     // An invite from the out-of-coins window.
     standins::Social social;
     controls->social = &social;
@@ -79,6 +86,7 @@ TEST_F(WalletSession, SavedCoinsAreTheStartPlusEveryWalletEntry) {
         EXPECT_GE(countOf(r), 1) << wallet::reasonName(r);
     double total = start;
     for (const auto& e : entries) {
+        if (e.currency != wallet::Currency::Coins) continue;  // the rubies of the spins
         total += e.amount;
         EXPECT_DOUBLE_EQ(e.balance, total) << wallet::reasonName(e.reason);
         EXPECT_TRUE(e.saved);

@@ -220,7 +220,7 @@ TEST(DefinitionCheck, HostileValuesInEveryFieldNeverCrash) {
             Window w;
             w.rows = r.definition->machineOptions.rowsAmount;
             for (int i = 0; i < 5 * w.rows; ++i) {
-                column.push_back(chooseCellSymbol(*r.definition, column, {.mode = "bonus"}, rng));
+                column.push_back(chooseCellSymbol(*r.definition, column, {.mode = Mode::Bonus}, rng));
                 w.set(i / w.rows + 1, i % w.rows + 1, column.back());
             }
             (void)ev.evaluate(w, 10);

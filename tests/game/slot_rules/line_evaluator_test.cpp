@@ -243,12 +243,12 @@ TEST(WinShows, ThresholdsOfTheBet) {
 }
 
 TEST(WinShows, WhenASpinMayStartOne) {
-    EXPECT_TRUE(winShowsAllowed(false, "regular", 0, Feature::StickingWilds));
-    EXPECT_FALSE(winShowsAllowed(true, "regular", 0, Feature::StickingWilds));
-    EXPECT_TRUE(winShowsAllowed(false, "bonus", 3, Feature::StickingWilds));
-    EXPECT_FALSE(winShowsAllowed(false, "bonus", 0, Feature::StickingWilds));  // the last bonus spin
-    EXPECT_TRUE(winShowsAllowed(false, "bonus", 0, Feature::MovingWilds));
-    EXPECT_TRUE(winShowsAllowed(false, "scatter", 0, Feature::BonusGame));
+    EXPECT_TRUE(winShowsAllowed(false, Mode::Regular, 0, Feature::StickingWilds));
+    EXPECT_FALSE(winShowsAllowed(true, Mode::Regular, 0, Feature::StickingWilds));
+    EXPECT_TRUE(winShowsAllowed(false, Mode::Bonus, 3, Feature::StickingWilds));
+    EXPECT_FALSE(winShowsAllowed(false, Mode::Bonus, 0, Feature::StickingWilds));  // the last bonus spin
+    EXPECT_TRUE(winShowsAllowed(false, Mode::Bonus, 0, Feature::MovingWilds));
+    EXPECT_TRUE(winShowsAllowed(false, Mode::Scatter, 0, Feature::BonusGame));
 }
 
 TEST(WinShows, FeatureBroadcasts) {

@@ -70,7 +70,7 @@ TEST(SlotDefinition, ReadsEveryFieldOfTheFixture) {
     EXPECT_EQ(d.modes.bonus.feature(), Feature::StickingWilds);
     EXPECT_TRUE(d.modes.bonus.alternate_background);
     EXPECT_EQ(d.modes.bonus.oddsForWildsRange, (std::pair{1, 3}));
-    EXPECT_TRUE(d.modes.bonusTable.contains("wildsRefByN"));
+    EXPECT_TRUE(d.modes.table.held.empty());  // wildsRefByY and wildsRefByN start empty
     EXPECT_EQ(d.raw.at("futureField").at("kept"), true);  // unknown fields travel on
 }
 
@@ -128,7 +128,7 @@ TEST(SlotDefinition, OptionalRecordsMayBeAbsent) {
     EXPECT_TRUE(r.definition->activated);
     EXPECT_FALSE(r.definition->bgMusic.hasBgMusic);
     EXPECT_FALSE(r.definition->reel_shade.set);
-    EXPECT_TRUE(r.definition->modes.bonusTable.is_object());
+    EXPECT_TRUE(r.definition->modes.table.values.empty());
 }
 
 // Wrong types, missing fields and values beyond any count: refused with a message naming the

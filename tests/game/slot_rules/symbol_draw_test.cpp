@@ -93,7 +93,7 @@ TEST(ChooseCellSymbol, SpecialsKeepThreeCellsApart) {
 // Rule 2: a sticking-wilds bonus draws no scatter and keeps a wild when uniform(low, high) is 1.
 TEST(ChooseCellSymbol, StickingWildsBonusRestrictsWildsAndScatters) {
     const std::array<int, 3> column{Cherry, Lemon, Bell};
-    const CellRequest bonus{.mode = "bonus"};
+    const CellRequest bonus{.mode = Mode::Bonus};
     const auto isWild = [](int p) { return p == Wild; };
     const auto isScatter = [](int p) { return p == Scatter; };
 
@@ -102,14 +102,14 @@ TEST(ChooseCellSymbol, StickingWildsBonusRestrictsWildsAndScatters) {
     const SlotDefinition third = paris();  // [1, 3]
 
     EXPECT_EQ(share(third, column, bonus, isScatter), 0.0);
-    EXPECT_GT(share(third, column, {.mode = "regular"}, isScatter), 0.03);
+    EXPECT_GT(share(third, column, {.mode = Mode::Regular}, isScatter), 0.03);
     EXPECT_EQ(share(never, column, bonus, isWild), 0.0);
     // Wild 15 % and scatter 5 % of draws: with wilds always kept, 15 / 95 of accepted cells are wild;
     // kept one time in three, 5 / 85.
     EXPECT_NEAR(share(always, column, bonus, isWild), 0.15 / 0.95, 0.006);
     EXPECT_NEAR(share(third, column, bonus, isWild), 0.05 / 0.85, 0.006);
     // Outside the bonus the odds don't apply.
-    EXPECT_NEAR(share(never, column, {.mode = "regular"}, isWild), 0.15, 0.006);
+    EXPECT_NEAR(share(never, column, {.mode = Mode::Regular}, isWild), 0.15, 0.006);
 }
 
 // Rule 3: a tall symbol needs three cells below and never stands over its own kind.
@@ -135,14 +135,14 @@ TEST(ChooseCellSymbol, MovingWildsBonusUsesTheLiveOdds) {
     const std::array<int, 3> column{Cherry, Lemon, Bell};
     const auto isWild = [](int p) { return p == Wild; };
     const auto scatterOrBonus = [](int p) { return p == Scatter || p == Bonus; };
-    EXPECT_EQ(share(d, column, {.mode = "bonus", .movingWildsOdds = 20}, scatterOrBonus), 0.0);
-    EXPECT_EQ(share(d, column, {.mode = "bonus", .movingWildsOdds = 100}, isWild), 0.0);
+    EXPECT_EQ(share(d, column, {.mode = Mode::Bonus, .movingWildsOdds = 20}, scatterOrBonus), 0.0);
+    EXPECT_EQ(share(d, column, {.mode = Mode::Bonus, .movingWildsOdds = 100}, isWild), 0.0);
     // Scatter and bonus are 10 % of draws; with odds 0 every wild stays: 15 / 90.
-    EXPECT_NEAR(share(d, column, {.mode = "bonus", .movingWildsOdds = 0}, isWild), 0.15 / 0.90, 0.006);
+    EXPECT_NEAR(share(d, column, {.mode = Mode::Bonus, .movingWildsOdds = 0}, isWild), 0.15 / 0.90, 0.006);
     // Odds 40: 60 % of wilds stay: 9 / 84.
-    EXPECT_NEAR(share(d, column, {.mode = "bonus", .movingWildsOdds = 40}, isWild), 0.09 / 0.84, 0.006);
+    EXPECT_NEAR(share(d, column, {.mode = Mode::Bonus, .movingWildsOdds = 40}, isWild), 0.09 / 0.84, 0.006);
     // The scatter mode has no such restriction.
-    EXPECT_GT(share(d, column, {.mode = "scatter", .movingWildsOdds = 100}, isWild), 0.1);
+    EXPECT_GT(share(d, column, {.mode = Mode::Scatter, .movingWildsOdds = 100}, isWild), 0.1);
 }
 
 // Rule 5: a "notsame" replacement never draws the replaced symbol.

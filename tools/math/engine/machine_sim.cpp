@@ -21,16 +21,6 @@ using rules::SymbolKind;
 // Longest a feature is played out; real features end long before.
 constexpr int kFeatureSpinCap = 2000;
 
-std::vector<double> numberList(const nlohmann::json& table, const char* key) {
-    std::vector<double> out;
-    if (!table.is_object() || !table.contains(key) || !table[key].is_array()) return out;
-    for (const auto& v : table[key]) {
-        if (v.is_number()) out.push_back(v.get<double>());
-        else if (v.is_string()) out.push_back(std::strtod(v.get<std::string>().c_str(), nullptr));
-    }
-    return out;
-}
-
 int rowOf(double y, double step) { return static_cast<int>(std::lround(y / step)); }
 
 // Everything one visit to the machine keeps between spins.
@@ -276,7 +266,7 @@ void Visit::bonusSpin(const DrawMode& mode, bool movingWilds, rules::Window& w) 
 
 double Visit::playStickingWilds(int bonusSymbols) {
     for (int c = 0; c < rules::kColumns; ++c) toScene(c);
-    const DrawMode mode{"bonus", 0};
+    const DrawMode mode{rules::Mode::Bonus, 0};
     int spins = rules::stickingWildsSpinsWon(d_, bonusSymbols);
     double win = 0;
     rules::Window w;
@@ -297,7 +287,7 @@ double Visit::playStickingWilds(int bonusSymbols) {
 
 double Visit::playMovingWilds(int bonusSymbols) {
     for (int c = 0; c < rules::kColumns; ++c) toScene(c);
-    DrawMode mode{"bonus", d_.modes.bonus.oddsForWildsPercent.value_or(0)};
+    DrawMode mode{rules::Mode::Bonus, d_.modes.bonus.oddsForWildsPercent.value_or(0)};
     // The start: bonus and scatter cells outside the window give way, the window's bonus
     // symbols turn into wilds, and the odds against new wilds rise with the symbols beyond 3.
     for (auto& col : sim_) {
@@ -426,12 +416,11 @@ Machine::Machine(rules::SlotDefinition d) : definition(std::move(d)), evaluator(
     if (levels.empty()) levels.push_back(std::clamp(definition.bets.min_betLevel, 1, rules::kBetLevels));
     levelDependent = definition.modes.bonus.feature() == rules::Feature::BonusGame;
     for (const auto& [key, value] : definition.pays) topAward = std::max(topAward, value);
-    values = numberList(definition.modes.bonusTable, "values");
-    multipliers = numberList(definition.modes.bonusTable, "multipliers");
-    const auto bust = numberList(definition.modes.bonusTable, "bustAmount");
-    if (bust.size() == 2) {
-        bustMin = static_cast<int>(bust[0]);
-        bustMax = static_cast<int>(bust[1]);
+    values = definition.modes.table.values;
+    multipliers = definition.modes.table.multipliers;
+    if (const auto& bust = definition.modes.table.bustAmount) {
+        bustMin = bust->first;
+        bustMax = bust->second;
     }
     gambles = definition.gambleKind == "oneOutOfFour" || definition.gambleKind == "cards";
 }

@@ -27,7 +27,7 @@ struct SimCell {
 
 // The draw conditions of the current mode (the CellRequest's mode fields).
 struct DrawMode {
-    std::string_view mode = "regular";
+    rules::Mode mode = rules::Mode::Regular;
     int movingWildsOdds = 0;
 };
 

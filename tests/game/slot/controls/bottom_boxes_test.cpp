@@ -46,7 +46,7 @@ TEST_F(BottomBoxes, HighRollerMachineCapsAtItsOwnTopAndBetsChangeOnlyWhenTheGame
     tap(controls->increaseBtn);
     EXPECT_EQ(scene->betLevel, 7);
     scene->gVariables.isGameReady = true;
-    scene->gVariables.mode.push_back("bonus");  // sticking-wilds bonus spins: no bet changes
+    scene->gVariables.mode.pushWon(slot_rules::Mode::Bonus);  // sticking-wilds bonus spins: no bet changes
     tap(controls->increaseBtn);
     EXPECT_EQ(scene->betLevel, 7);
 }

@@ -64,7 +64,7 @@ TEST_F(Keys, EscapeLeavesLikeTheMapButtonAndMTogglesTheSound) {
     keyTap("escape");  // refused during the spin
     advance(500);
     EXPECT_EQ(app->scenes().currentName(), "slot");
-    runUntilReady();
+    runUntilIdle();  // the map is refused until the spin's rubies have landed
     keyTap("escape");
     leftScene();
     advance(500);

@@ -103,8 +103,8 @@ TEST_F(SpinControl, HoldingDuringAMovingWildsBonusNeverStartsAutoplay) {
     bonus["spinDelay"] = 300;
     definition["odds"] = machineOdds;  // the feature needs wilds on the reels
     ASSERT_TRUE(open()) << (ctx().alerts.nalerts().empty() ? "" : ctx().alerts.nalerts().begin()->second.message);
-    scene->gVariables.mode.push_back("bonus");
-    (*scene->gModes.bonus)["spins"] = 5;
+    scene->gVariables.mode.pushWon(slot_rules::Mode::Bonus);
+    scene->gModes.bonus->spins = 5;
     press(controls->spinBtn);
     advance(2 * scene->definition.machineOptions.autoSpinInitDelay);
     EXPECT_FALSE(scene->spinButton.autoPlay);
@@ -154,13 +154,13 @@ TEST_F(SpinControl, PressingTheAutoplayButtonEndsAutoplayThenActsAsATap) {
 TEST_F(SpinControl, FreeSpinsOfAStickingWildsBonusCostNothingAndCountDown) {
     globals().appdata.coins = 0;  // free spins never need coins
     ASSERT_TRUE(open());
-    scene->gVariables.mode.push_back("bonus");
-    (*scene->gModes.bonus)["spins"] = 3;
+    scene->gVariables.mode.pushWon(slot_rules::Mode::Bonus);
+    scene->gModes.bonus->spins = 3;
     scene->gVariables.winAmount = 120;
     tap(controls->spinBtn);
     ASSERT_EQ(spinsAt.size(), 1u);
     EXPECT_DOUBLE_EQ(coins(), 0);
-    EXPECT_EQ((*scene->gModes.bonus)["spins"], 2);
+    EXPECT_EQ(scene->gModes.bonus->spins, 2);
     EXPECT_EQ(scene->topMenu().text(), "2 spins left");
     EXPECT_DOUBLE_EQ(scene->gVariables.winAmount, 120);  // the feature's running total stays
     EXPECT_FALSE(controls->noCoinsGroup);

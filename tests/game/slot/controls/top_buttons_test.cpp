@@ -1,6 +1,7 @@
 #include "game/core/audio/sounds.h"
 #include "game/core/ui/alerts.h"
 #include "tests/game/slot/controls/controls_fixture.h"
+#include "game/slot/rubies/rubies_box.h"
 
 namespace game::slot::test {
 namespace {
@@ -22,13 +23,13 @@ TEST_F(TopButtons, MapButtonIsRefusedDuringASpinAFeatureOrARubyFlight) {
     tap(controls->mapButton);
     advance(500);
     EXPECT_EQ(app->scenes().currentName(), "slot");
-    runUntilReady();
+    runUntilIdle();
 
-    scene->gVariables.mode.push_back("scatter");
+    scene->gVariables.mode.pushWon(slot_rules::Mode::Scatter);
     tap(controls->mapButton);
     advance(500);
     EXPECT_EQ(app->scenes().currentName(), "slot");
-    scene->gVariables.mode.pop_back();
+    scene->gVariables.mode.pop();
 
     tap(controls->mapButton);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(globals().slot));

@@ -198,8 +198,8 @@ TEST_F(Reels, AMovingWildAboveTheWindowIsReplacedWhenItsColumnRests) {
     bonus["spinDelay"] = 300;
     ASSERT_TRUE(openScene());
     withoutShows();
-    scene->gVariables.mode.push_back("bonus");
-    (*scene->gModes.bonus)["oddsForWilds"] = 100;
+    scene->gVariables.mode.pushWon(slot_rules::Mode::Bonus);
+    scene->gModes.bonus->oddsForWilds = 100;
     const auto& o = scene->definition.machineOptions;
     const int wild = position("wild");
     scene->startSpin();

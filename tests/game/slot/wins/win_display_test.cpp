@@ -26,8 +26,8 @@ protected:
     std::vector<std::pair<std::string, double>> shows;
     int finished = 0;
     void hookShows() {
-        scene->generateDollars = [this](SlotScene& s, const std::string& kind, double winSize) -> qe::Group* {
-            shows.emplace_back(kind, winSize);
+        scene->generateDollars = [this](SlotScene& s, const std::string& kind, const Celebrate& what) -> qe::Group* {
+            shows.emplace_back(kind, what.winSize);
             return qe::newGroup(*s.view);
         };
         scene->onEvaluationFinished = [this] { ++finished; };
@@ -205,16 +205,16 @@ TEST_F(WinDisplayTest, ThreeBonusSymbolsWinTheFeatureBeforeScatters) {
     std::vector<nlohmann::json> modes;
     for (const auto& e : events)
         if (e.value("name", "") == "setMode") modes.push_back(e);
-    ASSERT_EQ(modes.size(), 2u);
+    ASSERT_EQ(modes.size(), 1u);
     EXPECT_EQ(modes[0]["type"], "bonus");
     EXPECT_EQ(modes[0]["amount"], 3);
     EXPECT_EQ(count("cancelAutoPlay"), 1);
     EXPECT_EQ(scene->topMenu().text(), "BONUS");
-    // The feature can't run yet: it ends at once and the machine is back in the regular mode.
-    EXPECT_EQ(modes[1]["type"], "regular");
-    EXPECT_EQ(modes[1]["was"], "bonus");
-    EXPECT_EQ(scene->gVariables.mode, (std::vector<std::string>{"regular"}));
-    EXPECT_EQ(count("modeSetToRegular"), 1);
+    // The bonus is on top of the stack before the evaluation goes on, and the scatters won nothing.
+    EXPECT_TRUE(scene->gVariables.mode.is(slot_rules::Mode::Bonus));
+    EXPECT_EQ(scene->gVariables.mode.size(), 2u);
+    EXPECT_EQ(scene->gModes.bonus->spins, 10);
+    EXPECT_EQ(count("modeSetToRegular"), 0);
     EXPECT_EQ(scene->wins().groups().size(), 1u) << "the bonus cells are highlighted";
 }
 

@@ -1,0 +1,76 @@
+#pragma once
+// The machine's modes: "setMode" in its four forms (a bonus or a scatter won, a bonus or a
+// scatter over), the free spins of the two wild features, the moving wilds' start and their
+// one-row steps, the scatter pick game, the hand-over to the bonus games through the bonus
+// intro, the theme music and the alternate background.
+//
+// `winAmount` is held through a feature and paid once, through the wallet, when the stack is
+// back to regular. Every wait for another module's event ("animationComplete",
+// "bonusWindowShowed") also watches that the thing waited for still exists, so the machine
+// comes back to regular play even when it is taken away without its event.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/display/group.h"
+#include "game/core/anim/timers.h"
+#include "game/core/bus/event_bus.h"
+
+namespace game::slot {
+
+class SlotScene;
+class ScatterPickGame;
+
+class FeatureModes {
+public:
+    explicit FeatureModes(SlotScene& scene);
+    ~FeatureModes();
+    FeatureModes(const FeatureModes&) = delete;
+    FeatureModes& operator=(const FeatureModes&) = delete;
+
+    // "setMode" as the scene hears it.
+    void setMode(const creator::Event& event);
+    // The end of every evaluation: a sticking-wilds bonus whose spins are used up ends, and a
+    // moving-wilds bonus takes its step decision.
+    void evaluationFinished();
+    // A free spin of a moving-wilds bonus starts: every wild in the window becomes held.
+    void holdWindowWilds();
+    // The theme: "playBgMusic" and "stopBgMusic".
+    void playBgMusic();
+    void stopBgMusic();
+
+    // The feature's winnings not yet paid (what a close of the game must credit).
+    [[nodiscard]] double unpaidWin() const;
+    // Pays what the feature holds back (the program is closing).
+    void creditUnpaid();
+
+    [[nodiscard]] ScatterPickGame* scatterPick() { return pick_.get(); }
+    [[nodiscard]] bool moving() const { return stepping_ > 0; }
+    // One frame of the moving wilds' step (the scene's frame listener calls it).
+    void frameStep();
+
+    std::optional<int> bgMusic;  // the channel of the playing theme or feature music
+
+private:
+    void won(const std::string& type, int amount);
+    void ended(const std::string& was, double win);
+    void startMovingWilds(int bonusSymbols);
+    void stepDecision();
+    void stepDone();
+    void startScatterPick(int scatters);
+    void block();
+    void unblock();
+    void fadeBonusBackground(float alpha, double delayMs);
+
+    SlotScene& scene_;
+    std::unique_ptr<ScatterPickGame> pick_;
+    qe::Handle<qe::DisplayObject> blocker_;         // moving wilds: between a spin and its step
+    qe::Handle<qe::DisplayObject> scatterBlocker_;  // from a scatter win to its pick game
+    double stepping_ = 0;                           // points still to move in a step; 0 when none
+    bool bonusEndsAfterScatter_ = false;
+    bool paidOut_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace game::slot
