@@ -11,7 +11,7 @@ PACKAGES=(
   libespeak-ng-dev espeak-ng libpng-dev libjpeg62-turbo-dev
   fonts-league-spartan fonts-lobster fonts-dejavu-core fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
-  wrk nginx-light xvfb python3
+  wrk nginx-light xvfb python3 curl iproute2
   dpkg-dev desktop-file-utils appstream systemd
   clang libclang-rt-14-dev
 )

@@ -64,12 +64,12 @@ struct ByteRange {
 std::optional<ByteRange> parseRange(std::string_view header, std::uint64_t size) {
   header = trim(header);
   if (header.substr(0, 6) != "bytes=") return std::nullopt;
-  const std::string_view spec = trim(header.substr(6));
-  if (spec.find(',') != std::string_view::npos) return std::nullopt;  // several: whole file
-  const auto dash = spec.find('-');
+  const std::string_view range = trim(header.substr(6));
+  if (range.find(',') != std::string_view::npos) return std::nullopt;  // several: whole file
+  const auto dash = range.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
-  const auto first = parseNumber(trim(spec.substr(0, dash)));
-  const auto last = parseNumber(trim(spec.substr(dash + 1)));
+  const auto first = parseNumber(trim(range.substr(0, dash)));
+  const auto last = parseNumber(trim(range.substr(dash + 1)));
   if (!first && !last) return std::nullopt;
   if (!first) {  // the last N bytes
     if (*last == 0 || size == 0) return ByteRange{0, 0};
