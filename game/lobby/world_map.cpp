@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/display/factory.h"
+#include "game/core/anim/firefly.h"
 #include "game/lobby/map_pictures.h"
 
 namespace game::lobby {
@@ -66,41 +67,18 @@ void WorldMap::addFirefly() {
     fly->x = static_cast<float>(uniform(rng_, -100, world_.bg.fileWidth));
     fly->y = static_cast<float>(uniform(rng_, 0, 320));
     fly->alpha = 0;
-    auto duration = [this] { return static_cast<double>(whole(rng_, 3000, 5000)); };
-    auto offset = [this] { return static_cast<float>(whole(rng_, -70, 70)); };
     auto left = std::make_shared<int>(2);  // both chains must end before the firefly goes
     auto finished = [left](qe::DisplayObject* o) {
         if (--*left == 0) o->removeSelf();
     };
+    animations::FireflyLegs legs = animations::fireflyLegs(rng_, fly->x, fly->y);
+    legs.glowOut.onComplete = finished;
+    legs.driftB.onComplete = finished;
+    legs.glowIn.onComplete = [this, next = legs.glowOut](qe::DisplayObject* o) mutable { animator_.to(o, std::move(next)); };
+    legs.driftA.onComplete = [this, next = legs.driftB](qe::DisplayObject* o) mutable { animator_.to(o, std::move(next)); };
 
-    qe::TweenParams glowIn;
-    glowIn.alpha = static_cast<float>(whole(rng_, 3, 10) / 10.0);
-    glowIn.x = fly->x + offset();
-    glowIn.durationMs = duration();
-    glowIn.easing = qe::easing::inOutQuad;
-    qe::TweenParams glowOut;
-    glowOut.alpha = 0;
-    glowOut.x = *glowIn.x + offset();
-    glowOut.durationMs = duration();
-    glowOut.easing = qe::easing::inOutQuad;
-    glowOut.onComplete = finished;
-    glowIn.onComplete = [this, glowOut](qe::DisplayObject* o) mutable { animator_.to(o, std::move(glowOut)); };
-
-    qe::TweenParams driftA;
-    driftA.y = fly->y + offset();
-    driftA.rotation = static_cast<float>(whole(rng_, -180, 180));
-    driftA.durationMs = duration();
-    driftA.easing = qe::easing::inOutQuad;
-    qe::TweenParams driftB;
-    driftB.y = *driftA.y + offset();
-    driftB.rotation = static_cast<float>(whole(rng_, -180, 180));
-    driftB.durationMs = duration();
-    driftB.easing = qe::easing::inOutQuad;
-    driftB.onComplete = finished;
-    driftA.onComplete = [this, driftB](qe::DisplayObject* o) mutable { animator_.to(o, std::move(driftB)); };
-
-    animator_.to(fly, std::move(glowIn));
-    animator_.to(fly, std::move(driftA));
+    animator_.to(fly, std::move(legs.glowIn));
+    animator_.to(fly, std::move(legs.driftA));
 }
 
 void WorldMap::buildRow() {

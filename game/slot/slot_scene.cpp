@@ -292,34 +292,30 @@ qe::Group* SlotScene::celebrate(const std::string& kind, const Celebrate& what) 
 
 void SlotScene::afterCelebrations(std::function<void()> fn) {
     if (!hasSpecWinGroup) return fn();
-    auto w = std::make_shared<Wait>();
-    w->event = "animationComplete";
-    w->gone = [this] {
-        return std::none_of(specWinGroups.begin(), specWinGroups.end(), [](const auto& h) { return h.valid(); });
-    };
-    w->fn = std::move(fn);
-    waits_.push_back(w);
-    w->listener = context.bus.addRuntimeListener(w->event, [this, w](creator::Event&) {
-        if (w->done) return;
-        w->done = true;
-        context.bus.removeRuntimeListener(w->event, w->listener);
-        w->listener = 0;
-        auto then = std::move(w->fn);
-        then();
-    });
-    watchWaits();
+    waitFor("animationComplete",
+            [this] {
+                return std::none_of(specWinGroups.begin(), specWinGroups.end(),
+                                    [](const auto& h) { return h.valid(); });
+            },
+            std::move(fn));
 }
 
 void SlotScene::afterBonusWindow(std::function<void()> fn) {
-    auto w = std::make_shared<Wait>();
-    w->event = "bonusWindowShowed";
     // Gone: a window was open since the wait began and none is open now.
     auto sawOpen = std::make_shared<bool>(showBonusWindow::openWindows(context) > 0);
-    w->gone = [this, sawOpen] {
-        const bool open = showBonusWindow::openWindows(context) > 0;
-        *sawOpen = *sawOpen || open;
-        return *sawOpen && !open;
-    };
+    waitFor("bonusWindowShowed",
+            [this, sawOpen] {
+                const bool open = showBonusWindow::openWindows(context) > 0;
+                *sawOpen = *sawOpen || open;
+                return *sawOpen && !open;
+            },
+            std::move(fn));
+}
+
+void SlotScene::waitFor(std::string event, std::function<bool()> gone, std::function<void()> fn) {
+    auto w = std::make_shared<Wait>();
+    w->event = std::move(event);
+    w->gone = std::move(gone);
     w->fn = std::move(fn);
     waits_.push_back(w);
     w->listener = context.bus.addRuntimeListener(w->event, [this, w](creator::Event&) {

@@ -189,6 +189,8 @@ private:
     void removeListeners();
 
     struct Wait;
+    // Runs `fn` once, on `event` or when `gone` says the thing waited for went without it.
+    void waitFor(std::string event, std::function<bool()> gone, std::function<void()> fn);
     void watchWaits();
 
     std::unique_ptr<Reels> reels_;

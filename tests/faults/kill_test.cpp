@@ -67,10 +67,19 @@ TEST(KillTest, SavesSurviveSigkillWhileSpinning) {
     for (int k = 0; k < kills; ++k) {
         const pid_t pid = startGame(dir.path(), server.url(),
                                     {"--slot", city, "--seed", std::to_string(k + 1), "--run-ms", "100000000",
-                                     "--key", "1200:space:99000000"});
+                                     "--key", "1200:space:99000000",
+                                     // A level whose rubies a killed run had saved is raised when the
+                                     // machine opens: Enter continues from its window, and Space is
+                                     // held again (nothing changes for a run without the window).
+                                     "--key", "2500:enter", "--key", "2600:space:99000000"});
         ASSERT_GT(pid, 0);
         // Once the reels turn (the first stake is saved by then), a random moment later.
-        ASSERT_TRUE(waitForSpin(dir.path() / "events.jsonl")) << "kill " << k << ": the game never spun";
+        if (!waitForSpin(dir.path() / "events.jsonl")) {
+            ::kill(pid, SIGKILL);
+            const GameRun stuck = finishGame(pid, dir.path());
+            FAIL() << "kill " << k << ": the game never spun\n" << stuck.err << "\nevents:\n"
+                   << fileBytes(dir.path() / "events.jsonl");
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
         ::kill(pid, SIGKILL);
         const GameRun run = finishGame(pid, dir.path());

@@ -29,16 +29,6 @@ class AppInfoCacheTest : public ServerTest {
     std::filesystem::last_write_time(content_ / "app_info.json", old + std::chrono::seconds(++bump_));
   }
 
-  // Polls (bounded, 10 s) until pred holds.
-  template <class Pred>
-  bool eventually(Pred pred) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (pred()) return true;
-      std::this_thread::yield();
-    }
-    return pred();
-  }
 
   int bump_ = 0;
 };

@@ -16,16 +16,6 @@
 namespace servertest {
 namespace {
 
-// Polls (bounded, 10 s) until pred holds.
-template <class Pred>
-bool eventually(Pred pred) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (pred()) return true;
-        std::this_thread::yield();
-    }
-    return pred();
-}
 
 // The samples of a Prometheus text page, "name{labels}" to value; fails the test on a line
 // that isn't a comment, a blank or "name{labels} value".

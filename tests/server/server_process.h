@@ -1,10 +1,12 @@
 #pragma once
 // Runs the real quellaro-server on a free loopback port with a temporary content folder.
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,5 +53,16 @@ protected:
 };
 
 inline constexpr const char* kScript = "/slots/slotscript_102.php";
+
+// Polls (bounded, 10 s) until pred holds.
+template <class Pred>
+bool eventually(Pred pred) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (pred()) return true;
+        std::this_thread::yield();
+    }
+    return pred();
+}
 
 }  // namespace servertest

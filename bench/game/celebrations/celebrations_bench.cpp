@@ -134,51 +134,31 @@ struct Machine {
     }
 };
 
-void BM_EpicWinFrame(benchmark::State& state) {
+// Frames of a show, started again (outside the timing) once `restartAfterMs` of it have passed,
+// so every measured frame is at the show's busiest.
+void showFrames(benchmark::State& state, void (Machine::*start)(), double restartAfterMs) {
     Machine m;
-    m.startShow();
+    (m.*start)();
     for (auto _ : state) {
-        if (m.app->clock().nowMs() - m.showStart > kShowerEndMs) {
+        if (m.app->clock().nowMs() - m.showStart > restartAfterMs) {
             state.PauseTiming();
-            m.startShow();
+            (m.*start)();
             state.ResumeTiming();
         }
         m.app->advance(qe::App::kStepMs);
         m.app->drawFrame();
     }
 }
+
+void BM_EpicWinFrame(benchmark::State& state) { showFrames(state, &Machine::startShow, kShowerEndMs); }
 BENCHMARK(BM_EpicWinFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_BonusWindowFullestRainFrame(benchmark::State& state) {
-    Machine m;
-    m.startBonusWindow();
-    for (auto _ : state) {
-        // The window closes 5 s after it opened; the rain is at its fullest from 1.6 s.
-        if (m.app->clock().nowMs() - m.showStart > 4900) {
-            state.PauseTiming();
-            m.startBonusWindow();
-            state.ResumeTiming();
-        }
-        m.app->advance(qe::App::kStepMs);
-        m.app->drawFrame();
-    }
-}
+// The window closes 5 s after it opened; the rain is at its fullest from 1.6 s.
+void BM_BonusWindowFullestRainFrame(benchmark::State& state) { showFrames(state, &Machine::startBonusWindow, 4900); }
 BENCHMARK(BM_BonusWindowFullestRainFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_BonusIntroFullestRainFrame(benchmark::State& state) {
-    Machine m;
-    m.startBonusIntro();
-    for (auto _ : state) {
-        // Without a tap the intro rains on; restart now and then so the timings stay comparable.
-        if (m.app->clock().nowMs() - m.showStart > 12000) {
-            state.PauseTiming();
-            m.startBonusIntro();
-            state.ResumeTiming();
-        }
-        m.app->advance(qe::App::kStepMs);
-        m.app->drawFrame();
-    }
-}
+// Without a tap the intro rains on; restart now and then so the timings stay comparable.
+void BM_BonusIntroFullestRainFrame(benchmark::State& state) { showFrames(state, &Machine::startBonusIntro, 12000); }
 BENCHMARK(BM_BonusIntroFullestRainFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same screen with no show, for comparison.

@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/display/factory.h"
+#include "game/core/anim/firefly.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/context/context.h"
 #include "game/core/ui/display_ops.h"
@@ -246,29 +247,7 @@ void WheelGame::addFirefly() {
         if (--*pending == 0)
             if (qe::DisplayObject* o = handle.get()) o->removeSelf();
     };
-    const auto legMs = [&] { return static_cast<double>(uniform(rng, 3000, 5000)); };
-    const auto offset = [&] { return static_cast<float>(uniform(rng, -70, 70)); };
-
-    qe::TweenParams in;
-    in.alpha = static_cast<float>(uniform(rng, 3, 10)) / 10;
-    in.x = fly->x + offset();
-    in.durationMs = legMs();
-    in.easing = qe::easing::inOutQuad;
-    qe::TweenParams out;
-    out.alpha = 0;
-    out.x = *in.x + offset();
-    out.durationMs = legMs();
-    out.easing = qe::easing::inOutQuad;
-    qe::TweenParams drift1;
-    drift1.y = fly->y + offset();
-    drift1.rotation = static_cast<float>(uniform(rng, -180, 180));
-    drift1.durationMs = legMs();
-    drift1.easing = qe::easing::inOutQuad;
-    qe::TweenParams drift2;
-    drift2.y = *drift1.y + offset();
-    drift2.rotation = static_cast<float>(uniform(rng, -180, 180));
-    drift2.durationMs = legMs();
-    drift2.easing = qe::easing::inOutQuad;
+    animations::FireflyLegs legs = animations::fireflyLegs(rng, fly->x, fly->y);
 
     auto chain = [this, handle, done](qe::TweenParams first, qe::TweenParams second) {
         flyTweens_.push_back(tween(handle.get(), std::move(first), [this, handle, done, second] {
@@ -276,8 +255,8 @@ void WheelGame::addFirefly() {
             flyTweens_.push_back(tween(handle.get(), second, done));
         }));
     };
-    chain(std::move(in), std::move(out));
-    chain(std::move(drift1), std::move(drift2));
+    chain(std::move(legs.glowIn), std::move(legs.glowOut));
+    chain(std::move(legs.driftA), std::move(legs.driftB));
     // Keep only the motions still running.
     std::erase_if(flyTweens_, [](const transitions::TransitionRef& t) { return !t || t->_transitionHasCompleted; });
 }

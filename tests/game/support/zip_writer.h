@@ -1,11 +1,13 @@
 #pragma once
 // Writes real zips for tests: packages as the server hands them out, built from (name, bytes)
 // entries. Names ending in "/" are folders; a later entry of the same name replaces the earlier.
+// Also copies named entries out of a built package, as the loading scene leaves them.
 #include <zip.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -35,6 +37,33 @@ using ZipEntries = std::vector<std::pair<std::string, std::string>>;
         if (src && zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) zip_source_free(src);
     }
     return zip_close(z) == 0;
+}
+
+// Copies the entries `names` of the zip `file` into `folder` (made if needed); false when the zip
+// or one of the entries can't be read.
+[[nodiscard]] inline bool extractZipEntries(const std::filesystem::path& file, const std::vector<std::string>& names,
+                                            const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    int err = 0;
+    zip_t* z = zip_open(file.c_str(), ZIP_RDONLY, &err);
+    if (!z) return false;
+    bool ok = true;
+    for (const std::string& name : names) {
+        zip_stat_t st;
+        zip_file_t* f = zip_stat(z, name.c_str(), 0, &st) == 0 ? zip_fopen(z, name.c_str(), 0) : nullptr;
+        if (!f) {
+            ok = false;
+            break;
+        }
+        std::vector<char> bytes(st.size);
+        ok = zip_fread(f, bytes.data(), st.size) == static_cast<zip_int64_t>(st.size);
+        zip_fclose(f);
+        if (!ok) break;
+        std::ofstream(folder / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    zip_close(z);
+    return ok;
 }
 
 }  // namespace game::test

@@ -3,7 +3,6 @@
 // pictures and sounds of the built content, the Paris machine's card back unpacked into a
 // private temporary folder, a seeded generator, and a record of the gamble's events.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +22,7 @@
 #include "game/core/bus/event_bus.h"
 #include "game/core/context/context.h"
 #include "tests/game/support/headless_game.h"
+#include "tests/game/support/zip_writer.h"
 
 namespace game::test {
 
@@ -75,21 +75,8 @@ struct GambleFixture : ::testing::Test {
 
     // The machine's card back from its built package, as the loading scene leaves it.
     static void unpackCardBack(const std::filesystem::path& folder) {
-        std::filesystem::create_directories(folder);
-        int err = 0;
-        zip_t* z = zip_open(QUELLARO_TEST_SLOTS_DIR "/Paris.zip", ZIP_RDONLY, &err);
-        ASSERT_NE(z, nullptr);
-        for (const char* name : {"gamble_button.png", "gamble_button@2x.png"}) {
-            zip_stat_t st;
-            ASSERT_EQ(zip_stat(z, name, 0, &st), 0) << name;
-            std::vector<char> bytes(st.size);
-            zip_file_t* f = zip_fopen(z, name, 0);
-            ASSERT_NE(f, nullptr);
-            ASSERT_EQ(zip_fread(f, bytes.data(), st.size), static_cast<zip_int64_t>(st.size));
-            zip_fclose(f);
-            std::ofstream(folder / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        }
-        zip_close(z);
+        ASSERT_TRUE(extractZipEntries(QUELLARO_TEST_SLOTS_DIR "/Paris.zip", {"gamble_button.png", "gamble_button@2x.png"},
+                                      folder));
     }
 
     [[nodiscard]] Context& ctx() const { return *game.context; }

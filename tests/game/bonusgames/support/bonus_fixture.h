@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "engine/app/app.h"
 #include "engine/core/log.h"
@@ -27,6 +26,7 @@
 #include "game/core/context/context.h"
 #include "game/slot_rules/bonus_table.h"
 #include "tests/game/support/headless_game.h"
+#include "tests/game/support/zip_writer.h"
 
 namespace game::test {
 
@@ -126,21 +126,7 @@ struct BonusFixture : ::testing::Test {
     void unpack(const std::string& city, const std::string& slotPath, const std::vector<std::string>& names) {
         const std::filesystem::path folder = dir / "temp" / slotPath;
         std::filesystem::create_directories(folder / "pics");
-        int err = 0;
-        zip_t* z = zip_open((std::string(QUELLARO_TEST_SLOTS_DIR) + "/" + city + ".zip").c_str(), ZIP_RDONLY, &err);
-        ASSERT_NE(z, nullptr) << city;
-        for (const std::string& name : names) {
-            zip_stat_t st;
-            ASSERT_EQ(zip_stat(z, name.c_str(), 0, &st), 0) << name;
-            std::vector<char> bytes(st.size);
-            zip_file_t* f = zip_fopen(z, name.c_str(), 0);
-            ASSERT_NE(f, nullptr);
-            ASSERT_EQ(zip_fread(f, bytes.data(), st.size), static_cast<zip_int64_t>(st.size));
-            zip_fclose(f);
-            std::ofstream(folder / name, std::ios::binary)
-                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        }
-        zip_close(z);
+        ASSERT_TRUE(extractZipEntries(std::string(QUELLARO_TEST_SLOTS_DIR) + "/" + city + ".zip", names, folder)) << city;
     }
 };
 

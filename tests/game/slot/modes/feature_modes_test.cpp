@@ -46,6 +46,14 @@ protected:
     void clearScripts() {
         for (int c = 1; c <= 5; ++c) scriptColumn(c, {});
     }
+    // One spin that lands three of `symbol` on columns 1, 3 and 5 (top, middle, bottom row).
+    void spinThree(int symbol) {
+        scriptColumn(1, {symbol, 0, 0});
+        scriptColumn(3, {0, symbol, 0});
+        scriptColumn(5, {0, 0, symbol});
+        spin();
+        clearScripts();
+    }
     [[nodiscard]] int count(const std::string& name) const {
         int n = 0;
         for (const auto& e : events)
@@ -171,11 +179,7 @@ TEST_F(FeatureModesTest, MovingWildsStepDownAndEndWhenNoneIsLeft) {
 TEST_F(FeatureModesTest, ScatterPickByKeyboardPaysItsPicksAndRestoresTheCells) {
     ASSERT_TRUE(openScene());
     const int scatter = position("scatter");
-    scriptColumn(1, {scatter, 0, 0});
-    scriptColumn(3, {0, scatter, 0});
-    scriptColumn(5, {0, 0, scatter});
-    spin();
-    clearScripts();
+    spinThree(scatter);
     ASSERT_TRUE(scene->gVariables.mode.is(Mode::Scatter));
     const double coins = ctx().wallet.coins();
     const double spinWin = scene->gVariables.winAmount;
@@ -264,11 +268,7 @@ TEST_F(FeatureModesTest, AMissingBonusGameEndsTheBonusWithNothingAndNoGamble) {
     definition["modes"]["bonusTable"]["values"] = {2, 3, 5};
     ASSERT_TRUE(openScene());
     const int bonus = position("bonus");
-    scriptColumn(1, {bonus, 0, 0});
-    scriptColumn(3, {0, bonus, 0});
-    scriptColumn(5, {0, 0, bonus});
-    spin();
-    clearScripts();
+    spinThree(bonus);
     startIntro();
     advance(10000);
     EXPECT_TRUE(scene->gVariables.mode.isRegular());
@@ -281,11 +281,7 @@ TEST_F(FeatureModesTest, AMissingBonusGameEndsTheBonusWithNothingAndNoGamble) {
 TEST_F(FeatureModesTest, ClosingDuringAFeatureOrAFlightCreditsWhatWasWon) {
     ASSERT_TRUE(openScene());
     const int bonus = position("bonus");
-    scriptColumn(1, {bonus, 0, 0});
-    scriptColumn(3, {0, bonus, 0});
-    scriptColumn(5, {0, 0, bonus});
-    spin();
-    clearScripts();
+    spinThree(bonus);
     scene->gVariables.winAmount = 120;  // what the feature has won so far
     // A spin starts, its rubies are in the air, and the program closes.
     const double rubies = ctx().wallet.rubies();
@@ -304,11 +300,7 @@ TEST_F(FeatureModesTest, ClosingDuringAFeatureOrAFlightCreditsWhatWasWon) {
 TEST_F(FeatureModesTest, AWaitForACelebrationThatWasTakenAwayStillComesBack) {
     ASSERT_TRUE(openScene());
     const int scatter = position("scatter");
-    scriptColumn(1, {scatter, 0, 0});
-    scriptColumn(3, {0, scatter, 0});
-    scriptColumn(5, {0, 0, scatter});
-    spin();
-    clearScripts();
+    spinThree(scatter);
     ASSERT_TRUE(scene->hasSpecWinGroup);
     // Something takes the scatter show off the screen before it ends.
     for (auto& h : scene->specWinGroups)
@@ -348,11 +340,7 @@ TEST_F(FeatureModesTest, RubiesFlyOnEverySpinAndTwoLevelsFromOneCredit) {
 TEST_F(FeatureModesTest, ALevelReachedDuringABonusWaitsForTheFeatureFinishedWindow) {
     ASSERT_TRUE(openScene());
     const int bonus = position("bonus");
-    scriptColumn(1, {bonus, 0, 0});
-    scriptColumn(3, {0, bonus, 0});
-    scriptColumn(5, {0, 0, bonus});
-    spin();
-    clearScripts();
+    spinThree(bonus);
     startIntro();
     ASSERT_TRUE(scene->gVariables.mode.is(Mode::Bonus));
     auto& g = globals();
