@@ -160,6 +160,8 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
         shade->alpha = static_cast<float>(s.alpha);
     }
     controls::attach(*this);
+    // Each entry into a machine counts towards the rate prompt.
+    if (context.checkHasRated) context.checkHasRated();
 }
 
 void SlotScene::show(const qe::SceneParams&) {}

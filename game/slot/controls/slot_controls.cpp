@@ -194,6 +194,10 @@ specWin::SpinButtonRef Controls::celebrationSpinButton() {
 
 void attach(SlotScene& scene) {
     auto controls = std::make_shared<Controls>(scene);
+    // The coin box and the out-of-coins window's "shop" open the game's one coin store.
+    controls->openCoinStore = [&context = scene.context] {
+        if (context.openCoinStore) context.openCoinStore();
+    };
     scene.controlsState = controls;
 }
 
