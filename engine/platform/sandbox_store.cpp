@@ -22,7 +22,8 @@ std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& path, co
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kMaxFileBytes) {
-        log::warn(std::string("sandbox store: ") + what + " \"" + path.string() + "\" is too large or unreadable; ignored");
+        log::warn(std::string("sandbox store: ") + what + " \"" + path.string() +
+                  "\" is too large or unreadable; ignored");
         return std::nullopt;
     }
     std::optional<std::string> text = readFile(path);
@@ -62,12 +63,15 @@ void SandboxStore::loadPrices() {
     std::optional<nlohmann::json> j = readJsonFile(options_.pricesFile, "prices file");
     if (!j) {
         if (!fileExists(options_.pricesFile))
-            log::warn("sandbox store: prices file \"" + options_.pricesFile.string() + "\" is missing; test prices used");
+            log::warn("sandbox store: prices file \"" + options_.pricesFile.string() +
+                      "\" is missing; test prices used");
         return;
     }
     for (auto& [id, price] : j->items()) {
         if (price.is_string()) prices_[id] = price.get<std::string>();
-        else log::warn("sandbox store: price of \"" + id + "\" in \"" + options_.pricesFile.string() + "\" is not a text; ignored");
+        else
+            log::warn("sandbox store: price of \"" + id + "\" in \"" + options_.pricesFile.string() +
+                      "\" is not a text; ignored");
     }
 }
 
@@ -80,7 +84,8 @@ void SandboxStore::loadState() {
     unfinished_.clear();
     std::optional<nlohmann::json> j = readJsonFile(folder_ / kStateFile, "state file");
     if (!j) return;
-    if (j->contains("sequence") && (*j)["sequence"].is_number_unsigned()) sequence_ = (*j)["sequence"].get<std::uint64_t>();
+    if (j->contains("sequence") && (*j)["sequence"].is_number_unsigned())
+        sequence_ = (*j)["sequence"].get<std::uint64_t>();
     if (!j->contains("unfinished") || !(*j)["unfinished"].is_array()) return;
     for (const nlohmann::json& t : (*j)["unfinished"]) {
         if (!t.is_object() || !t.contains("identifier") || !t["identifier"].is_string() || !t.contains("product") ||
@@ -107,11 +112,12 @@ void SandboxStore::saveState() const {
 void SandboxStore::later(std::function<void()> work) {
     std::weak_ptr<bool> alive = alive_;
     auto handle = std::make_shared<TimerHandle>();
-    *handle = timers_.performWithDelay(options_.answerDelayMs, [this, alive, handle, work = std::move(work)](const TimerEvent&) {
-        if (alive.expired()) return;
-        std::erase(pendingTimers_, *handle);
-        work();
-    });
+    *handle = timers_.performWithDelay(options_.answerDelayMs,
+                                       [this, alive, handle, work = std::move(work)](const TimerEvent&) {
+                                           if (alive.expired()) return;
+                                           std::erase(pendingTimers_, *handle);
+                                           work();
+                                       });
     pendingTimers_.push_back(*handle);
 }
 
@@ -126,7 +132,8 @@ void SandboxStore::init(TransactionListener listener) {
 
 void SandboxStore::loadProducts(const std::vector<std::string>& productIdentifiers, ProductsAnswer answer) {
     std::vector<StoreProduct> products;
-    const std::vector<std::string>& order = options_.knownProducts.empty() ? productIdentifiers : options_.knownProducts;
+    const std::vector<std::string>& order =
+        options_.knownProducts.empty() ? productIdentifiers : options_.knownProducts;
     for (const std::string& id : order) {
         if (std::find(productIdentifiers.begin(), productIdentifiers.end(), id) == productIdentifiers.end()) continue;
         products.push_back({id, priceOf(id)});
@@ -153,9 +160,9 @@ std::string SandboxStore::newIdentifier() {
 }
 
 void SandboxStore::purchase(const PurchaseRequest& request) {
-    const bool known = options_.knownProducts.empty() ||
-                       std::find(options_.knownProducts.begin(), options_.knownProducts.end(),
-                                 request.productIdentifier) != options_.knownProducts.end();
+    const bool known =
+        options_.knownProducts.empty() || std::find(options_.knownProducts.begin(), options_.knownProducts.end(),
+                                                    request.productIdentifier) != options_.knownProducts.end();
     if (!known) {
         log::warn("sandbox store: product \"" + request.productIdentifier + "\" is not on sale; the purchase failed");
         report({newIdentifier(), request.productIdentifier, "failed"});

@@ -8,8 +8,8 @@
 //
 // Transactions confirmed but not yet finished are kept in a file in the given folder and are
 // reported again by the next init(), as a real store repeats them after a crash.
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,8 +26,8 @@ class Dialogs;
 
 struct SandboxStoreOptions {
     std::filesystem::path pricesFile;  // empty or missing: the built-in prices
-    bool failPurchases = false;        // a confirmed purchase reports "failed"
-    double answerDelayMs = 0;          // before the products' answer and each transaction
+    bool failPurchases = false;  // a confirmed purchase reports "failed"
+    double answerDelayMs = 0;  // before the products' answer and each transaction
     // Products the sandbox knows, in this order; empty: every product asked for.
     std::vector<std::string> knownProducts;
 };

@@ -15,9 +15,9 @@ struct StoreProduct {
 };
 
 struct StoreTransaction {
-    std::string identifier;         // unique per transaction, kept across runs
+    std::string identifier;  // unique per transaction, kept across runs
     std::string productIdentifier;  // the product bought
-    std::string state;              // "purchased", "cancelled", "failed" or another store state
+    std::string state;  // "purchased", "cancelled", "failed" or another store state
 };
 
 // What the store shows the player for a purchase. A real store takes the title from its own

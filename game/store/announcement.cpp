@@ -24,7 +24,8 @@ bool isDue(const appinfo::Announcement& entry, double last_alert) {
 }
 
 std::string imageFault(const appinfo::ImageRef& image) {
-    if (!appinfo::safeName(image.fileName)) return "its image name \"" + image.fileName.substr(0, 60) + "\" is not a file name";
+    if (!appinfo::safeName(image.fileName))
+        return "its image name \"" + image.fileName.substr(0, 60) + "\" is not a file name";
     auto side = [](double v) { return std::isfinite(v) && v > 0 && v <= kMaxSidePoints; };
     if (!side(image.fileWidth) || !side(image.fileHeight))
         return "its image is declared " + std::to_string(image.fileWidth) + " x " + std::to_string(image.fileHeight) +
@@ -76,7 +77,8 @@ void Announcer::checkAlert(const appinfo::Announcement& entry) {
 void Announcer::downloaded(const qe::HttpEvent& event) {
     if (event.isError || event.status < 200 || event.status >= 300) {
         qe::log::warn("alert: the announcement image \"" + entry_.alert_image.fileName + "\" didn't download (" +
-                      (event.isError ? event.errorMessage : "status " + std::to_string(event.status)) + "); nothing is shown");
+                      (event.isError ? event.errorMessage : "status " + std::to_string(event.status)) +
+                      "); nothing is shown");
         deleteFile();
         return;
     }
@@ -86,7 +88,8 @@ void Announcer::downloaded(const qe::HttpEvent& event) {
 void Announcer::build() {
     qe::SharedSurface picture = qe::loadSurface(path_);
     if (!picture) {
-        qe::log::warn("alert: the announcement image \"" + entry_.alert_image.fileName + "\" is not a picture; nothing is shown");
+        qe::log::warn("alert: the announcement image \"" + entry_.alert_image.fileName +
+                      "\" is not a picture; nothing is shown");
         deleteFile();
         return;
     }
@@ -148,7 +151,8 @@ void Announcer::closeOverlay(bool onImage) {
         if (openableLink(entry_.link)) {
             if (openUrl_) openUrl_(entry_.link);
         } else {
-            qe::log::warn("alert: the announcement's link \"" + entry_.link.substr(0, 80) + "\" is not an http(s) address; not opened");
+            qe::log::warn("alert: the announcement's link \"" + entry_.link.substr(0, 80) +
+                          "\" is not an http(s) address; not opened");
         }
     }
     context_.sounds.playSound("button");

@@ -65,8 +65,8 @@ void Iap::pricesAnswered(const std::vector<qe::StoreProduct>& products) {
     for (const qe::StoreProduct& p : products) {
         std::string price = p.localizedPrice;
         if (!usablePrice(price)) {
-            qe::log::warn("iap: the store's price of \"" + p.productIdentifier + "\" (" +
-                          std::to_string(price.size()) + " bytes) is empty, too long or not text; the placeholder is shown");
+            qe::log::warn("iap: the store's price of \"" + p.productIdentifier + "\" (" + std::to_string(price.size()) +
+                          " bytes) is empty, too long or not text; the placeholder is shown");
             price = kPlaceholders[std::min(i, kPlaceholders.size() - 1)];
         }
         localizedPrices_.insert(localizedPrices_.begin() + static_cast<std::ptrdiff_t>(i), price);
@@ -128,19 +128,22 @@ bool Iap::pay(const qe::StoreTransaction& transaction) {
                          [&](const qe::StoreTransaction& w) { return w.identifier == transaction.identifier; }))
             waiting_.push_back(transaction);
         if (!retry_ || !context_.services.timers.isActive(retry_))
-            retry_ = context_.services.timers.performWithDelay(kRetryMs, [this](const qe::TimerEvent&) { retryWaiting(); }, 0);
+            retry_ = context_.services.timers.performWithDelay(
+                kRetryMs, [this](const qe::TimerEvent&) { retryWaiting(); }, 0);
         qe::log::info("iap: transaction \"" + transaction.identifier + "\" waits for the app info to be paid");
         return false;
     }
     paid.push_back(transaction.identifier);
-    if (paid.size() > kKeptTransactions) paid.erase(paid.begin(), paid.end() - static_cast<std::ptrdiff_t>(kKeptTransactions));
+    if (paid.size() > kKeptTransactions)
+        paid.erase(paid.begin(), paid.end() - static_cast<std::ptrdiff_t>(kKeptTransactions));
     // The id and the coins are saved in one write.
     if (!context_.wallet.addCoins(wallet::Reason::Purchase, *total)) {
         qe::log::error("iap: transaction \"" + transaction.identifier +
                        "\" is paid but the player file wasn't saved; the store keeps it for the next start");
         return false;
     }
-    qe::log::info("iap: transaction \"" + transaction.identifier + "\" paid " + creator::indentString(*total) + " coins");
+    qe::log::info("iap: transaction \"" + transaction.identifier + "\" paid " + creator::indentString(*total) +
+                  " coins");
     return true;
 }
 

@@ -31,7 +31,7 @@ inline constexpr std::array<const char*, kPackages> kProductIds = {
 };
 // Shown until the store answers (and always on Amazon).
 inline constexpr std::array<const char*, kPackages> kPlaceholders = {"$99.99", "$49.99", "$19.99",
-                                                                    "$9.99",  "$4.99",  "$1.99"};
+                                                                     "$9.99",  "$4.99",  "$1.99"};
 // How many transaction ids the player record keeps: far more than a store ever repeats.
 inline constexpr std::size_t kKeptTransactions = 200;
 

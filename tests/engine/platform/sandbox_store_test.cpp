@@ -1,10 +1,10 @@
 #include "engine/platform/sandbox_store.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/dialog/dialogs.h"
 #include "engine/display/group.h"

@@ -26,9 +26,7 @@ json savedPlayer(const fs::path& docs) {
     return json::parse(codec::decodeSaveText(text), nullptr, false);
 }
 
-json sandboxState(const fs::path& docs) {
-    return json::parse(fileBytes(docs / "sandbox_store.json"), nullptr, false);
-}
+json sandboxState(const fs::path& docs) { return json::parse(fileBytes(docs / "sandbox_store.json"), nullptr, false); }
 
 bool holdsUnfinished(const fs::path& docs) {
     const json j = sandboxState(docs);
@@ -36,7 +34,7 @@ bool holdsUnfinished(const fs::path& docs) {
 }
 
 TEST(PurchaseKill, APurchaseKilledBeforeItsSaveIsCreditedOnceAtTheNextStarts) {
-    TempDir dir("purchase-kill");
+    TempDir dir;
     ServerProcess server(QUELLARO_CONTENT_DIR, dir.path() / "tokens.sqlite");
     ASSERT_TRUE(server.started());
     const auto machines = machinesOf(QUELLARO_CONTENT_DIR);
@@ -49,8 +47,8 @@ TEST(PurchaseKill, APurchaseKilledBeforeItsSaveIsCreditedOnceAtTheNextStarts) {
     // The coin box (bottom bar, headless: no bleed), Enter buys package 6 (500.000 coins and
     // 60 % in the built content), Enter confirms.
     const pid_t pid = startGame(dir.path(), server.url(),
-                                {"--settings", slow.string(), "--slot", machines.front(), "--run-ms", "1200000", "--tap",
-                                 "3000:97,297", "--key", "3600:enter", "--key", "4200:enter"});
+                                {"--settings", slow.string(), "--slot", machines.front(), "--run-ms", "1200000",
+                                 "--tap", "3000:97,297", "--key", "3600:enter", "--key", "4200:enter"});
     ASSERT_GT(pid, 0);
     bool held = false;
     for (int i = 0; i < 6000 && !held; ++i) {
@@ -60,8 +58,7 @@ TEST(PurchaseKill, APurchaseKilledBeforeItsSaveIsCreditedOnceAtTheNextStarts) {
     ::kill(pid, SIGKILL);
     const GameRun killed = finishGame(pid, dir.path());
     ASSERT_TRUE(held) << "the purchase never reached the store\n" << killed.err;
-    ASSERT_TRUE(killed.named("coinsAmountUpdate").empty() ||
-                coinsIn(killed.named("coinsAmountUpdate").back()) <= 1000)
+    ASSERT_TRUE(killed.named("coinsAmountUpdate").empty() || coinsIn(killed.named("coinsAmountUpdate").back()) <= 1000)
         << "paid before the kill: the test is void";
     EXPECT_DOUBLE_EQ(savedPlayer(docs).value("coins", 0.0), 1000);
 

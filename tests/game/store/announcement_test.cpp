@@ -1,13 +1,14 @@
 #include "game/store/announcement.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/display/image.h"
+#include "engine/render/surface.h"
 #include "tests/game/core/boot/server_process.h"
 #include "tests/game/store/store_fixture.h"
 
@@ -40,7 +41,8 @@ struct AnnouncementTest : StoreFixture {
         run.scale = scale;
         startRun(run);
     }
-    static appinfo::Announcement entry(double id, const std::string& file = "news.png", double w = 300, double h = 200) {
+    static appinfo::Announcement entry(double id, const std::string& file = "news.png", double w = 300,
+                                       double h = 200) {
         appinfo::Announcement a;
         a.id = id;
         a.link = "https://example.org/new-world";
@@ -80,6 +82,28 @@ TEST_F(AnnouncementTest, ADueAnnouncementIsRecordedDropsInAndItsFileGoesOnceShow
     EXPECT_EQ(a.overlay(), nullptr);
 }
 
+TEST_F(AnnouncementTest, TheImageStaysOnScreenAfterItsFileIsDeletedAtBothScales) {
+    for (int scale : {1, 2}) {
+        startAt(scale);
+        globals().appInfo->alert = entry(3);
+        ctx().checkAnnouncement();
+        waitForHttp();
+        advance(900);
+        ASSERT_FALSE(fs::exists(downloaded("news.png")));
+        const fs::path shot = dir / ("announcement" + std::to_string(scale) + ".png");
+        ASSERT_TRUE(app->saveFrame(shot.string()));
+        qe::clearSurfaceCache();
+        qe::SharedSurface frame = qe::loadSurface(shot.string());
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->w, 480 * scale);
+        const qe::Color inner{160, 20, 40, 255}, border{230, 180, 20, 255};
+        EXPECT_TRUE(qe::test::near(qe::test::pixel(frame.get(), 240 * scale, 160 * scale), inner));
+        EXPECT_TRUE(qe::test::near(qe::test::pixel(frame.get(), (240 - 140) * scale, 160 * scale), border));
+        endRun();
+        std::filesystem::remove_all(dir / "documents");
+    }
+}
+
 TEST_F(AnnouncementTest, AnAnnouncementAlreadySeenShowsOnlyWhenAlwaysVisible) {
     for (bool always : {false, true}) {
         startAt();
@@ -109,10 +133,8 @@ TEST_F(AnnouncementTest, BrokenAnnouncementsShowNothingAndLeaveNoFile) {
         const char* why;
     };
     std::vector<Case> cases = {
-        {entry(6, "missing.png"), "not on the server"},
-        {entry(6, "words.png"), "not a picture"},
-        {entry(6, "news.png", 0, 200), "no width"},
-        {entry(6, "news.png", 100000, 100000), "absurd size"},
+        {entry(6, "missing.png"), "not on the server"},  {entry(6, "words.png"), "not a picture"},
+        {entry(6, "news.png", 0, 200), "no width"},      {entry(6, "news.png", 100000, 100000), "absurd size"},
         {entry(6, "../appdata.bin"), "not a file name"},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 #include "game/store/credits_store.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/display/text.h"
 #include "tests/game/store/store_fixture.h"

@@ -1,10 +1,10 @@
 #include "game/store/iap.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/game/store/store_fixture.h"
 

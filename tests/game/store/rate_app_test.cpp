@@ -1,9 +1,9 @@
 #include "game/store/rate_app.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/game/store/store_fixture.h"
 
@@ -76,8 +76,10 @@ TEST_F(RateAppTest, RatingOpensTheStorePageAndPaysTwoThousandOnceWhicheverMessag
         globals().appdata.hasRated = "f20 false 20";
         ctx().checkHasRated();
         ASSERT_TRUE(topAlert());
-        EXPECT_EQ(topAlert()->message, isAlert ? "Please help us out by rating this app on the store and receive 2000 free coins!"
-                                               : "If you find this app helpful, please help us out by rating it on the store. It would help us a lot!");
+        EXPECT_EQ(topAlert()->message,
+                  isAlert ? "Please help us out by rating this app on the store and receive 2000 free coins!"
+                          : "If you find this app helpful, please help us out by rating it on the store. It would help "
+                            "us a lot!");
         press(1);
         EXPECT_DOUBLE_EQ(globals().appdata.coins, 2800);
         EXPECT_EQ(coinEvents, std::vector<double>{2800});

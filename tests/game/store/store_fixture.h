@@ -3,11 +3,11 @@
 // reading the save files as start-up does, the sandbox store in the documents folder, and the
 // store and promotion modules over a plain scene. A test can end a run (as if the program were
 // killed: nothing is saved on the way out) and start the next one on the same folders.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/app/app.h"
 #include "engine/platform/sandbox_store.h"
@@ -35,7 +35,7 @@ struct StoreFixture : ::testing::Test {
     HeadlessGame game;
     std::unique_ptr<qe::SandboxStore> sandbox;
     std::unique_ptr<store::Promotion> promotion;
-    std::vector<std::string> opened;      // addresses given to the browser
+    std::vector<std::string> opened;  // addresses given to the browser
     std::vector<double> coinEvents;  // "str" of every "coinsAmountUpdate"
 
     [[nodiscard]] Context& ctx() const { return *game.context; }
@@ -72,16 +72,20 @@ struct StoreFixture : ::testing::Test {
         if (run.withAppInfo) c.globals.appInfo = appInfo();
         c.bus.addRuntimeListener("coinsAmountUpdate", [this](creator::Event& e) {
             const nlohmann::json& v = e.contains("str") ? e["str"] : nlohmann::json();
-            coinEvents.push_back(v.is_number() ? v.get<double>() : v.is_string() ? std::stod(v.get<std::string>()) : -1);
+            coinEvents.push_back(v.is_number()   ? v.get<double>()
+                                 : v.is_string() ? std::stod(v.get<std::string>())
+                                                 : -1);
         });
-        app->scenes().registerScene("screen", qe::SceneHandlers{[](qe::Group& view, const qe::SceneParams&) {
-                                        qe::Rect* back = view.emplace<qe::Rect>(568.f, 320.f, qe::Color{30, 60, 110, 255});
-                                        back->x = 240;
-                                        back->y = 160;
-                                    }});
+        app->scenes().registerScene(
+            "screen", qe::SceneHandlers{[](qe::Group& view, const qe::SceneParams&) {
+                qe::Rect* back = view.emplace<qe::Rect>(568.f, 320.f, qe::Color{30, 60, 110, 255});
+                back->x = 240;
+                back->y = 160;
+            }});
         app->scenes().gotoScene("screen", qe::SceneOptions{"none", 0});
         app->advance(20);
-        sandbox = std::make_unique<qe::SandboxStore>(app->dialogs(), app->timers(), dir.path() / "documents", run.store);
+        sandbox =
+            std::make_unique<qe::SandboxStore>(app->dialogs(), app->timers(), dir.path() / "documents", run.store);
         qe::App* a = app.get();
         iap::Activity activity{[a] { a->dialogs().showActivity(); }, [a] { a->dialogs().hideActivity(); }};
         promotion = std::make_unique<store::Promotion>(c, *sandbox, activity,
