@@ -96,8 +96,8 @@ void readSandboxStore(const nlohmann::json& j, const std::filesystem::path& file
     }
     if (o.contains("answerDelayMs")) {
         const nlohmann::json& d = o["answerDelayMs"];
-        if (d.is_number() && d.get<double>() >= 0 && d.get<double>() <= 600000) out.answerDelayMs = d.get<double>();
-        else qe::log::warn(at + ": setting \"answerDelayMs\" is not a number of ms from 0 to 600000; built-in value kept");
+        if (d.is_number() && d.get<double>() >= 0 && d.get<double>() <= 86400000) out.answerDelayMs = d.get<double>();
+        else qe::log::warn(at + ": setting \"answerDelayMs\" is not a number of ms from 0 to 86400000 (a day); built-in value kept");
     }
     if (o.contains("products")) {
         const nlohmann::json& list = o["products"];

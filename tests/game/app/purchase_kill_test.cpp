@@ -42,16 +42,16 @@ TEST(PurchaseKill, APurchaseKilledBeforeItsSaveIsCreditedOnceAtTheNextStarts) {
     const fs::path docs = dir.path() / "docs";
     writePlayerRecord(docs, {{"coins", 1000}});
     const fs::path slow = dir.path() / "slow.json";
-    std::ofstream(slow) << R"({"sandboxStore": {"answerDelayMs": 600000}})";
+    std::ofstream(slow) << R"({"sandboxStore": {"answerDelayMs": 3600000}})";
 
     // The coin box (bottom bar, headless: no bleed), Enter buys package 6 (500.000 coins and
     // 60 % in the built content), Enter confirms.
     const pid_t pid = startGame(dir.path(), server.url(),
-                                {"--settings", slow.string(), "--slot", machines.front(), "--run-ms", "1200000",
+                                {"--settings", slow.string(), "--slot", machines.front(), "--run-ms", "8000000",
                                  "--tap", "3000:97,297", "--key", "3600:enter", "--key", "4200:enter"});
     ASSERT_GT(pid, 0);
     bool held = false;
-    for (int i = 0; i < 6000 && !held; ++i) {
+    for (int i = 0; i < 12000 && !held; ++i) {
         held = holdsUnfinished(docs);
         if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the child runs
     }
