@@ -101,7 +101,9 @@ AlertId Dialogs::showAlert(const std::string& title, const std::string& message,
     auto messageText = std::make_unique<Text>(mo);
     const bool row = buttons.size() <= 3;
     const float buttonsHeight = row ? kButtonHeight : static_cast<float>(buttons.size()) * (kButtonHeight + 6) - 6;
-    const float h = pad + titleText->height() + 6 + messageText->height() + kPad + buttonsHeight + pad;
+    // An alert without a title starts with its message.
+    const float titleHeight = title.empty() ? 0 : titleText->height() + 6;
+    const float h = pad + titleHeight + messageText->height() + kPad + buttonsHeight + pad;
     const float top = -h / 2;
 
     addPanel(*panel, style, h);
@@ -110,7 +112,7 @@ AlertId Dialogs::showAlert(const std::string& title, const std::string& message,
     tt->y = top + pad;
     Text* mt = panel->insert(std::move(messageText));
     mt->anchorY = 0;
-    mt->y = tt->y + tt->height() + 6;
+    mt->y = tt->y + titleHeight;
 
     const float bTop = mt->y + mt->height() + kPad;
     const int n = static_cast<int>(buttons.size());

@@ -32,6 +32,15 @@ GameServices::GameServices(qe::App& app, settings::Settings settings, preference
     boot_.openUrl = [this](const std::string& url) {
         if (!browser_->openUrl(url)) qe::log::warn("browser: refused to open \"" + url + "\"");
     };
+    qe::SandboxStoreOptions sandbox;
+    sandbox.pricesFile = ctx.settings.sandboxStore.pricesFile;
+    sandbox.failPurchases = ctx.settings.sandboxStore.failPurchases;
+    sandbox.answerDelayMs = ctx.settings.sandboxStore.answerDelayMs;
+    sandbox.knownProducts = ctx.settings.sandboxStore.products;
+    store_ = std::make_unique<qe::SandboxStore>(app.dialogs(), app.timers(), app.files().documents(), sandbox);
+    iap::Activity activity{[&app] { app.dialogs().showActivity(); }, [&app] { app.dialogs().hideActivity(); }};
+    promotion_ = std::make_unique<store::Promotion>(ctx, *store_, std::move(activity), boot_.openUrl);
+    promotion_->load();
     boot_.preloadImage = [&app](const std::string& image) {
         // Kept on the stage, invisible, for the whole run so that its picture stays loaded.
         auto picture = std::make_unique<qe::Image>(image);
@@ -45,6 +54,9 @@ GameServices::GameServices(qe::App& app, settings::Settings settings, preference
     };
 }
 
-GameServices::~GameServices() { app_.scenes().removeAll(); }
+GameServices::~GameServices() {
+    app_.scenes().removeAll();
+    promotion_.reset();
+}
 
 }  // namespace game::program

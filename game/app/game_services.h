@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "engine/platform/browser.h"
+#include "engine/platform/sandbox_store.h"
 #include "game/core/boot/boot.h"
 #include "game/core/context/app_services.h"
+#include "game/store/promotion.h"
 
 namespace qe {
 class App;
@@ -28,12 +30,15 @@ public:
     // Start-up's hooks, filled but for the splash and the scene change, which the executable
     // decides.
     [[nodiscard]] boot::Services& boot() { return boot_; }
+    [[nodiscard]] store::Promotion& promotion() { return *promotion_; }
 
 private:
     qe::App& app_;
     Standins standins_;
     std::unique_ptr<qe::Browser> browser_;
     std::unique_ptr<Context> context_;
+    std::unique_ptr<qe::SandboxStore> store_;
+    std::unique_ptr<store::Promotion> promotion_;
     boot::Services boot_;
 };
 

@@ -76,6 +76,13 @@ int main(int argc, char** argv) {
     game::scenes::registerGameScenes(app, context);
     game::lobby::LobbyHooks lobbyHooks;
     lobbyHooks.openUrl = services.boot().openUrl;
+    // The rate prompt counts lobby entries; the announcement drops onto the lobby once.
+    lobbyHooks.checkAnnouncement = [&context] {
+        if (context.checkAnnouncement) context.checkAnnouncement();
+    };
+    lobbyHooks.checkHasRated = [&context] {
+        if (context.checkHasRated) context.checkHasRated();
+    };
     game::lobby::registerLobbyScene(app, context, std::move(lobbyHooks));
     game::program::registerMachineScene(app, context);
     game::bonusgames::registerBonusGames(context);

@@ -189,6 +189,12 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     c.holdWindowWilds = [this] {
         if (features_) features_->holdWindowWilds();
     };
+    // The coin box and the out-of-coins window's "shop" open the game's one coin store.
+    c.openCoinStore = [this] {
+        if (context.openCoinStore) context.openCoinStore();
+    };
+    // Each entry into a machine counts towards the rate prompt.
+    if (context.checkHasRated) context.checkHasRated();
 }
 
 void SlotScene::show(const qe::SceneParams&) {

@@ -52,7 +52,8 @@ TEST(KillTest, SavesSurviveSigkillWhileSpinning) {
     ASSERT_GT(server.port(), 0);
     const fs::path docs = dir.path() / "docs";
     const double startCoins = 1000003;
-    writePlayerRecord(docs, {{"coins", startCoins}});
+    // A player who has rated the game: the rate prompt would stop the autoplay on the 4th start.
+    writePlayerRecord(docs, {{"coins", startCoins}, {"hasRated", "true"}});
     const GameRun install = runGame(dir.path(), server.url(), {"--run-ms", "6000"});  // the packages
     ASSERT_EQ(install.exitCode, 0) << install.err;
     const std::string city = machinesOf(QUELLARO_CONTENT_DIR).front();

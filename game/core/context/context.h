@@ -120,9 +120,13 @@ public:
     // refuses a broken one when it opens. The program sets the machine rules' own check.
     std::function<std::vector<std::string>(const nlohmann::json& definition)> definitionCheck;
 
-    // Opens the coin store (the lobby's buy buttons, the level box). Until the store sets it, it
-    // only says in the log that there is none.
+    // The coin store window, opened over the current scene (lobby buy buttons, the machine's
+    // coin box and out-of-coins window). Filled at start-up; empty: there is no store.
     std::function<void()> openCoinStore;
+    // The rate prompt's count of lobby and machine entries, and the announcement's check at the
+    // lobby's first showing. Filled at start-up; empty: nothing to do.
+    std::function<void()> checkHasRated;
+    std::function<void()> checkAnnouncement;
 
     // State a module keeps for the whole run (e.g. the card game's last cards), made on first use.
     template <class T>

@@ -118,10 +118,20 @@ PlayerRecord playerFromJson(const json& j) {
         else if (auto n = codec::toNumber(s)) r.playing_slot = *n;
         else if (!s.is_null()) badField("appdata", "playing_slot", s);
     }
+    if (j.contains("store_transactions")) {
+        const json& t = j["store_transactions"];
+        if (t.is_array()) {
+            for (const json& id : t)
+                if (id.is_string()) r.store_transactions.push_back(id.get<std::string>());
+                else badField("appdata", "store_transactions", id);
+        } else {
+            badField("appdata", "store_transactions", t);
+        }
+    }
     r.extra = pick(j, {"coins", "rubys", "level", "hasRated", "playing_level", "world", "bonus",
                        "bonusReceiveAmount", "maxBetLevel", "rubysWorth", "prevPos_world",
                        "prevPos_slot", "has_seen_tutorial", "has_seen_tutorial_facebook",
-                       "facebook_activated", "playing_slot"});
+                       "facebook_activated", "playing_slot", "store_transactions"});
     return r;
 }
 
@@ -147,6 +157,7 @@ json playerToJson(const PlayerRecord& r) {
         if (auto* s = std::get_if<std::string>(&*r.playing_slot)) j["playing_slot"] = *s;
         else j["playing_slot"] = jsonNumber(std::get<double>(*r.playing_slot));
     }
+    if (!r.store_transactions.empty()) j["store_transactions"] = r.store_transactions;
     return j;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,9 @@ struct PlayerRecord {
     bool has_seen_tutorial_facebook = true;
     std::string facebook_activated = "no";
     std::optional<std::variant<double, std::string>> playing_slot;  // city index or "Las Vegas"
+    // Store transactions already paid, newest last (written only once there is one), so a
+    // transaction the store reports again is not paid twice.
+    std::vector<std::string> store_transactions;
     nlohmann::json extra = nlohmann::json::object();                // unknown fields, kept
 };
 

@@ -75,6 +75,43 @@ std::string trimSlash(std::string url) {
     return url;
 }
 
+void readSandboxStore(const nlohmann::json& j, const std::filesystem::path& file, Settings::SandboxStore& out,
+                      const std::string& where) {
+    if (!j.contains("sandboxStore")) return;
+    const nlohmann::json& o = j["sandboxStore"];
+    if (!o.is_object()) {
+        qe::log::warn(where + ": setting \"sandboxStore\" is not an object; built-in value kept");
+        return;
+    }
+    const std::string at = where + ": sandboxStore";
+    std::string prices;
+    readText(o, "pricesFile", prices, at);
+    if (!prices.empty()) {
+        std::filesystem::path p(prices);
+        out.pricesFile = p.is_relative() ? file.parent_path() / p : p;
+    }
+    if (o.contains("failPurchases")) {
+        if (o["failPurchases"].is_boolean()) out.failPurchases = o["failPurchases"].get<bool>();
+        else qe::log::warn(at + ": setting \"failPurchases\" is not true or false; built-in value kept");
+    }
+    if (o.contains("answerDelayMs")) {
+        const nlohmann::json& d = o["answerDelayMs"];
+        if (d.is_number() && d.get<double>() >= 0 && d.get<double>() <= 86400000) out.answerDelayMs = d.get<double>();
+        else qe::log::warn(at + ": setting \"answerDelayMs\" is not a number of ms from 0 to 86400000 (a day); built-in value kept");
+    }
+    if (o.contains("products")) {
+        const nlohmann::json& list = o["products"];
+        if (!list.is_array()) {
+            qe::log::warn(at + ": setting \"products\" is not a list; built-in value kept");
+        } else {
+            out.products.clear();
+            for (const nlohmann::json& id : list)
+                if (id.is_string()) out.products.push_back(id.get<std::string>());
+                else qe::log::warn(at + ": an entry of \"products\" is not text; skipped");
+        }
+    }
+}
+
 }  // namespace
 
 Settings loadSettings(const std::filesystem::path& file) {
@@ -110,6 +147,7 @@ Settings loadSettings(const std::filesystem::path& file) {
     readPositive(j, "packageMaxBytes", s.packageMaxBytes, where);
     readPositive(j, "downloadStallSec", s.downloadStallSec, where);
     readTextList(j, "socialFriends", s.socialFriends, where);
+    readSandboxStore(j, file, s.sandboxStore, where);
     return s;
 }
 

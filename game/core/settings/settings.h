@@ -45,6 +45,15 @@ struct Settings {
     // The friends the social-network sandbox offers to invite: a fixed list, so its invite
     // reward is paid at most once per friend.
     std::vector<std::string> socialFriends = {"Ana", "Ben", "Carla", "Dev", "Emil"};
+    // The desktop's sandbox store: the file of its prices (relative: next to the settings file;
+    // empty: its test prices), whether every purchase fails, how long it takes to answer
+    // (virtual ms), and the products it knows (empty: all six).
+    struct SandboxStore {
+        std::filesystem::path pricesFile;
+        bool failPurchases = false;
+        double answerDelayMs = 0;
+        std::vector<std::string> products;
+    } sandboxStore;
 
     // `appScriptFile`: the default address of every server request.
     [[nodiscard]] std::string appScriptFile() const;

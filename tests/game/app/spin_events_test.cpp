@@ -91,11 +91,11 @@ TEST_F(SpinEvents, AGambleEndsWithItsResultAndTheCorrectedCoins) {
     ASSERT_GT(server.port(), 0);
     const auto machines = machinesOf(QUELLARO_CONTENT_DIR);
     ASSERT_FALSE(machines.empty());
-    // Seed 3: the first spin of the first city wins; Double opens the card game, the first card
+    // Seed 2: the first spin of the first city wins; Double opens the card game, the first card
     // is picked and whatever happens the take-win button is pressed after the result.
     const fs::path gamble = dir.path() / "gamble.png";
     const GameRun run = runGame(dir.path(), server.url(),
-                                {"--slot", machines.front(), "--seed", "3", "--run-ms", "10000",  //
+                                {"--slot", machines.front(), "--seed", "2", "--run-ms", "10000",  //
                                  "--key", "2000:space",                                           //
                                  "--tap", "5000:176,252", "--screenshot-at", "5500:" + gamble.string(),
                                  "--tap", "6000:75,210", "--tap", "8000:40,290"});
@@ -105,7 +105,7 @@ TEST_F(SpinEvents, AGambleEndsWithItsResultAndTheCorrectedCoins) {
 
     const auto updates = run.named("coinsAmountUpdate");
     const auto finished = run.named("finishedGambleGlobal");
-    ASSERT_GE(updates.size(), 2u) << "the first spin of seed 3 no longer wins: choose another seed";
+    ASSERT_GE(updates.size(), 2u) << "the first spin of seed 2 no longer wins: choose another seed";
     ASSERT_EQ(finished.size(), 1u) << run.err;
     const double paid = coinsIn(updates[1]);
     const double staked = finished[0]["oldWinAmount"].get<double>();

@@ -46,7 +46,7 @@ TEST(Settings, FileAndCommandLineOverrides) {
     Settings s = loadSettings(file);
     EXPECT_EQ(s.renderer, "software");
     EXPECT_EQ(s.serverBaseUrl, "https://example.test");  // trailing "/" dropped
-    EXPECT_EQ(s.appVersion, 102);                        // wrong type: built-in kept
+    EXPECT_EQ(s.appVersion, 102);  // wrong type: built-in kept
     EXPECT_EQ(s.facebookID, Settings{}.facebookID);
     EXPECT_EQ(s.storePageUrl["google"], "https://g.test");
     EXPECT_FALSE(s.storePageUrl["apple"].empty());
@@ -63,6 +63,28 @@ TEST(Settings, FileAndCommandLineOverrides) {
     std::ofstream(file) << "{ not json";
     EXPECT_EQ(loadSettings(file).serverBaseUrl, Settings{}.serverBaseUrl);
     EXPECT_EQ(loadSettings(dir.path() / "missing.json").appVersion, 102);
+}
+
+TEST(Settings, SandboxStoreFindsItsPricesNextToTheFileAndRefusesBadValues) {
+    test::TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    std::ofstream(file) << R"({"sandboxStore": {"pricesFile": "prices.json", "failPurchases": true,
+                               "answerDelayMs": 2500, "products": ["slots_credits_01", 4, "slots_credits_02"]}})";
+    Settings s = loadSettings(file);
+    EXPECT_EQ(s.sandboxStore.pricesFile, dir.path() / "prices.json");
+    EXPECT_TRUE(s.sandboxStore.failPurchases);
+    EXPECT_DOUBLE_EQ(s.sandboxStore.answerDelayMs, 2500);
+    EXPECT_EQ(s.sandboxStore.products, (std::vector<std::string>{"slots_credits_01", "slots_credits_02"}));
+
+    std::ofstream(file) << R"({"sandboxStore": {"failPurchases": "yes", "answerDelayMs": -5, "products": "all"}})";
+    Settings bad = loadSettings(file);
+    EXPECT_FALSE(bad.sandboxStore.failPurchases);
+    EXPECT_DOUBLE_EQ(bad.sandboxStore.answerDelayMs, 0);
+    EXPECT_TRUE(bad.sandboxStore.products.empty());
+    EXPECT_TRUE(bad.sandboxStore.pricesFile.empty());
+
+    Settings shipped = loadSettings(QUELLARO_SOURCE_DIR "/game/core/settings/settings.json");
+    EXPECT_TRUE(std::filesystem::exists(shipped.sandboxStore.pricesFile)) << shipped.sandboxStore.pricesFile;
 }
 
 }  // namespace
