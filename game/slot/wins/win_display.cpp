@@ -17,6 +17,7 @@
 #include "game/slot/slot_scene.h"
 #include "game/slot/top_menu/top_menu.h"
 #include "game/slot_rules/reel_timing.h"
+#include "game/slot_rules/spin_record.h"
 
 namespace game::slot {
 
@@ -218,6 +219,8 @@ void WinDisplay::finish(std::function<void()> done) {
     const double bet = scene.currentBet();
     evaluator_->evaluate(window_, bet, evaluation_);
     const auto& ev = evaluation_;
+    scene_.context.bus.dispatchEvent("spinSettled", slot_rules::spinRecord(def, window_, ev, scene.betLevel, bet,
+                                                                           scene.gVariables.currentMode()));
 
     // Paylines, highest multiplier first, each with its copies and pulsing picture.
     for (const auto& win : ev.lineWins) {
