@@ -13,6 +13,7 @@
 #include "game/core/ui/alerts.h"
 #include "game/core/ui/display_ops.h"
 #include "game/slot/controls/slot_controls.h"
+#include "game/slot/info/info_screen.h"
 #include "game/slot/modes/mode_stand_in.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/reels/reels.h"
@@ -160,6 +161,7 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
         shade->alpha = static_cast<float>(s.alpha);
     }
     controls::attach(*this);
+    info::attach(*this);
 }
 
 void SlotScene::show(const qe::SceneParams&) {}
