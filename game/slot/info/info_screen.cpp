@@ -254,9 +254,9 @@ InfoScreen& attach(SlotScene& scene) {
     auto* screen = scene.contentGroup->emplace<InfoScreen>(scene);
     screen->listenToKeys();
     const float px = scene.app.px();
-    // In the top bar, right of the volume and leaderboard buttons.
+    // In the top bar, right of the volume, leaderboard and settings buttons.
     creator::PushButton* button = creator::newPushButton(scene.context.services.input, *screen, "info", "infobutton",
-                                                         -px + 16 + 2 * 29, controls::layout::kVolumeY, 25, 25);
+                                                         -px + 16 + 3 * 29, controls::layout::kVolumeY, 25, 25);
     button->onEvent = [screen](creator::PushButton&, creator::ButtonPhase phase) {
         if (phase == creator::ButtonPhase::Release) screen->open();
     };
