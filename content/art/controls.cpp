@@ -82,6 +82,17 @@ void trophy(cairo_t* cr, double cx, double cy, double r) {
     cairo_stroke(cr);
 }
 
+// The letter "i" of the machine info button.
+void infoGlyph(cairo_t* cr, double cx, double cy, double r) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_arc(cr, cx, cy - r * 0.52, r * 0.16, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_rectangle(cr, cx - r * 0.13, cy - r * 0.22, r * 0.26, r * 0.82);
+    cairo_fill(cr);
+    cairo_rectangle(cr, cx - r * 0.3, cy + r * 0.48, r * 0.6, r * 0.14);
+    cairo_fill(cr);
+}
+
 void wrongFace(Canvas& c, bool colored) {
     const double w = c.width(), h = c.height();
     cairo_t* cr = c.cr();
@@ -133,6 +144,20 @@ void addControls(Registry& r) {
         r["highscorebutton" + suffix] = [pressed](Canvas& c, Rng&) {
             roundButton(c, Color::hex(0x8A5CFF), Color::hex(0x35108A), pressed, trophy);
         };
+        r["infobutton" + suffix] = [pressed](Canvas& c, Rng&) {
+            roundButton(c, Color::hex(0x5CC8FF), Color::hex(0x0B4F9A), pressed, infoGlyph);
+        };
+        // A tab of the machine info screen; the pressed look is the open tab.
+        r["info_tab" + suffix] = [pressed](Canvas& c, Rng&) {
+            const double w = c.width(), h = c.height();
+            roundedRect(c.cr(), 1, 1, w - 2, h - 2, 8);
+            setLinear(c.cr(), 0, 0, 0, h, pressed ? std::vector<Stop>{{0, Color::hex(0xFFE58A)}, {1, Color::hex(0xB86A00)}}
+                                                  : std::vector<Stop>{{0, Color::hex(0x7A4FB0)}, {1, Color::hex(0x2A0C4A)}});
+            cairo_fill_preserve(c.cr());
+            setColor(c.cr(), Color::hex(0x3A1A00));
+            cairo_set_line_width(c.cr(), 1);
+            cairo_stroke(c.cr());
+        };
     }
     r["credits.png"] = [](Canvas& c, Rng&) { amountBox(c, "COINS"); };
     r["totalbet.png"] = [](Canvas& c, Rng&) { amountBox(c, "TOTAL BET"); };
@@ -180,6 +205,12 @@ void addControls(Registry& r) {
         setColor(c.cr(), Color::hex(0xFFE680, 0.9));
         cairo_set_line_width(c.cr(), 2);
         cairo_stroke(c.cr());
+    };
+    // The machine info screen: a panel with its close button; the game writes the pays, lines
+    // and figures over it.
+    r["info_panel.png"] = [](Canvas& c, Rng&) {
+        framedPanel(c, 4, 4, c.width() - 8, c.height() - 10, 16, palette::purpleDark);
+        closeCross(c.cr(), c.width(), true);
     };
     r["nocoins.png"] = [](Canvas& c, Rng&) {
         const double w = c.width();

@@ -188,6 +188,12 @@ std::vector<std::string> gateMachine(const json& entry, std::uint64_t seed, cons
     return m->refused;
 }
 
+json measuredFigures(const MachineReport& r) {
+    return {{"returnLow", r.lowReturn},     {"returnHigh", r.highReturn},     {"lowLevel", r.lowLevel},
+            {"highLevel", r.highLevel},     {"halfWidth", r.halfWidth},       {"hitFrequency", r.hitFrequency},
+            {"featureEvery", r.featureEvery}, {"spins", r.spins}};
+}
+
 std::vector<int> rubiesRequired() {
     std::vector<int> r;
     for (int i = 1; i <= kRubyLevels; ++i) {
@@ -210,7 +216,10 @@ AppInfo buildAppInfo(std::uint64_t seed, const MathGate& gate) {
 
     // One machine after the other, each on every core, so the chunks are spread evenly.
     std::vector<Tuned> tuned(jobs.size());
-    for (std::size_t i = 0; i < jobs.size(); ++i) tuned[i] = tune(*jobs[i].city, jobs[i].slotPath, seed, gate);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        tuned[i] = tune(*jobs[i].city, jobs[i].slotPath, seed, gate);
+        if (tuned[i].refused.empty() && tuned[i].report.spins > 0) tuned[i].entry[kMeasuredField] = measuredFigures(tuned[i].report);
+    }
 
     AppInfo out;
     json worlds = json::array();

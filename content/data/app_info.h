@@ -62,6 +62,12 @@ struct AppInfo {
 [[nodiscard]] std::vector<std::string> gateMachine(const nlohmann::json& entry, std::uint64_t seed, const MathGate& gate,
                                                    MachineReport* report = nullptr);
 
+// The field of a level entry that carries the gate's figures for the machine's info screen:
+// returnLow/returnHigh (fractions of the stake, at the bet levels lowLevel/highLevel), their
+// 99 % halfWidth, hitFrequency (a fraction), featureEvery (1 in N spins) and the spins measured.
+inline constexpr const char* kMeasuredField = "measuredMath";
+[[nodiscard]] nlohmann::json measuredFigures(const MachineReport& report);
+
 // Ruby requirement of each level 1..kRubyLevels: a smooth growing curve.
 [[nodiscard]] std::vector<int> rubiesRequired();
 

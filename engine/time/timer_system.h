@@ -44,6 +44,10 @@ public:
 
     void update(double nowMs);
 
+    // The moment new timers count from: the due time of the timer being delivered (so chained
+    // timers keep their rhythm), otherwise the clock's time.
+    [[nodiscard]] double originMs() const { return now(); }
+
 private:
     struct Timer {
         double delayMs = 0;

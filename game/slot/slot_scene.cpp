@@ -18,6 +18,7 @@
 #include "game/slot/controls/controls.h"
 #include "game/slot/modes/feature_modes.h"
 #include "game/slot/rubies/rubies_box.h"
+#include "game/slot/info/info_screen.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/reels/reels.h"
 #include "game/slot/top_menu/top_menu.h"
@@ -195,6 +196,7 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     };
     // Each entry into a machine counts towards the rate prompt.
     if (context.checkHasRated) context.checkHasRated();
+    info::attach(*this);
 }
 
 void SlotScene::show(const qe::SceneParams&) {

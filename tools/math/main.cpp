@@ -2,6 +2,7 @@
 // content folder), measured by simulating spins with the game's own rule code.
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "tools/check-content/check_content.h"
 #include "tools/math/engine/draw_check.h"
 #include "tools/math/engine/runner.h"
+#include "tools/math/replay.h"
 #include "tools/math/report.h"
 
 namespace {
@@ -26,6 +28,8 @@ void usage(std::FILE* to) {
         "usage: quellaro-math [--all | --machine CITY] [--spins N | --precision PP] [--bet-level L]\n"
         "                     [--threads N] [--seed S] [--json] [--plot FILE.png] [--check-draws [--draws N]]\n"
         "                     FILE|FOLDER\n"
+        "       quellaro-math --replay --machine CITY [--seed S] [--spins K] [--by-key] [--bet-level L] [--json] FILE|FOLDER\n"
+        "       quellaro-math --find WHAT --machine CITY [--at K] [--seed S] [--tries N] [--by-key] FILE|FOLDER\n"
         "  Reads an app-info record (or app_info.json of a server content folder) and prints, per\n"
         "  machine and bet level, the return to player split into line wins, the feature and the\n"
         "  gamble, the hit and feature frequencies, the standard deviation and volatility index,\n"
@@ -39,7 +43,13 @@ void usage(std::FILE* to) {
         "  --json            the figures as JSON on standard output\n"
         "  --plot FILE.png   the win distribution of each machine, log-scaled\n"
         "  --check-draws     compare the game's drawn symbol frequencies with the weights and rules\n"
-        "  --draws N         draws per machine for --check-draws (default 2000000)\n",
+        "  --draws N         draws per machine for --check-draws (default 2000000)\n"
+        "  --replay          print the windows and wins `quellaro --slot CITY --seed S` shows on its\n"
+        "                    first K spins (default 10) spun uninterrupted by autoplay, up to the\n"
+        "                    first feature; --by-key: each spin started by a key after the settle\n"
+        "  --find WHAT       the first seed from S on whose spin K (--at, default 1) shows WHAT:\n"
+        "                    bonus, scatter, feature, win, nowin, five or NX (lines pay >= N x bet)\n"
+        "  --tries N         seeds --find tries (default 1000000)\n",
         to);
 }
 
@@ -52,7 +62,11 @@ bool parseNumber(const std::string& text, auto& out) {
 
 int main(int argc, char** argv) {
     std::string input, machine, plot;
-    bool json = false, checkDraws = false;
+    bool json = false, checkDraws = false, replay = false, seedGiven = false, spinsGiven = false;
+    std::string find;
+    int at = 1;
+    std::uint64_t tries = 1'000'000;
+    tools::math::ReplayOptions replayOptions;
     int betLevel = 0;
     std::uint64_t draws = 2'000'000;
     mm::RunOptions options;
@@ -75,6 +89,7 @@ int main(int argc, char** argv) {
         };
         if (a == "--spins") {
             number(options.spins);
+            spinsGiven = true;
             options.precision = 0;
         } else if (a == "--precision") {
             number(options.precision);
@@ -83,7 +98,10 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (a == "--threads") number(options.threads);
-        else if (a == "--seed") number(options.seed);
+        else if (a == "--seed") {
+            number(options.seed);
+            seedGiven = true;
+        }
         else if (a == "--machine") machine = value();
         else if (a == "--all") machine.clear();
         else if (a == "--bet-level") number(betLevel);
@@ -91,6 +109,11 @@ int main(int argc, char** argv) {
         else if (a == "--plot") plot = value();
         else if (a == "--check-draws") checkDraws = true;
         else if (a == "--draws") number(draws);
+        else if (a == "--replay") replay = true;
+        else if (a == "--find") find = value();
+        else if (a == "--at") number(at);
+        else if (a == "--tries") number(tries);
+        else if (a == "--by-key") replayOptions.byKey = true;
         else if (a == "--help" || a == "-h") {
             usage(stdout);
             return 0;
@@ -105,6 +128,26 @@ int main(int argc, char** argv) {
         usage(stderr);
         return 2;
     }
+    std::optional<tools::math::Wanted> wanted;
+    if (!find.empty()) {
+        wanted = tools::math::parseWanted(find);
+        if (!wanted) {
+            std::fprintf(stderr, "quellaro-math: --find wants bonus, scatter, feature, win, nowin, five or NX, got \"%s\"\n",
+                         find.c_str());
+            return 2;
+        }
+    }
+    if ((replay || wanted) && machine.empty()) {
+        std::fprintf(stderr, "quellaro-math: --replay and --find need --machine CITY\n");
+        return 2;
+    }
+    if (wanted && at < 1) {
+        std::fprintf(stderr, "quellaro-math: --at wants a spin number from 1\n");
+        return 2;
+    }
+    replayOptions.seed = seedGiven ? options.seed : 1;
+    replayOptions.betLevel = betLevel;
+    replayOptions.spins = replay ? (spinsGiven ? static_cast<int>(std::min<std::uint64_t>(options.spins, 1'000'000)) : 10) : at;
     const auto file = tools::check_content::recordFile(input);
     const auto loaded = tools::check_content::loadRecord(file);
     if (!loaded.record) {
@@ -137,6 +180,27 @@ int main(int argc, char** argv) {
         const mm::Machine m(std::move(*loadedDef.definition));
         std::vector<std::string> names;
         for (const auto& s : m.definition.pics) names.push_back(s.filename);
+        if (replay || wanted) {
+            if (betLevel > 0 && std::find(m.levels.begin(), m.levels.end(), betLevel) == m.levels.end()) {
+                std::fprintf(stderr, "quellaro-math: %s does not allow bet level %d\n", city.c_str(), betLevel);
+                return 1;
+            }
+            if (wanted) {
+                const auto seed = tools::math::findSeed(m, *wanted, replayOptions, tries);
+                if (!seed) {
+                    std::fprintf(stderr, "quellaro-math: no seed from %llu in %llu tries shows %s at spin %d of %s\n",
+                                 static_cast<unsigned long long>(replayOptions.seed), static_cast<unsigned long long>(tries),
+                                 find.c_str(), at, city.c_str());
+                    return 1;
+                }
+                std::printf("%llu\n", static_cast<unsigned long long>(*seed));
+                return 0;
+            }
+            const auto records = tools::math::replayRecords(m, replayOptions);
+            if (json) std::cout << records.dump(2) << "\n";
+            else std::fputs(tools::math::textReplay(records).c_str(), stdout);
+            return 0;
+        }
         if (checkDraws) {
             const auto c = mm::checkDraws(m, draws, options.seed);
             if (!c.passed()) status = 1;

@@ -5,14 +5,20 @@
 namespace game {
 
 namespace {
-std::uint64_t seedOf(std::optional<std::uint64_t> seed) { return seed ? *seed : std::random_device{}(); }
+std::uint64_t seedOf(std::optional<std::uint64_t> given) {
+    if (given) return *given;
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
 }  // namespace
 
-Context::Context(Services s, settings::Settings cfg, std::optional<std::uint64_t> seed,
+Context::Context(Services s, settings::Settings cfg, std::optional<std::uint64_t> runSeed,
                  std::optional<preferences::Preferences> chosen)
     : services(std::move(s)),
       settings(std::move(cfg)),
-      rng(seedOf(seed)),
+      seed(seedOf(runSeed)),
+      rng(this->seed),
+      reelStreams(this->seed),
       screen{services.stage, services.input, services.px},
       timers(services.timers),
       transitions(services.tweens, screen),

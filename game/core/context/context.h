@@ -13,6 +13,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <random>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "game/core/ui/display_ops.h"
 #include "game/core/ui/shake.h"
 #include "game/core/wallet/wallet.h"
+#include "game/slot_rules/reel_streams.h"
 
 namespace qe {
 class Audio;
@@ -77,9 +79,9 @@ struct Services {
 
 class Context {
 public:
-    // `seed` seeds the random generator; without one it comes from std::random_device. The
+    // `runSeed` seeds the random streams; without one it comes from std::random_device. The
     // player's preferences are `preferences`, or without them read from the documents folder.
-    Context(Services services, settings::Settings settings, std::optional<std::uint64_t> seed = std::nullopt,
+    Context(Services services, settings::Settings settings, std::optional<std::uint64_t> runSeed = std::nullopt,
             std::optional<preferences::Preferences> preferences = std::nullopt);
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
@@ -87,12 +89,17 @@ public:
     Services services;
     const settings::Settings settings;
     Globals globals;
-    // The game's one random stream: reel outcomes, cosmetic draws and the save files' filler
-    // letters all come from it, in the order the game asks, so a seed replays a whole run.
+    // The run's seed (--seed, or one drawn from std::random_device).
+    const std::uint64_t seed;
+    // The cosmetic random stream: dollars, jitter, rain, voices, the save files' filler letters,
+    // in the order the game asks.
     std::mt19937_64 rng;
-    // Where reel outcomes and cosmetic randomness are drawn. Today both are `rng` (splitting them
-    // would change what a seed replays); a separate reel stream goes in here.
-    [[nodiscard]] std::mt19937_64& reelRandom() { return rng; }
+    // Reel outcomes: one stream per column of each machine (see slot_rules/reel_streams.h), so
+    // the outcome of a machine's k-th spin depends only on the seed, the machine and the bet.
+    slot_rules::ReelStreams reelStreams;
+    [[nodiscard]] slot_rules::Rng& reelRandom(std::string_view city, int column) { return reelStreams.column(city, column); }
+    // The features' outcomes on the machine being played (the scatter pick, the bonus games).
+    [[nodiscard]] std::mt19937_64& reelRandom() { return reelStreams.features(globals.machine ? globals.machine->city : ""); }
     [[nodiscard]] std::mt19937_64& cosmeticRandom() { return rng; }
 
     creator::Screen screen;

@@ -27,7 +27,7 @@ bool Column::atRest() const {
 }
 
 Reels::Reels(SlotScene& scene) : scene_(scene) {
-    rng = [this]() -> slot_rules::Rng& { return scene_.context.reelRandom(); };
+    rng = [this](int column) -> slot_rules::Rng& { return scene_.context.reelRandom(scene_.definition.city, column); };
 }
 
 Reels::~Reels() { cancelStops(); }
@@ -107,7 +107,7 @@ Cell& Reels::addCell(Column& column, const AddCell& options) {
     request.index = index;
     request.notsame = options.notsame;
     request.forced = options.forced;
-    const int symbol = slot_rules::chooseCellSymbol(def, shown, request, rng());
+    const int symbol = slot_rules::chooseCellSymbol(def, shown, request, rng(column.i));
     scene_.definition.assignPath(symbol);
 
     Cell cell;
@@ -197,6 +197,11 @@ void Reels::putInMotion() {
     const bool wildBonus = scene_.gVariables.currentMode() == slot_rules::Mode::Bonus &&
                            scene_.definition.modes.bonus.feature() != slot_rules::Feature::BonusGame;
     const auto& held = scene_.gModes.bonus->held;
+    // The stops count from the frame the spin starts in. A spin a timer starts (autoplay, the
+    // end of a win show) would otherwise count from that timer's due time, up to a frame before,
+    // and how far a column runs would depend on what ran before the spin.
+    const double lag = scene_.context.services.clock.nowMs() - scene_.context.services.timers.originMs();
+    const double fromFrame = lag > 1e-9 ? lag - 1e-6 : 0;
     for (Column& col : columns_) {
         col.isSpin = true;
         col.isSpinning = true;
@@ -206,7 +211,7 @@ void Reels::putInMotion() {
             c.stop = wildBonus && held.holdsIndex(col.i, c.n) ? CellStop::FrozenByBonus : CellStop::Moving;
         scene_.context.timers.cancel(col.stopTimer);
         const int i = col.i;
-        col.stopTimer = scene_.context.timers.performWithDelay(slot_rules::columnStopTime(o, i),
+        col.stopTimer = scene_.context.timers.performWithDelay(slot_rules::columnStopTime(o, i) + fromFrame,
                                                  [this, i](const qe::TimerEvent&) { stop(column(i)); });
     }
 }

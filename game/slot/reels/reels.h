@@ -107,8 +107,8 @@ public:
     [[nodiscard]] bool anySpinning() const;
     // Window cells of a column (top between topYLimit and bottomYLimit), top first.
     [[nodiscard]] std::vector<const Cell*> windowCells(const Column& column) const;
-    // The rng cells are drawn with.
-    std::function<slot_rules::Rng&()> rng;
+    // The generator a column (1-based) draws its cells with: its own reel stream.
+    std::function<slot_rules::Rng&(int column)> rng;
 
     // Called when the last column has settled.
     std::function<void()> onAllSettled;

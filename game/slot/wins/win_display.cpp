@@ -18,6 +18,7 @@
 #include "game/slot/slot_scene.h"
 #include "game/slot/top_menu/top_menu.h"
 #include "game/slot_rules/reel_timing.h"
+#include "game/slot_rules/spin_record.h"
 
 namespace game::slot {
 
@@ -269,7 +270,11 @@ void WinDisplay::hideGroup(WinGroup& group) {
 
 void WinDisplay::finish(std::function<void()> done) {
     collectRubies();
-    evaluator_->evaluate(window_, scene_.currentBet(), evaluation_);
+    const double bet = scene_.currentBet();
+    evaluator_->evaluate(window_, bet, evaluation_);
+    scene_.context.bus.dispatchEvent("spinSettled",
+                                     slot_rules::spinRecord(scene_.definition, window_, evaluation_, scene_.betLevel, bet,
+                                                            slot_rules::modeName(scene_.gVariables.currentMode())));
     showLines();
     detectFeature();
     pay();

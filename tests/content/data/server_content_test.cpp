@@ -282,6 +282,17 @@ TEST_F(ServerContent, TheMathGatePassesTheBuiltMachinesAndRefusesABrokenOne) {
         EXPECT_GT(reports[i].hitFrequency, 0.2) << all[i]["city"];
         EXPECT_GE(reports[i].bonusEvery, 100) << all[i]["city"];
         EXPECT_LE(reports[i].bonusEvery, 250) << all[i]["city"];
+        // The build's own, finer measurement stands in the record for the info screen and
+        // agrees with this one.
+        const json& measured = all[i].value(kMeasuredField, json::object());
+        ASSERT_TRUE(measured.is_object() && measured.contains("returnLow")) << all[i]["city"] << " has no figures";
+        const double lo = measured["returnLow"], hi = measured["returnHigh"], half = measured["halfWidth"];
+        EXPECT_GE(lo, kLowestReturn - half) << all[i]["city"];
+        EXPECT_LE(hi, kHighestReturn + half) << all[i]["city"];
+        EXPECT_LE(lo, hi) << all[i]["city"];
+        EXPECT_NEAR(lo, reports[i].lowReturn, half + reports[i].halfWidth) << all[i]["city"];
+        EXPECT_NEAR(measured["hitFrequency"].get<double>(), reports[i].hitFrequency, 0.01) << all[i]["city"];
+        EXPECT_GT(measured["spins"].get<double>(), 1e6) << all[i]["city"];
     }
 
     // Paris with every pay tripled returns far more than 96 %.

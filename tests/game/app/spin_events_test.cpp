@@ -35,8 +35,9 @@ TEST_F(SpinEvents, FifteenSpinsLogStakeReelsPaymentAndShowsInOrder) {
     ASSERT_GT(server.port(), 0);
     const auto machines = machinesOf(QUELLARO_CONTENT_DIR);
     ASSERT_FALSE(machines.empty());
-    // Seed 19 gives the first city of the built content a win show within its fifteen spins.
-    std::vector<std::string> args = {"--slot", machines.front(), "--seed", "19", "--run-ms", "56000"};
+    // Seed 9 gives the first city of the built content a five-in-a-row on its first spin
+    // (quellaro-math --find five --by-key --machine CITY FOLDER).
+    std::vector<std::string> args = {"--slot", machines.front(), "--seed", "9", "--run-ms", "56000"};
     for (int k = 0; k < 15; ++k) {
         args.emplace_back("--key");
         args.push_back(std::to_string(2000 + k * 3500) + ":space");
@@ -83,7 +84,7 @@ TEST_F(SpinEvents, FifteenSpinsLogStakeReelsPaymentAndShowsInOrder) {
     }
     EXPECT_GE(spins, 10) << "spaces during a show are not taken, the others spin or stop";
     EXPECT_GE(wins, 1);
-    EXPECT_GE(shows, 1) << "seed 19 no longer gives a show: choose another seed";
+    EXPECT_GE(shows, 1) << "seed 9 no longer gives a show: choose another seed with quellaro-math --find";
 }
 
 TEST_F(SpinEvents, AGambleEndsWithItsResultAndTheCorrectedCoins) {
@@ -91,11 +92,12 @@ TEST_F(SpinEvents, AGambleEndsWithItsResultAndTheCorrectedCoins) {
     ASSERT_GT(server.port(), 0);
     const auto machines = machinesOf(QUELLARO_CONTENT_DIR);
     ASSERT_FALSE(machines.empty());
-    // Seed 2: the first spin of the first city wins; Double opens the card game, the first card
+    // Seed 5: the first spin of the first city wins (quellaro-math --find win --by-key --machine
+    // CITY FOLDER); Double opens the card game, the first card
     // is picked and whatever happens the take-win button is pressed after the result.
     const fs::path gamble = dir.path() / "gamble.png";
     const GameRun run = runGame(dir.path(), server.url(),
-                                {"--slot", machines.front(), "--seed", "2", "--run-ms", "10000",  //
+                                {"--slot", machines.front(), "--seed", "5", "--run-ms", "10000",  //
                                  "--key", "2000:space",                                           //
                                  "--tap", "5000:176,252", "--screenshot-at", "5500:" + gamble.string(),
                                  "--tap", "6000:75,210", "--tap", "8000:40,290"});
@@ -105,7 +107,7 @@ TEST_F(SpinEvents, AGambleEndsWithItsResultAndTheCorrectedCoins) {
 
     const auto updates = run.named("coinsAmountUpdate");
     const auto finished = run.named("finishedGambleGlobal");
-    ASSERT_GE(updates.size(), 2u) << "the first spin of seed 2 no longer wins: choose another seed";
+    ASSERT_GE(updates.size(), 2u) << "the first spin of seed 5 no longer wins: choose another seed with quellaro-math --find";
     ASSERT_EQ(finished.size(), 1u) << run.err;
     const double paid = coinsIn(updates[1]);
     const double staked = finished[0]["oldWinAmount"].get<double>();

@@ -31,6 +31,7 @@ public:
 
 TEST_F(WalletSession, SavedCoinsAreTheStartPlusEveryWalletEntry) {
     begin();
+    withoutShows();  // a win show over the buttons would hold back the gamble below
     // Spins the reels decide.
     for (int i = 0; i < 4; ++i) spin();
     // The top row pays cherry three times.

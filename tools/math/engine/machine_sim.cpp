@@ -8,6 +8,7 @@
 #include "game/slot_rules/bet_ladder.h"
 #include "game/slot_rules/bonus_game_rules.h"
 #include "game/slot_rules/feature_rules.h"
+#include "game/slot_rules/reel_streams.h"
 #include "game/slot_rules/spin_plan.h"
 #include "tools/math/engine/fast_rng.h"
 #include "tools/math/engine/reel_sim.h"
@@ -26,11 +27,18 @@ int rowOf(double y, double step) { return static_cast<int>(std::lround(y / step)
 // Everything one visit to the machine keeps between spins.
 class Visit {
 public:
-    Visit(const Machine& m, std::uint64_t seed, DrawPath path)
-        : m_(m), d_(m.definition), mt_(seed), fastRng_(seed ^ 0x5DEECE66Dull), path_(path) {
+    Visit(const Machine& m, std::uint64_t seed, DrawPath path, bool byKey = false)
+        : m_(m), d_(m.definition), mt_(seed), fastRng_(seed ^ 0x5DEECE66Dull), path_(path), byKey_(byKey) {
+        // A replay draws each column from the game's own reel stream of that column.
+        if (path_ == DrawPath::Replay)
+            for (int c = 0; c < rules::kColumns; ++c)
+                columnRng_[static_cast<size_t>(c)].seed(rules::reelStreamSeed(seed, d_.city, c + 1));
         // The scene builds each column upwards from row rowsAmount - 1 (its lastY starts a row lower).
-        for (auto& c : sim_) c.build(d_, m_.rows - 1, mt_);
+        for (int c = 0; c < rules::kColumns; ++c) sim_[static_cast<size_t>(c)].build(d_, m_.rows - 1, rngFor(c));
     }
+
+    // Base-game spin: fills the window, returns the window's bonus and scatter counts.
+    void baseSpin(rules::Window& w);
 
     void spin(SpinOutcome& out, std::vector<double>& levelGame, ChunkTally& tally);
 
@@ -40,8 +48,6 @@ private:
         int state = 0;
     };
 
-    // Base-game spin: fills the window, returns the window's bonus and scatter counts.
-    void baseSpin(rules::Window& w);
     void fastRows(int c, int rows);
     void readWindow(int c, rules::Window& w, bool heldFirst) const;
     void toScene(int c);
@@ -57,12 +63,18 @@ private:
     void playBonusGame(int bonusSymbols, std::vector<double>& levelGame);
     [[nodiscard]] bool inWindow(int row) const { return row >= m_.topRow && row <= m_.bottomRow; }
     [[nodiscard]] SymbolKind kind(int position) const { return d_.symbol(position).kind; }
+    // The generator column c (0-based) draws with: the replay's column stream, or the visit's one.
+    [[nodiscard]] rules::Rng& rngFor(int c) {
+        return path_ == DrawPath::Replay ? columnRng_[static_cast<size_t>(c)] : mt_;
+    }
 
     const Machine& m_;
     const rules::SlotDefinition& d_;
     rules::Rng mt_;      // the game's generator: scene draws, features, bonus games
     FastRng fastRng_;    // the statistics path and the gamble
     DrawPath path_;
+    bool byKey_ = false;  // spins started by a key or a touch (one frame more of motion)
+    std::array<rules::Rng, rules::kColumns> columnRng_;
     std::array<SimColumn, rules::kColumns> sim_;
     std::array<FastColumn, rules::kColumns> fast_{};
     std::array<bool, rules::kColumns> isFast_{};
@@ -177,7 +189,7 @@ void Visit::fastRows(int c, int rows) {
 
 void Visit::baseSpin(rules::Window& w) {
     w.rows = m_.rows;
-    rules::SpinPlan plan = *m_.plan;
+    rules::SpinPlan plan = byKey_ ? *m_.keyPlan : *m_.plan;
     const DrawMode regular;
     constexpr int n = rules::kCellsPerColumn;
     const bool allFast = std::all_of(isFast_.begin(), isFast_.end(), [](bool b) { return b; });
@@ -213,7 +225,7 @@ void Visit::baseSpin(rules::Window& w) {
         } else if (isFast_[static_cast<size_t>(c)]) {
             fastRows(c, rows);
         } else {
-            sim_[static_cast<size_t>(c)].move(d_, rows, m_.deleteRow, true, regular, mt_);
+            sim_[static_cast<size_t>(c)].move(d_, rows, m_.deleteRow, true, regular, rngFor(c));
             toFast(c);
         }
         readWindow(c, w, false);
@@ -409,6 +421,7 @@ Machine::Machine(rules::SlotDefinition d) : definition(std::move(d)), evaluator(
     standardGeometry = deleteRow == bottomRow + 1 && rows + 1 + 2 < rules::kCellsPerColumn;
     fast = FastDraw::build(definition);
     plan.emplace(definition.machineOptions);
+    keyPlan.emplace(definition.machineOptions, true);
     sizes.assign(definition.pics.size() + 1, 1);
     for (size_t p = 1; p <= definition.pics.size(); ++p) sizes[p] = definition.pics[p - 1].size;
     for (int l = std::max(1, definition.bets.min_betLevel); l <= definition.maxBetLevel() && l <= rules::kBetLevels; ++l)
@@ -489,6 +502,14 @@ ChunkTally runChunk(const Machine& m, std::uint64_t seed, std::uint64_t chunk, s
         }
     }
     return t;
+}
+
+void replayWindows(const Machine& m, std::uint64_t seed, bool byKey,
+                   const std::function<bool(const rules::Window&)>& each) {
+    Visit visit(m, seed, DrawPath::Replay, byKey);
+    rules::Window w;
+    do visit.baseSpin(w);
+    while (each(w));
 }
 
 }  // namespace machine_math

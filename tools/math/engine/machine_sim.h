@@ -6,6 +6,7 @@
 // pick and the bonus games with a stated player strategy. Work is split into chunks, each a
 // fresh visit to the machine seeded from (seed, chunk), so results don't depend on threads.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct Machine {
     int bustMin = 1, bustMax = 1;
     bool gambles = false;  // the machine has a gamble game
     std::optional<rules::SpinPlan> plan;  // an uninterrupted spin's stops before anticipation
+    std::optional<rules::SpinPlan> keyPlan;  // the same for a spin started by a key or a touch
 
     std::vector<int> sizes;  // rows each position's picture covers (index = position)
 
@@ -43,8 +45,9 @@ struct Machine {
     [[nodiscard]] std::string strategy() const;  // the player strategy the figures assume
 };
 
-// Which draw path the base game takes.
-enum class DrawPath { Fast, Scene };
+// Which draw path the base game takes. Replay is the scene path with every column drawing from
+// the game's own reel stream of that column (slot_rules/reel_streams.h).
+enum class DrawPath { Fast, Scene, Replay };
 
 struct ChunkTally {
     Tally common;                // spins whose win is the same at every bet level
@@ -59,5 +62,12 @@ struct ChunkTally {
 
 [[nodiscard]] ChunkTally runChunk(const Machine& m, std::uint64_t seed, std::uint64_t chunk, std::uint64_t spins,
                                   DrawPath path = DrawPath::Fast);
+
+// The regular spins the game shows on its first visit to the machine with run seed `seed`,
+// spun uninterrupted (an autoplay, or with `byKey` a key press after each settle): `each` gets
+// every settled window in turn and returns whether to spin on. Features are not played: a
+// caller stops at the first spin that wins one.
+void replayWindows(const Machine& m, std::uint64_t seed, bool byKey,
+                   const std::function<bool(const rules::Window&)>& each);
 
 }  // namespace machine_math

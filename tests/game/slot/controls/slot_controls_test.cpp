@@ -54,6 +54,7 @@ TEST_F(Keys, HoldingSpaceStartsAutoplayAndItsReleaseStartsNoSpin) {
 
 TEST_F(Keys, EscapeLeavesLikeTheMapButtonAndMTogglesTheSound) {
     ASSERT_TRUE(open());
+    withoutShows();  // a win show covering the map button would refuse Escape for its own reason
     keyTap("m");
     EXPECT_FALSE(ctx().sounds.isOn());
     EXPECT_TRUE(controls->volumeOff->isVisible);

@@ -12,6 +12,7 @@ TEST_F(TopButtons, MapButtonIsRefusedDuringASpinAFeatureOrARubyFlight) {
     useOrdinaryOdds();
     globals().slot = 1;
     ASSERT_TRUE(open());
+    withoutShows();  // a win show covering the map button would refuse it for its own reason
     bool flying = true;
     controls->rubiesFlying = [&flying] { return flying; };
     tap(controls->mapButton);  // rubies in the air
