@@ -72,9 +72,10 @@ TEST_F(MachineRefusal, ChoosingABrokenMachineInTheLobbyKeepsThePlayerThere) {
     ServerProcess server(content(), dir.path() / "tokens.sqlite");
     ASSERT_GT(server.port(), 0);
     // The lobby is up a second after start with the bonus tutorial over it: the chest is collected
-    // (which closes the tutorial), then the first card, left of the middle, is chosen.
-    const GameRun run =
-        runGame(dir.path(), server.url(), {"--run-ms", "6000", "--tap", "2500:418,288", "--tap", "3000:200,150"});
+    // (which closes the tutorial), the announcement that then drops in is closed, and the first
+    // card, left of the middle, is chosen.
+    const GameRun run = runGame(dir.path(), server.url(),
+                                {"--run-ms", "7000", "--tap", "2500:418,288", "--tap", "4000:410,70", "--tap", "4500:200,150"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.scenesShown(), (std::vector<std::string>{"loading", "start"})) << run.err;
     EXPECT_TRUE(mentions(run.err, "alert: " + firstCity + ": This machine can't be opened:")) << run.err;

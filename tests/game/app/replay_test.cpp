@@ -65,7 +65,9 @@ TEST_P(Replay, TheToolPrintsTheSpinsTheGameShows) {
 
     ServerProcess server(QUELLARO_CONTENT_DIR, dir.path() / "tokens.sqlite");
     ASSERT_GT(server.port(), 0);
-    writePlayerRecord(dir.path() / "docs", {{"coins", 10000000}});
+    // Rich, and high enough that a dozen spins' rubies can't raise the level: a level-up window
+    // would halt the spins the tool plays on.
+    writePlayerRecord(dir.path() / "docs", {{"coins", 10000000}, {"level", 100}});
     std::vector<std::string> args = {"--slot", city, "--seed", std::to_string(c.seed)};
     int runMs = 0;
     if (c.byKey) {

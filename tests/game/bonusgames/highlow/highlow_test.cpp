@@ -24,7 +24,7 @@ struct HighLowTest : BonusFixture {
     }
     // The digit the next roll settles on, from a copy of the game's generator.
     int nextDigit(const highlow::HighLowGame& g) {
-        std::mt19937_64 copy = ctx().rng;
+        std::mt19937_64 copy = ctx().reelRandom();
         return slot_rules::highLowRoll(g.current, g.current, copy);
     }
     Guess rightGuess(const highlow::HighLowGame& g) { return nextDigit(g) > g.current ? Guess::Higher : Guess::Lower; }
