@@ -2,7 +2,6 @@
 // of the colour-and-suit game are the app's glossy pictures with a pressed picture (not flat
 // boxes), one per suit in the triple, under a big card in the middle; the texts follow the
 // mode; every amount carries what it is and follows the picks.
-#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -194,8 +193,7 @@ TEST_P(GambleLook, TextsFollowTheModeAndEveryAmountSaysWhatItIs) {
 }
 
 TEST_P(GambleLook, Screenshots) {
-    const char* out = std::getenv("QUELLARO_SHOTS");
-    if (!out) GTEST_SKIP() << "QUELLARO_SHOTS names a folder for the pictures";
+    // Kept in QUELLARO_SHOTS when it names a folder, for a person to look at.
     const std::string suffix = scale == 2 ? "@2x.png" : ".png";
     gamble_cards::module(ctx()).remember({gamble_cards::Suit::Hearts, 11});
     CardsGame* g = openCards("triple", 400);
