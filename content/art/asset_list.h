@@ -97,6 +97,16 @@ inline constexpr PictureEntry kPictures[] = {
     {"gambleAssets/oneOutOfFour/button-triple-over.png", 75, 29},
     {"gambleAssets/oneOutOfFour/button-takewin.png", 55, 48},
     {"gambleAssets/oneOutOfFour/button-takewin-over.png", 55, 48},
+    {"gambleAssets/oneOutOfFour/amount-plate.png", 112, 44},
+    // the colour-and-suit gamble
+    {"gambleAssets/cards/card-front.png", 110, 152}, {"gambleAssets/cards/card-back.png", 110, 152},
+    {"gambleAssets/cards/suit-hearts.png", 48, 48}, {"gambleAssets/cards/suit-diamonds.png", 48, 48},
+    {"gambleAssets/cards/suit-clubs.png", 48, 48}, {"gambleAssets/cards/suit-spades.png", 48, 48},
+    {"gambleAssets/cards/button-red.png", 116, 46}, {"gambleAssets/cards/button-red-over.png", 116, 46},
+    {"gambleAssets/cards/button-black.png", 116, 46}, {"gambleAssets/cards/button-black-over.png", 116, 46},
+    {"gambleAssets/cards/button-hearts.png", 80, 56}, {"gambleAssets/cards/button-hearts-over.png", 80, 56},
+    {"gambleAssets/cards/button-clubs.png", 80, 56}, {"gambleAssets/cards/button-clubs-over.png", 80, 56},
+    {"gambleAssets/cards/button-spades.png", 80, 56}, {"gambleAssets/cards/button-spades-over.png", 80, 56},
     // settings panel
     {"settingsbutton.png", 31, 31}, {"settingsbutton-over.png", 31, 31},
     {"settings_panel.png", 320, 220}, {"settings_title.png", 150, 34},

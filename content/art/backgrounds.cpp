@@ -74,7 +74,8 @@ void addBackgrounds(Registry& r) {
         label(c, "your free coins!", w - 137, 178, 12, 200);
     };
     r["gambleAssets/oneOutOfFour/bg.jpg"] = [](Canvas& c, Rng& rng) {
-        gameBackground(c, rng, Color::hex(0x1A8A3A), Color::hex(0x021A08), "Double or nothing");
+        // The mode's caption ("Double or nothing", "Triple or nothing") is the game's own text.
+        gameBackground(c, rng, Color::hex(0x1A8A3A), Color::hex(0x021A08), "");
     };
     r["bonus/highlow/bg.jpg"] = [](Canvas& c, Rng& rng) { gameBackground(c, rng, Color::hex(0x2A6ACC), Color::hex(0x020A24), "High or Low"); };
     r["bonus/pariswheel/bg.jpg"] = [](Canvas& c, Rng& rng) { gameBackground(c, rng, Color::hex(0xB0305A), Color::hex(0x1A0210), ""); };

@@ -140,6 +140,7 @@ bool buildAssets(const fs::path& assetsDir, std::uint64_t seed) {
     addStore(registry);
     addDialogs(registry);
     addGamble(registry);
+    addGambleCards(registry);
     addBonusGames(registry);
     addBackgrounds(registry);
     registry["activity_white.png"] = [](Canvas& c, Rng&) { drawSpinnerSheet(c); };

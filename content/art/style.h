@@ -67,6 +67,7 @@ void addCelebrations(Registry& r);
 void addStore(Registry& r);
 void addDialogs(Registry& r);
 void addGamble(Registry& r);
+void addGambleCards(Registry& r);
 void addBonusGames(Registry& r);
 void addBackgrounds(Registry& r);
 void addSettingsPanel(Registry& r);

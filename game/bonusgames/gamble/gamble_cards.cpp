@@ -3,19 +3,19 @@
 #include "engine/core/log.h"
 #include "engine/display/factory.h"
 #include "game/core/context/context.h"
+#include "game/core/ui/stroke_text.h"
 
 namespace game::gamble_cards {
 namespace {
-const qe::Color kRed{200, 20, 30, 255};
-const qe::Color kBlack{25, 25, 30, 255};
-constexpr float kButtonH = 34;
+constexpr float kHistoryX = 370;  // under the amount of the next win
 }  // namespace
 
 const std::vector<Choice>& choices(const std::string& mode) {
-    static const std::vector<Choice> colours = {{"RED", true, true, Suit::Hearts}, {"BLACK", false, true, Suit::Spades}};
-    static const std::vector<Choice> suits = {{suitSymbol(Suit::Hearts), true, false, Suit::Hearts},
-                                              {suitSymbol(Suit::Clubs), false, false, Suit::Clubs},
-                                              {suitSymbol(Suit::Spades), false, false, Suit::Spades}};
+    static const std::vector<Choice> colours = {{"RED", true, true, Suit::Hearts, "button-red"},
+                                                {"BLACK", false, true, Suit::Spades, "button-black"}};
+    static const std::vector<Choice> suits = {{suitSymbol(Suit::Hearts), true, false, Suit::Hearts, "button-hearts"},
+                                              {suitSymbol(Suit::Clubs), false, false, Suit::Clubs, "button-clubs"},
+                                              {suitSymbol(Suit::Spades), false, false, Suit::Spades, "button-spades"}};
     return mode == "triple" ? suits : colours;
 }
 
@@ -60,15 +60,13 @@ void CardsGame::start() {
 
 float CardsGame::choiceX(int number) const {
     const auto n = static_cast<float>(choices(rules.mode()).size());
-    const float spacing = n == 2 ? 120.f : 90.f;
+    const float spacing = n == 2 ? 132.f : 96.f;
     return 240 + (static_cast<float>(number - 1) - (n - 1) / 2) * spacing;
 }
 
 void CardsGame::dealCards() {
     const bool isDouble = rules.mode() == "double";
     topMenu->broadCast(isDouble ? "Red or black?" : "Hearts, clubs or spades?");
-    qe::newText(*dealGroup, isDouble ? "Guess the colour" : "Guess the suit", 240, 100, gamble::systemFontBold(), 15,
-                qe::Color{255, 255, 255, 255});
 
     card = drawCard(rules.mode(), context.cosmeticRandom());
     cardFace = newCardFace(*dealGroup, card, kCardW, kCardH);
@@ -79,28 +77,20 @@ void CardsGame::dealCards() {
     cardBack = qe::newGroup(*dealGroup);
     cardBack->x = kCardX;
     cardBack->y = kCardY;
-    qe::Rect* back = qe::newRect(*cardBack, -kCardW / 2, -kCardH / 2, kCardW, kCardH, qe::Color{30, 40, 110, 255});
-    back->strokeColor = {240, 200, 80, 255};
-    back->strokeWidth = 2;
-    qe::newImage(*cardBack, settings.cardBack, kCardW - 12, kCardW - 12);
+    qe::newImage(*cardBack, cardsAsset("card-back.png"), kCardW, kCardH);
+    qe::Image* emblem = qe::newImage(*cardBack, settings.cardBack, kCardW - 30, kCardW - 30);
+    emblem->y = -2;
 
     choiceButtons.clear();
     const auto& list = choices(rules.mode());
-    const float w = isDouble ? 104.f : 74.f;
+    const float w = isDouble ? kColourW : kSuitW, h = isDouble ? kColourH : kSuitH;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        qe::Group* b = qe::newGroup(*dealGroup);
-        b->x = choiceX(number);
-        b->y = kChoiceY;
-        qe::Rect* r = qe::newRect(*b, -w / 2, -kButtonH / 2, w, kButtonH, list[i].red ? kRed : kBlack);
-        r->strokeColor = {240, 200, 80, 255};
-        r->strokeWidth = 2;
-        qe::newText(*b, list[i].label, 0, 0, gamble::systemFontBold(), list[i].isColour ? 16 : 24,
-                    qe::Color{255, 255, 255, 255});
-        r->addTouchListener([this, number](const qe::TouchEvent& e) {
-            if (e.phase == qe::TouchPhase::Ended) choose(number);
-            return true;
-        });
+        gamble::ImageButton* b =
+            gamble::newImageButton(context.services.input, *dealGroup, cardsAsset(list[i].picture + ".png"),
+                                   cardsAsset(list[i].picture + "-over.png"), choiceX(number), kChoiceY, w, h);
+        b->id = list[i].picture;
+        b->onRelease = [this, number] { choose(number); };
         choiceButtons.push_back(b);
     }
     drawHistory();
@@ -110,14 +100,15 @@ void CardsGame::drawHistory() {
     historyRow = qe::newGroup(*dealGroup);
     const auto& cards = owner_.history();
     if (cards.empty()) return;
-    qe::newText(*historyRow, "Last cards", 405, 142, gamble::systemFont(), 10, qe::Color{255, 255, 255, 220});
-    float cardX = 405 - (static_cast<float>(cards.size()) - 1) / 2 * 24;
+    qe::newText(*historyRow, "Last cards", kHistoryX, 146, creator::fontPath("CenturyGothic-Bold"), 10,
+                qe::Color{255, 255, 255, 220});
+    float cardX = kHistoryX - (static_cast<float>(cards.size()) - 1) / 2 * 26;
     for (const Card& c : cards) {
         qe::Group* small = newCardFace(*historyRow, c, kCardW, kCardH);
         small->x = cardX;
-        small->y = 168;
-        small->xScale = small->yScale = 0.25f;
-        cardX += 24;
+        small->y = 176;
+        small->xScale = small->yScale = 0.22f;
+        cardX += 26;
     }
 }
 
@@ -137,7 +128,7 @@ void CardsGame::choose(int number) {
         if (static_cast<int>(i) + 1 != number) choiceButtons[i]->alpha = 0.35f;
     owner_.remember(card);
     showResult(matches(list[static_cast<std::size_t>(number - 1)], card) ? gamble::Outcome::Win
-                                                                          : gamble::Outcome::Loss);
+                                                                         : gamble::Outcome::Loss);
 }
 
 }  // namespace game::gamble_cards

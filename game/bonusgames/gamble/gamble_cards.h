@@ -28,15 +28,18 @@ struct Card {
 
 // "♥" ...; "J", "Q", "K", "A" or the number.
 [[nodiscard]] std::string suitSymbol(Suit suit);
+// "hearts", "diamonds", "clubs", "spades": the names of the suits' pictures.
+[[nodiscard]] std::string suitName(Suit suit);
 [[nodiscard]] std::string rankText(int rank);
 
 // One choice the player can make in a mode: the choices of "double" are red and black, those
 // of "triple" hearts, clubs and spades.
 struct Choice {
     std::string label;
-    bool red = false;          // shown in red
-    bool isColour = false;     // a colour guess (else a suit guess)
+    bool red = false;  // shown in red
+    bool isColour = false;  // a colour guess (else a suit guess)
     Suit suit = Suit::Hearts;  // the suit guessed
+    std::string picture;  // the button's picture below gambleAssets/cards/, without ".png"
 };
 [[nodiscard]] const std::vector<Choice>& choices(const std::string& mode);
 // A card of the mode: any of the four suits in "double", hearts, clubs or spades in "triple".
@@ -67,9 +70,12 @@ GambleCards& module(Context& context);
 
 class CardsGame : public gamble::GambleOverlay {
 public:
-    static constexpr float kCardW = 84, kCardH = 116;
-    static constexpr float kCardX = 240, kCardY = 178;
-    static constexpr float kChoiceY = 260;
+    // The card lies big in the middle, the guesses in a row under it.
+    static constexpr float kCardW = 110, kCardH = 152;
+    static constexpr float kCardX = 240, kCardY = 152;
+    static constexpr float kChoiceY = 262;
+    static constexpr float kColourW = 116, kColourH = 46;  // the red and black buttons
+    static constexpr float kSuitW = 80, kSuitH = 56;  // the suit buttons
 
     CardsGame(Context& context, GambleCards& owner, const std::string& mode, std::int64_t stake);
     void start();
@@ -78,7 +84,7 @@ public:
     Card card;
     qe::Group* cardBack = nullptr;
     qe::Group* cardFace = nullptr;
-    std::vector<qe::Group*> choiceButtons;  // left to right, as choices(mode)
+    std::vector<gamble::ImageButton*> choiceButtons;  // left to right, as choices(mode)
     qe::Group* historyRow = nullptr;
 
     // The player's guess (1-based as the buttons and keys); once per round.
@@ -95,7 +101,10 @@ private:
     GambleCards& owner_;
 };
 
-// A playing card drawn with rectangles and text, centred on its origin.
+// A playing card w x h points, centred on its origin: the card's paper, its rank and pip in two
+// corners and a large pip in the middle.
 qe::Group* newCardFace(qe::Group& parent, const Card& card, float w, float h);
+// The app's own pictures of this game.
+[[nodiscard]] std::string cardsAsset(const std::string& name);
 
 }  // namespace game::gamble_cards

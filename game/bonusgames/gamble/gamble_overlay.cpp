@@ -5,7 +5,6 @@
 
 #include "engine/display/factory.h"
 #include "engine/input/input.h"
-#include "game/core/context/context.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
 #include "game/core/context/context.h"
@@ -16,6 +15,9 @@ namespace game::gamble {
 namespace {
 
 constexpr float kCentreX = 240;
+constexpr float kAmountLeftX = kCentreX - 130, kAmountRightX = kCentreX + 130, kAmountY = 96;
+constexpr float kPlateW = 112, kPlateH = 44;
+const qe::Color kCaptionColour{255, 240, 200, 255};
 constexpr int kKeyPriority = 100;  // above the slot scene's keys, below the alerts
 
 // Keys "1" to "9", also from the keypad; 0 for anything else.
@@ -93,6 +95,8 @@ void GambleOverlay::deal() {
     modeButton = nullptr;
     header = nullptr;
     betLabel = winLabel = nullptr;
+    betCaption = winCaption = modeCaption = nullptr;
+    winPlate = nullptr;
     creator::deleteObject(preventTouch);
     picked_ = false;
     if (!drumRoll.isRunning()) drumRoll.start();  // stopped by the last pick
@@ -106,10 +110,23 @@ void GambleOverlay::deal() {
                               : qe::newImage(*dealGroup, gambleAsset("header-triple.png"), 185, 32);
     header->x = kCentreX;
     header->y = 48;
-    betLabel = creator::newStrokeText(*dealGroup, creator::indentString(rules.stake()), kCentreX - 130, 100, systemFont(), 16,
-                                      goldFill(), qe::Color{40, 20, 0, 255});
-    winLabel = creator::newStrokeText(*dealGroup, creator::indentString(rules.prize()), kCentreX + 130, 100, systemFont(), 16,
-                                      goldFill(), qe::Color{40, 20, 0, 255});
+    // Each amount on its plate under what it is: the stake kept by taking the win now, and the
+    // stake after the next right pick.
+    const std::string captionFont = creator::fontPath("CenturyGothic-Bold");
+    for (const float plateX : {kAmountLeftX, kAmountRightX}) {
+        qe::Image* plate = qe::newImage(*dealGroup, gambleAsset("amount-plate.png"), kPlateW, kPlateH);
+        plate->x = plateX;
+        plate->y = kAmountY;
+        winPlate = plate;  // the right one
+    }
+    betCaption = qe::newText(*dealGroup, "Win now", kAmountLeftX, kAmountY - 11, captionFont, 11, kCaptionColour);
+    winCaption = qe::newText(*dealGroup, "Next", kAmountRightX, kAmountY - 11, captionFont, 11, kCaptionColour);
+    betLabel = creator::newStrokeText(*dealGroup, creator::indentString(rules.stake()), kAmountLeftX, kAmountY + 8,
+                                      systemFont(), 16, goldFill(), qe::Color{40, 20, 0, 255});
+    winLabel = creator::newStrokeText(*dealGroup, creator::indentString(rules.prize()), kAmountRightX, kAmountY + 8,
+                                      systemFont(), 16, goldFill(), qe::Color{40, 20, 0, 255});
+    modeCaption = qe::newText(*dealGroup, mode == "double" ? "Double or nothing" : "Triple or nothing", kCentreX, 302,
+                              creator::fontPath("abeatbyOrvo"), 20, qe::Color{255, 255, 255, 70});
 
     const std::string offered = rules.offeredMode();
     modeButton = newImageButton(context.services.input, *dealGroup, gambleAsset("button-" + offered + ".png"),
@@ -146,6 +163,12 @@ void GambleOverlay::beginPick() {
 
 void GambleOverlay::showResult(Outcome outcome) {
     rules.pick(outcome);
+    // The amounts say at once what the pick did: what taking the win would keep now, and the
+    // next win while there is one.
+    if (betLabel) betLabel->setText(creator::indentString(rules.stake()));
+    if (winLabel) winLabel->setText(creator::indentString(rules.prize()));
+    if (winLabel && winCaption && winPlate)
+        winLabel->isVisible = winCaption->isVisible = winPlate->isVisible = rules.canPickAgain();
     if (outcome == Outcome::Win) {
         topMenu->broadCast("You win " + std::to_string(rules.stake()) + "!");
         context.sounds.playSound("win");

@@ -13,6 +13,7 @@
 #include "engine/display/group.h"
 #include "engine/display/image.h"
 #include "engine/display/rect.h"
+#include "engine/display/text.h"
 #include "game/bonusgames/gamble/broadcast_line.h"
 #include "game/bonusgames/gamble/drum_roll.h"
 #include "game/bonusgames/gamble/gamble_rules.h"
@@ -43,8 +44,12 @@ public:
     qe::Group* dealGroup = nullptr;
     ImageButton* modeButton = nullptr;  // in the deal group
     qe::Image* header = nullptr;        // in the deal group
-    creator::StrokeText* betLabel = nullptr;
-    creator::StrokeText* winLabel = nullptr;
+    creator::StrokeText* betLabel = nullptr;  // the stake
+    creator::StrokeText* winLabel = nullptr;  // the stake after a right pick
+    qe::Text* betCaption = nullptr;           // "Win now", over the stake
+    qe::Text* winCaption = nullptr;           // "Next", over the next win
+    qe::Text* modeCaption = nullptr;          // "Double or nothing" / "Triple or nothing"
+    qe::Image* winPlate = nullptr;            // the plate under "Next"; goes with it when no pick is left
     qe::Rect* preventTouch = nullptr;  // up while a result shows
 
     // Whether the current deal still waits for its pick.

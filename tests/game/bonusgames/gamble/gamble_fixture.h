@@ -35,6 +35,7 @@ struct GambleFixture : ::testing::Test {
     std::vector<std::string> logged;
     qe::log::Sink previousSink;
     double delayMs = 1000;
+    int scale = 1;  // the content scale of the App (2: "@2x" pictures, 960 x 640 frames)
 
     void SetUp() override {
         static int counter = 0;
@@ -47,6 +48,7 @@ struct GambleFixture : ::testing::Test {
         qe::AppOptions o =
             headlessOptions((dir / "documents").string(), (dir / "temp").string(), QUELLARO_TEST_ASSETS_DIR);
         o.fast = true;
+        o.scale = scale;
         app = std::make_unique<qe::App>(o);
         ASSERT_TRUE(app->ok());
         game.start(*app, 20240607);
