@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <unordered_map>
 
@@ -39,13 +40,15 @@ Stamp stampOf(const std::string& path) {
 struct Entry {
     SharedSurface surface;  // nullptr remembers a failure (logged once)
     Stamp stamp;
+    bool loading = false;  // a thread decodes it now
 };
 
 std::mutex g_mutex;
+std::condition_variable g_loaded;  // a decode finished
 std::unordered_map<std::string, Entry> g_cache;
 
 void ensureImageInit() {
-    static bool done = [] {
+    static const bool done = [] {
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         return true;
     }();
@@ -54,21 +57,38 @@ void ensureImageInit() {
 }  // namespace
 
 SharedSurface loadSurface(const std::string& path) {
-    std::lock_guard lock(g_mutex);
     const Stamp stamp = stampOf(path);
-    if (auto it = g_cache.find(path); it != g_cache.end()) {
+    std::unique_lock lock(g_mutex);
+    for (;;) {
+        auto it = g_cache.find(path);
+        if (it == g_cache.end()) break;
+        // Another thread decodes it: its picture is this one.
+        if (it->second.loading) {
+            g_loaded.wait(lock);
+            continue;
+        }
         // Unchanged, or gone from disk after it was read: what is in memory still stands.
         if (it->second.stamp == stamp || (!stamp.exists && it->second.surface)) return it->second.surface;
+        break;
     }
     ensureImageInit();
+    g_cache[path] = Entry{nullptr, stamp, true};
+    // Decoded without the lock, so that other pictures load meanwhile.
+    lock.unlock();
     SharedSurface result;
     if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(raw);
+        // Most pictures decode as RGBA32 already: those are kept as they are, not copied.
+        SDL_Surface* rgba = raw;
+        if (raw->format->format != SDL_PIXELFORMAT_RGBA32) {
+            rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
         if (rgba) result = SharedSurface(rgba, SurfaceDeleter{});
     }
     if (!result) log::warn("image: cannot load \"" + path + "\": " + SDL_GetError());
-    g_cache[path] = Entry{result, stamp};
+    lock.lock();
+    g_cache[path] = Entry{result, stamp, false};
+    g_loaded.notify_all();
     return result;
 }
 

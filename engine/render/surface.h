@@ -19,7 +19,8 @@ SurfacePtr makeSurface(int w, int h);
 // Decodes a picture file into RGBA32 once per path and keeps it for later calls; a file that
 // has been rewritten since (other size or time) is read again; one deleted since stays as read. nullptr (and one log line
 // naming the file) when the file is missing or undecodable; the failure is remembered so the
-// line is not repeated while the file stays as it is.
+// line is not repeated while the file stays as it is. Safe from any thread; a picture asked for
+// while another thread decodes it waits for that decode instead of decoding it again.
 SharedSurface loadSurface(const std::string& path);
 
 // Forgets every cached picture (tests that rewrite a file under the same name).

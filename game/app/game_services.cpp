@@ -2,7 +2,7 @@
 
 #include "engine/app/app.h"
 #include "engine/core/log.h"
-#include "engine/display/factory.h"
+#include "engine/display/resources.h"
 #include "game/core/scenes/scene_change.h"
 #include "game/core/ui/alert_style.h"
 
@@ -41,13 +41,10 @@ GameServices::GameServices(qe::App& app, settings::Settings settings, preference
     iap::Activity activity{[&app] { app.dialogs().showActivity(); }, [&app] { app.dialogs().hideActivity(); }};
     promotion_ = std::make_unique<store::Promotion>(ctx, *store_, std::move(activity), boot_.openUrl);
     promotion_->load();
-    boot_.preloadImage = [&app](const std::string& image) {
-        // Kept on the stage, invisible, for the whole run so that its picture stays loaded.
-        auto picture = std::make_unique<qe::Image>(image);
-        picture->anchorX = picture->anchorY = 0;
-        picture->x = picture->y = 10;
-        picture->isVisible = false;
-        app.stage().insertAt(0, std::move(picture));
+    boot_.preloadImage = [this](const std::string& image) {
+        // Decoded on worker threads into the picture cache, which keeps it for the whole run;
+        // the first frames need only the splash.
+        prefetch_.add(qe::pickScaledVariant(qe::resolveAssetPath(image), qe::resources().contentScale).path);
     };
     boot_.gotoScene = [&ctx](const std::string& scene, const nlohmann::json& params) {
         scenes::gotoScene(ctx, scene, params);

@@ -7,6 +7,7 @@
 
 #include "engine/platform/browser.h"
 #include "engine/platform/sandbox_store.h"
+#include "engine/render/surface_prefetch.h"
 #include "game/core/boot/boot.h"
 #include "game/core/context/app_services.h"
 #include "game/store/promotion.h"
@@ -40,6 +41,8 @@ private:
     std::unique_ptr<qe::SandboxStore> store_;
     std::unique_ptr<store::Promotion> promotion_;
     boot::Services boot_;
+    // The preloaded pictures' decoding; goes first, its workers stopping after their picture.
+    qe::SurfacePrefetch prefetch_;
 };
 
 // Registers the scene "slot".

@@ -4,11 +4,11 @@
 
 #include "engine/display/factory.h"
 #include "game/celebrations/dollar_shower.h"
+#include "game/core/anim/shake.h"
 #include "game/core/anim/transitions.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/context/context.h"
 #include "game/core/preferences/motion.h"
-#include "game/core/ui/shake.h"
 
 namespace game::specWin {
 namespace {

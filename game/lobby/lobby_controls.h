@@ -11,7 +11,7 @@
 #include "engine/display/image.h"
 #include "engine/display/text.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/ui/fill_bar.h"
+#include "game/core/levels/fill_bar.h"
 #include "game/core/ui/push_button.h"
 #include "game/core/ui/stroke_text.h"
 #include "game/lobby/animator.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/display/resources.h"
-#include "game/core/context/globals.h"
+#include "game/core/globals/globals.h"
 
 namespace game::sounds {
 namespace {

@@ -26,7 +26,7 @@ Context::Context(Services s, settings::Settings cfg, std::optional<std::uint64_t
       shakes(transitions),
       sounds(services.audio, services.temporary, globals),
       alerts(services.alert),
-      saves(services.documents, rng, globals),
+      saves(services.documents, rng, globals.appdata, globals.appinfo),
       wallet(globals, saves, bus),
       network(services.http, alerts, settings, globals) {
     globals.px = services.px;

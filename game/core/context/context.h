@@ -18,18 +18,18 @@
 #include <vector>
 
 #include "game/core/anim/animations.h"
+#include "game/core/anim/shake.h"
 #include "game/core/anim/timers.h"
 #include "game/core/anim/transitions.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
-#include "game/core/context/globals.h"
+#include "game/core/globals/globals.h"
 #include "game/core/net/network_request.h"
 #include "game/core/preferences/preferences.h"
 #include "game/core/records/save_files.h"
 #include "game/core/settings/settings.h"
 #include "game/core/ui/alerts.h"
 #include "game/core/ui/display_ops.h"
-#include "game/core/ui/shake.h"
 #include "game/core/wallet/wallet.h"
 #include "game/slot_rules/reel_streams.h"
 

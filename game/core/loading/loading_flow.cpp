@@ -3,7 +3,7 @@
 #include "codec/number.h"
 #include "engine/core/log.h"
 #include "engine/time/timer_system.h"
-#include "game/core/context/globals.h"
+#include "game/core/globals/globals.h"
 #include "game/core/settings/settings.h"
 
 namespace game::loading {

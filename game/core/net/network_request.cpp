@@ -5,9 +5,9 @@
 #include "codec/b64hash.h"
 #include "codec/url.h"
 #include "engine/core/log.h"
-#include "game/core/context/globals.h"
-#include "game/core/ui/alerts.h"
+#include "game/core/globals/globals.h"
 #include "game/core/settings/settings.h"
+#include "game/core/ui/alerts.h"
 
 namespace game::creator {
 

@@ -7,7 +7,6 @@
 #include "codec/json_read.h"
 #include "codec/save_scramble.h"
 #include "engine/core/log.h"
-#include "game/core/context/globals.h"
 #include "game/core/records/atomic_file.h"
 
 namespace game::records {
@@ -53,8 +52,8 @@ std::optional<json> decodeRecord(std::string_view fileText) {
     return j;
 }
 
-SaveFiles::SaveFiles(fs::path folder, std::mt19937_64& rng, Globals& globals)
-    : folder_(std::move(folder)), rng_(rng), globals_(globals) {}
+SaveFiles::SaveFiles(fs::path folder, std::mt19937_64& rng, PlayerRecord& player, InstallRecord& install)
+    : folder_(std::move(folder)), rng_(rng), player_(player), install_(install) {}
 
 fs::path SaveFiles::fileOf(std::string_view name) const { return folder_ / (std::string(name) + ".bin"); }
 fs::path SaveFiles::previousOf(std::string_view name) const { return folder_ / (std::string(name) + ".prev.bin"); }
@@ -135,13 +134,13 @@ MakeResult SaveFiles::makeAppData(std::string_view name) {
 }
 
 bool SaveFiles::updateAppData(const PlayerRecord& record) {
-    if (&record != &globals_.appdata) globals_.appdata = record;
-    return writeAppData(playerToJson(globals_.appdata), "appdata");
+    if (&record != &player_) player_ = record;
+    return writeAppData(playerToJson(player_), "appdata");
 }
 
 bool SaveFiles::updateAppData(const InstallRecord& record) {
-    if (&record != &globals_.appinfo) globals_.appinfo = record;
-    return writeAppData(installToJson(globals_.appinfo), "appinfo");
+    if (&record != &install_) install_ = record;
+    return writeAppData(installToJson(install_), "appinfo");
 }
 
 }  // namespace game::records

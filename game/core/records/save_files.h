@@ -16,10 +16,6 @@
 
 #include "game/core/records/player_record.h"
 
-namespace game {
-struct Globals;
-}
-
 namespace game::records {
 
 // The file text of a record and back. decodeRecord returns nothing unless the file decodes
@@ -45,8 +41,8 @@ struct MakeResult {
 class SaveFiles {
 public:
     // The files live in `folder`; the filler letters come from `rng`; updateAppData keeps the
-    // records of `globals`.
-    SaveFiles(std::filesystem::path folder, std::mt19937_64& rng, Globals& globals);
+    // records `player` and `install` (those of `globals`).
+    SaveFiles(std::filesystem::path folder, std::mt19937_64& rng, PlayerRecord& player, InstallRecord& install);
     SaveFiles(const SaveFiles&) = delete;
     SaveFiles& operator=(const SaveFiles&) = delete;
 
@@ -60,7 +56,7 @@ public:
     // The decoded record, or nothing when the file is missing or doesn't decode.
     [[nodiscard]] std::optional<nlohmann::json> readAppData(std::string_view name);
 
-    // Sets the entry in `globals` to the record (unless it is that entry already) and writes the
+    // Sets the kept record to the record (unless it is that entry already) and writes the
     // file. Returns false when the file couldn't be written (logged); the record in memory stays.
     bool updateAppData(const PlayerRecord& record);
     bool updateAppData(const InstallRecord& record);
@@ -73,7 +69,8 @@ private:
 
     std::filesystem::path folder_;
     std::mt19937_64& rng_;
-    Globals& globals_;
+    PlayerRecord& player_;
+    InstallRecord& install_;
     // Text last written or read successfully per file: the player file's previous generation.
     std::map<std::string, std::string, std::less<>> lastGood_;
 };

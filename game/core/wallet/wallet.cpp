@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/core/bus/event_bus.h"
-#include "game/core/context/globals.h"
+#include "game/core/globals/globals.h"
 #include "game/core/records/save_files.h"
 
 namespace game::wallet {

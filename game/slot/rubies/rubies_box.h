@@ -18,7 +18,7 @@
 #include "engine/display/group.h"
 #include "engine/display/rect.h"
 #include "game/core/anim/timers.h"
-#include "game/core/ui/fill_bar.h"
+#include "game/core/levels/fill_bar.h"
 #include "game/slot/controls/counter.h"
 
 namespace game::slot {

@@ -2,7 +2,7 @@
 // event, flags of the scene; unknown kinds; leaving the scene in the middle of a show.
 #include "game/celebrations/spec_win.h"
 
-#include "game/core/ui/shake.h"
+#include "game/core/anim/shake.h"
 #include "tests/game/celebrations/show_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "engine/render/software_renderer.h"
-#include "game/core/ui/shake.h"
+#include "game/core/anim/shake.h"
 #include "tests/game/celebrations/show_fixture.h"
 
 namespace {

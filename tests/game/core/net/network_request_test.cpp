@@ -7,9 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/core/main_queue.h"
 #include "engine/net/fake_http.h"
-#include "game/core/context/globals.h"
-#include "game/core/ui/alerts.h"
+#include "game/core/globals/globals.h"
 #include "game/core/settings/settings.h"
+#include "game/core/ui/alerts.h"
 #include "tests/engine/net/test_support.h"
 #include "tests/game/core/net/loopback_server.h"
 

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "game/core/context/globals.h"
+#include "game/core/globals/globals.h"
 #include "game/core/records/save_files.h"
 #include "tests/game/core/temp_dir.h"
 
@@ -18,7 +18,7 @@ TEST(AtomicSave, KilledWriterLeavesDecodableRecords) {
     std::mt19937_64 seeds(20240601);
     std::mt19937_64 fill(7);
     Globals globals;
-    records::SaveFiles files(dir.path(), fill, globals);
+    records::SaveFiles files(dir.path(), fill, globals.appdata, globals.appinfo);
     ASSERT_EQ(files.makeAppData("appdata").outcome, records::MakeOutcome::Created);
     constexpr int rounds = 40;
     for (int round = 0; round < rounds; ++round) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/context/globals.h"
+#include "game/core/globals/globals.h"
 #include "tests/game/core/temp_dir.h"
 
 namespace game {
@@ -29,11 +29,11 @@ protected:
     [[nodiscard]] Globals& globals() { return globals_; }
     [[nodiscard]] records::SaveFiles& saves() { return *saves_; }
     // A new run: save files that know nothing of earlier saves.
-    void newRun() { saves_ = std::make_unique<records::SaveFiles>(dir.path(), rng, globals_); }
+    void newRun() { saves_ = std::make_unique<records::SaveFiles>(dir.path(), rng, globals_.appdata, globals_.appinfo); }
     test::TempDir dir;
     std::mt19937_64 rng;
     Globals globals_;
-    std::unique_ptr<records::SaveFiles> saves_ = std::make_unique<records::SaveFiles>(dir.path(), rng, globals_);
+    std::unique_ptr<records::SaveFiles> saves_ = std::make_unique<records::SaveFiles>(dir.path(), rng, globals_.appdata, globals_.appinfo);
 };
 
 TEST_F(SaveFiles, FileFormatDecodesKnownTextAndFillerIsRandom) {

@@ -3,11 +3,11 @@
 #include <random>
 
 #include "engine/display/factory.h"
+#include "game/core/anim/shake.h"
+#include "game/core/levels/fill_bar.h"
 #include "game/core/ui/alerts.h"
 #include "game/core/ui/display_ops.h"
-#include "game/core/ui/fill_bar.h"
 #include "game/core/ui/pictures.h"
-#include "game/core/ui/shake.h"
 #include "game/core/ui/strings.h"
 #include "game/core/ui/stroke_text.h"
 #include "tests/game/core/anim/core_services.h"

@@ -1,4 +1,4 @@
-#include "game/core/ui/fill_bar.h"
+#include "game/core/levels/fill_bar.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/core/ui/shake.h"
+#include "game/core/anim/shake.h"
 
 namespace game::creator {
 namespace {
