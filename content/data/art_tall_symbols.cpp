@@ -83,12 +83,12 @@ void eiffelOutline(cairo_t* cr, double cx, double top, double base, double halfB
     auto Y = [&](double v) { return base - v * H; };
     cairo_new_path(cr);
     cairo_move_to(cr, X(-0.42), Y(0));
-    cairo_curve_to(cr, X(-0.25), Y(0.25), X(-0.12), Y(0.5), X(-0.06), Y(0.78));
-    cairo_line_to(cr, X(-0.025), Y(0.95));
+    cairo_curve_to(cr, X(-0.25), Y(0.25), X(-0.13), Y(0.5), X(-0.075), Y(0.78));
+    cairo_line_to(cr, X(-0.035), Y(0.95));
     cairo_line_to(cr, X(0), Y(1));
-    cairo_line_to(cr, X(0.025), Y(0.95));
-    cairo_line_to(cr, X(0.06), Y(0.78));
-    cairo_curve_to(cr, X(0.12), Y(0.5), X(0.25), Y(0.25), X(0.42), Y(0));
+    cairo_line_to(cr, X(0.035), Y(0.95));
+    cairo_line_to(cr, X(0.075), Y(0.78));
+    cairo_curve_to(cr, X(0.13), Y(0.5), X(0.25), Y(0.25), X(0.42), Y(0));
     cairo_line_to(cr, X(0.27), Y(0));
     cairo_curve_to(cr, X(0.22), Y(0.11), X(0.12), Y(0.17), X(0), Y(0.17));
     cairo_curve_to(cr, X(-0.12), Y(0.17), X(-0.22), Y(0.11), X(-0.27), Y(0));
@@ -103,9 +103,18 @@ void eiffelTower(cairo_t* cr, const CityTheme& t, double w, double h) {
     common::setLinear(cr, 0, ground, 0, h, {{0, t.silhouette.shade(0.35)}, {1, t.silhouette}});
     cairo_rectangle(cr, 0, ground, w, h - ground);
     cairo_fill(cr);
-    // Glow behind the upper tower.
+    // Glow behind the upper tower and the beacon's two beams sweeping the sky.
     common::setRadial(cr, cx, top + H * 0.25, 0, H * 0.4, {{0, k.glow.withAlpha(0.45)}, {1, k.glow.withAlpha(0)}});
     cairo_paint(cr);
+    for (int side : {-1, 1}) {
+        const double ex = side < 0 ? 0.0 : w, ey = top + (side < 0 ? 34 : 22);
+        cairo_move_to(cr, cx, top + 3);
+        cairo_line_to(cr, ex, ey - 9);
+        cairo_line_to(cr, ex, ey + 9);
+        cairo_close_path(cr);
+        common::setLinear(cr, cx, 0, ex, 0, {{0, k.glow.withAlpha(0.85)}, {1, k.glow.withAlpha(0.15)}});
+        cairo_fill(cr);
+    }
 
     eiffelOutline(cr, cx, top, ground, halfBase);
     common::setLinear(cr, cx - halfBase, 0, cx + halfBase, 0, {{0, k.light}, {0.45, k.body}, {1, k.dark}});

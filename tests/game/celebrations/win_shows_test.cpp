@@ -339,4 +339,29 @@ TEST_F(WinShows, BigAndEpicWinsCountTheWinUpInOutlinedDigitsUnderTheBadge) {
     EXPECT_EQ(count("animationComplete"), 4);
 }
 
+// A long amount shrinks to fit its banner instead of running over its ends.
+TEST_F(WinShows, ALongWinAmountStaysOnItsBanner) {
+    winAmount = 123456789;
+    start("epicWin", 300);
+    qe::Group* group = static_cast<qe::Group*>(view->child(view->numChildren() - 1));
+    auto* front = static_cast<qe::Group*>(group->child(1));
+    advanceTo(2600);
+    ASSERT_EQ(front->numChildren(), 3);
+    auto* amount = dynamic_cast<qe::Group*>(front->child(2));
+    ASSERT_NE(amount, nullptr);
+    std::vector<qe::Text*> texts;
+    collectTexts(amount, texts);
+    ASSERT_FALSE(texts.empty());
+    const qe::Text* face = texts.back();
+    EXPECT_EQ(face->text(), "123.456.789");
+    qe::RectF banner{};
+    ASSERT_TRUE(amount->child(0)->localBounds(banner));
+    const qe::Group* digits = face->parent();
+    ASSERT_NE(digits, nullptr);
+    const float shownWidth = face->width() * digits->xScale;
+    EXPECT_LT(shownWidth, banner.w - 16);
+    EXPECT_GT(shownWidth, banner.w / 2);
+    advanceTo(5000);
+}
+
 }  // namespace
