@@ -61,7 +61,7 @@ inline constexpr PictureEntry kPictures[] = {
     // celebrations
     {"dollar.png", 64, 64},
     {"bigWin.png", 221, 232}, {"epicWin.png", 245, 235}, {"fiveInARow.png", 211, 113},
-    {"broken_glass.png", 568, 320},
+    {"broken_glass.png", 568, 320}, {"win_amount_plate.png", 200, 46},
     {"scatterImage.png", 355, 266},
     {"bonus_animation/bg.png", 568, 320}, {"bonus_animation/image.png", 271, 119},
     {"bonus_animation/rain.png", 45, 80},

@@ -1,5 +1,6 @@
-// Celebration pictures: win titles, dollar, broken glass, scatter title, bonus intro, level-up
-// window and its buttons, social pay tags, feature-finished windows with their light and mask.
+// Celebration pictures: win titles and the banner of their amount, dollar, the glass burst,
+// scatter title, bonus intro, level-up window and its buttons, social pay tags, feature-finished
+// windows with their light and mask.
 #include <cmath>
 
 #include "content/art/style.h"
@@ -31,11 +32,81 @@ void burstTitle(Canvas& c, Rng& rng, const std::string& top, const std::string& 
     title(c, bottom, cx, cy + r * 0.2, r * 0.42, r * 1.3);
 }
 
+// Glass bursting from behind the badge: a flash of light with soft rays, and shards flying
+// outwards, each a lit pane with a bright and a shaded edge, fewer and smaller further out. It
+// ends well inside the picture, so it reads as a burst around the badge, not a cracked screen.
+void glassBurst(Canvas& c, Rng& rng) {
+    cairo_t* cr = c.cr();
+    const double cx = c.width() / 2, cy = c.height() / 2;
+    constexpr double kReachX = 215, kReachY = 125;  // the burst's outer ellipse
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, 1, kReachY / kReachX);
+    setRadial(cr, 0, 0, 0, kReachX,
+              {{0, Color::hex(0xFFFFFF, 0.9)},
+               {0.45, Color::hex(0xE0F4FF, 0.5)},
+               {0.75, Color::hex(0xA8D8FF, 0.16)},
+               {1, Color::hex(0xA8D8FF, 0)}});
+    cairo_paint(cr);
+    // Soft rays of light between the shards.
+    const double turn = rng.range(0, 1);
+    for (int i = 0; i < 14; ++i) {
+        const double a = (i + turn) * 2 * M_PI / 14, spread = 0.07;
+        cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, kReachX * std::cos(a - spread), kReachX * std::sin(a - spread));
+        cairo_line_to(cr, kReachX * std::cos(a + spread), kReachX * std::sin(a + spread));
+        cairo_close_path(cr);
+    }
+    setRadial(cr, 0, 0, 0, kReachX,
+              {{0, Color::hex(0xFFFFFF, 0.7)}, {0.6, Color::hex(0xE8F6FF, 0.3)}, {1, Color::hex(0xFFFFFF, 0)}});
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // The shards, in rings from near the badge outwards.
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const int shards = 40;
+    for (int i = 0; i < shards; ++i) {
+        const double a = 2 * M_PI * (i + rng.range(-0.3, 0.3)) / shards;
+        const double d = rng.range(0.55, 1.0);
+        const double sx = cx + kReachX * d * std::cos(a), sy = cy + kReachY * d * std::sin(a);
+        const double size = (1.25 - d) * rng.range(26, 42);
+        // Long along the flight, narrow across it, turned a little.
+        const double along = a + rng.range(-0.5, 0.5), across = along + M_PI / 2;
+        const double l = size, n = size * rng.range(0.3, 0.55);
+        std::vector<std::pair<double, double>> pts = {
+            {sx + l * std::cos(along), sy + l * std::sin(along)},
+            {sx + n * std::cos(across), sy + n * std::sin(across)},
+            {sx - l * 0.6 * std::cos(along) + n * 0.3 * std::cos(across),
+             sy - l * 0.6 * std::sin(along) + n * 0.3 * std::sin(across)},
+            {sx - n * 0.8 * std::cos(across), sy - n * 0.8 * std::sin(across)}};
+        polygonPath(cr, pts);
+        setLinear(
+            cr, pts[1].first, pts[1].second, pts[3].first, pts[3].second,
+            {{0, Color::hex(0xFFFFFF, 0.95)}, {0.45, Color::hex(0xCDEBFF, 0.75)}, {1, Color::hex(0x5E9AD6, 0.8)}});
+        cairo_fill_preserve(cr);
+        setColor(cr, Color::hex(0x1E4A7A, 0.85));
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        // The lit edge.
+        cairo_move_to(cr, pts[0].first, pts[0].second);
+        cairo_line_to(cr, pts[1].first, pts[1].second);
+        setColor(cr, Color::hex(0xFFFFFF, 0.95));
+        cairo_set_line_width(cr, 1.6);
+        cairo_stroke(cr);
+        if (i % 3 == 0) sparkle(cr, pts[0].first, pts[0].second, size * 0.45);
+    }
+    for (int i = 0; i < 10; ++i) {
+        const double a = rng.range(0, 2 * M_PI), d = rng.range(0.3, 0.9);
+        sparkle(cr, cx + kReachX * d * std::cos(a), cy + kReachY * d * std::sin(a), rng.range(4, 9));
+    }
+}
+
 void finishedBack(Canvas& c, bool bonus) {
     const double w = c.width(), h = c.height();
     cairo_t* cr = c.cr();
     roundedRect(cr, 14, 14, w - 28, h - 28, 20);
-    setRadial(cr, w / 2, h * 0.4, 0, w * 0.6, {{0, (bonus ? palette::purple : palette::blue).shade(0.2)}, {1, (bonus ? palette::purple : palette::blue).shade(-0.6)}});
+    setRadial(cr, w / 2, h * 0.4, 0, w * 0.6,
+              {{0, (bonus ? palette::purple : palette::blue).shade(0.2)},
+               {1, (bonus ? palette::purple : palette::blue).shade(-0.6)}});
     cairo_fill(cr);
 }
 
@@ -113,56 +184,28 @@ void addCelebrations(Registry& r) {
         title(c, "FIVE IN A ROW!", w / 2, h / 2 + 8, 26, w - 24);
         sparkle(c.cr(), rng.range(20, w - 20), h - 16, 6);
     };
-    r["broken_glass.png"] = [](Canvas& c, Rng& rng) {
-        // cracks radiating from an impact point, over a faint frost
-        cairo_t* cr = c.cr();
-        const double cx = c.width() / 2 + rng.range(-30, 30), cy = c.height() / 2 + rng.range(-20, 20);
-        setRadial(cr, cx, cy, 0, 300, {{0, Color::hex(0xFFFFFF, 0.35)}, {0.2, Color::hex(0xE0F0FF, 0.12)}, {1, Color::hex(0xFFFFFF, 0.04)}});
-        cairo_paint(cr);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        const int spokes = 16;
-        std::vector<std::vector<std::pair<double, double>>> rays(spokes);
-        for (int i = 0; i < spokes; ++i) {
-            double a = 2 * M_PI * i / spokes + rng.range(-0.12, 0.12), d = 0;
-            double x = cx, y = cy;
-            rays[static_cast<std::size_t>(i)].push_back({x, y});
-            while (d < 700) {
-                const double step = rng.range(25, 60);
-                a += rng.range(-0.15, 0.15);
-                x += step * std::cos(a);
-                y += step * std::sin(a);
-                d += step;
-                rays[static_cast<std::size_t>(i)].push_back({x, y});
-            }
-        }
-        for (const auto& ray : rays) {
-            for (double width : {2.6, 1.0}) {
-                cairo_new_path(cr);
-                for (const auto& [x, y] : ray) cairo_line_to(cr, x, y);
-                cairo_set_source_rgba(cr, 1, 1, 1, width > 2 ? 0.25 : 0.9);
-                cairo_set_line_width(cr, width);
-                cairo_stroke(cr);
-            }
-        }
-        for (int ring = 1; ring <= 5; ++ring) {  // concentric cracks joining the spokes
-            cairo_new_path(cr);
-            for (int i = 0; i <= spokes; ++i) {
-                const auto& ray = rays[static_cast<std::size_t>(i % spokes)];
-                const auto& p = ray[std::min(ray.size() - 1, static_cast<std::size_t>(ring * 2))];
-                cairo_line_to(cr, p.first, p.second);
-            }
-            cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
-            cairo_set_line_width(cr, 0.8);
-            cairo_stroke(cr);
-        }
-        sparkle(cr, cx, cy, 16);
+    r["broken_glass.png"] = [](Canvas& c, Rng& rng) { glassBurst(c, rng); };
+    r["win_amount_plate.png"] = [](Canvas& c, Rng&) {
+        // the banner at the foot of the big and epic win badges that the amount counts up on
+        const double w = c.width(), h = c.height();
+        withShadow(c, 0, 2, 3, 0.55, [&](cairo_t* k) {
+            roundedRect(k, 3, 3, w - 6, h - 7, (h - 7) / 2);
+            setLinear(k, 0, 3, 0, h - 4, goldStops());
+            cairo_fill(k);
+        });
+        fillGlossyBox(c.cr(), 6, 6, w - 12, h - 13, (h - 13) / 2, palette::purple.shade(0.25), palette::purpleDark,
+                      1.2);
+        sparkle(c.cr(), 14, 10, 5);
+        sparkle(c.cr(), w - 14, h - 12, 4);
     };
     r["scatterImage.png"] = [](Canvas& c, Rng& rng) {
         const double w = c.width(), h = c.height();
         raysPath(c.cr(), w / 2, h / 2, w / 2, 20, rng.range(0, 1));
         setRadial(c.cr(), w / 2, h / 2, 0, w / 2, {{0, Color::hex(0xFFF6B0, 0.85)}, {1, Color::hex(0xFFD34A, 0)}});
         cairo_fill(c.cr());
-        withShadow(c, 0, 4, 6, 0.5, [&](cairo_t* k) { fillGlossyBox(k, 30, 70, w - 60, 126, 30, Color::hex(0x5AE0FF), Color::hex(0x0A3A90), 4); });
+        withShadow(c, 0, 4, 6, 0.5, [&](cairo_t* k) {
+            fillGlossyBox(k, 30, 70, w - 60, 126, 30, Color::hex(0x5AE0FF), Color::hex(0x0A3A90), 4);
+        });
         title(c, "SCATTER", w / 2, 116, 52, w - 80);
         title(c, "BONUS!", w / 2, 165, 34, w - 120, silverStops(), Color::hex(0x102050));
         for (int i = 0; i < 10; ++i) sparkle(c.cr(), rng.range(20, w - 20), rng.range(20, h - 20), rng.range(3, 8));

@@ -8,12 +8,14 @@
 
 namespace content::data::art {
 
-// Machine package (art_machine.cpp, art_symbols.cpp)
+// Machine package (art_machine.cpp, art_symbols.cpp, art_tall_symbols.cpp)
 void cityBackground(common::Canvas& c, common::Rng& rng, const CitySpec& city, bool bonus);  // 568 x 320
 void numbersOverlay(common::Canvas& c, const CitySpec& city);                                  // 568 x 320
 // One frame of a symbol, drawn into the box (x, y, w, h); `phase` in 0..1 animates sprite frames.
 void symbol(common::Canvas& c, const CitySpec& city, const SymbolSpec& s, double x, double y, double w, double h,
             double phase);
+// The landmark symbol, drawn to read in any stretch of its height (art_tall_symbols.cpp).
+void tallLandmark(common::Canvas& c, const CitySpec& city, double x, double y, double w, double h);
 void topMenu(common::Canvas& c, const CitySpec& city);        // 568 x 26
 void topMenuBling(common::Canvas& c, const CitySpec& city);   // 568 x 26
 void topMenuHeader(common::Canvas& c, const CitySpec& city);  // header size

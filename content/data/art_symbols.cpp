@@ -138,19 +138,7 @@ void symbol(Canvas& c, const CitySpec& city, const SymbolSpec& s, double x, doub
             ruby(cr, cx, cy - 2, w * 0.36);
             break;
         }
-        case SymbolArt::Landmark: {
-            plate(c, x, y, w, h, t.sky.shade(0.2), t.sky.shade(-0.5));
-            cairo_save(cr);
-            common::roundedRect(cr, x + 4, y + 4, w - 8, h - 8, 9);
-            cairo_clip(cr);
-            common::setRadial(cr, cx, y + h * 0.4, 0, h * 0.6, {{0, t.accent.shade(0.5).withAlpha(0.8)}, {1, t.accent.withAlpha(0)}});
-            cairo_paint(cr);
-            common::setLinear(cr, 0, y, 0, y + h, {{0, Color::hex(0xFFF3B0)}, {1, t.accent.shade(-0.2)}});
-            const double height = h - 14;
-            landmark(cr, t.landmark, cx, y + h - 6, height, std::min(1.0, (w - 12) / height));
-            cairo_restore(cr);
-            break;
-        }
+        case SymbolArt::Landmark: tallLandmark(c, city, x, y, w, h); break;
     }
 }
 

@@ -61,6 +61,7 @@ struct CelebrationRequest {
     double autoSpinWinDelay = 0;  // ms before autoplay spins again after a show
     LocalGroupRef localGroup;
     double winSize = 0;           // big and epic win: coins above the threshold that chose the show
+    double win = 0;               // big and epic win: the coins won, counted up under the badge
     std::string bonusType;        // bonus intro
     bonusgames::GModes gModes;
     int betLevel = 1;

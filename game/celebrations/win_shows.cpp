@@ -4,6 +4,7 @@
 
 #include "engine/display/factory.h"
 #include "game/celebrations/dollar_shower.h"
+#include "game/celebrations/win_amount.h"
 #include "game/core/anim/shake.h"
 #include "game/core/anim/transitions.h"
 #include "game/core/audio/sounds.h"
@@ -14,6 +15,7 @@ namespace game::specWin {
 namespace {
 
 constexpr float kCentreX = 240, kCentreY = 160;
+constexpr float kAmountY = 262;  // the amount's banner across the badge's foot
 constexpr double kShowMs = 3000;  // how long a landed picture stays
 constexpr double kOutMs = 300;
 
@@ -35,8 +37,30 @@ void rainDollars(const CelebrationPtr& c) {
     startDollarShower(c->context->transitions, *back, motion::thinShower(drops, c->context->reducedMotion()));
 }
 
-// Big and epic win: the picture drops in from scale 4, the glass breaks behind it, dollars
-// rain and the machine shakes; 3 s later the picture blows up and fades away.
+// The glass bursts out from behind the badge (it simply appears with reduced motion).
+void burst(const CelebrationPtr& c, qe::Image& glass) {
+    if (c->context->reducedMotion()) return;
+    glass.xScale = glass.yScale = 0.55f;
+    qe::TweenParams out;
+    out.xScale = out.yScale = 1;
+    out.durationMs = 260;
+    out.easing = qe::easing::outQuart;
+    c->context->transitions.to(&glass, std::move(out));
+}
+
+// The amount grows out of the badge's foot.
+void popIn(const CelebrationPtr& c, qe::Group& amount) {
+    amount.xScale = amount.yScale = 0.4f;
+    qe::TweenParams in;
+    in.xScale = in.yScale = 1;
+    in.durationMs = 220;
+    in.easing = qe::easing::outQuad;
+    c->context->transitions.to(&amount, std::move(in));
+}
+
+// Big and epic win: the picture drops in from scale 4, the glass bursts behind it, the win counts
+// up under it, dollars rain and the machine shakes; 3 s later the picture blows up and fades
+// away with the glass and the amount.
 void showTitleWin(const CelebrationPtr& c, Picture pic) {
     play(c, chooseWinVoice(c->kind, c->request.winSize, c->context->cosmeticRandom()).c_str());
     after(*c->context, 200, [c] { playOneOf(c, {"specwin1", "specwin2"}); });
@@ -53,17 +77,22 @@ void showTitleWin(const CelebrationPtr& c, Picture pic) {
         in.easing = qe::easing::inQuad;
         in.onComplete = [c](qe::DisplayObject* shown) {
             qe::Group* back = c->back.get();
-            if (!back) return;
+            qe::Group* top = c->front.get();
+            if (!back || !top) return;
             qe::Image* glass = qe::newImage(*back, "broken_glass.png", 568, 320);
             glass->x = kCentreX;
             glass->y = kCentreY;
+            burst(c, *glass);
+            qe::Group* amount = countWinAmount(c, *top, badgeAmount(c->request), kCentreX, kAmountY);
+            if (amount) popIn(c, *amount);
             play(c, "broken_glass");
             play(c, "earthquake");
             rainDollars(c);
             c->context->shakes.shake(c->request.localGroup.view);
             auto glassRef = glass->handle();
             auto titleRef = shown->handle();
-            after(*c->context, kShowMs, [c, glassRef, titleRef] {
+            auto amountRef = amount ? amount->handle() : qe::Handle<qe::DisplayObject>{};
+            after(*c->context, kShowMs, [c, glassRef, titleRef, amountRef] {
                 play(c, "swosh");
                 qe::TweenParams out;
                 out.xScale = out.yScale = 4;
@@ -76,6 +105,7 @@ void showTitleWin(const CelebrationPtr& c, Picture pic) {
                 fade.alpha = 0;
                 fade.durationMs = kOutMs;
                 fade.easing = qe::easing::inOutQuad;
+                c->context->transitions.to(amountRef.get(), fade);
                 c->context->transitions.to(glassRef.get(), std::move(fade));
             });
         };

@@ -1,6 +1,7 @@
 #pragma once
-// The win shows: "bigWin", "epicWin" (its picture lands with broken glass, a dollar shower and
-// a shaking machine) and "fiveInARow" (its picture slides through with a dollar shower).
+// The win shows: "bigWin", "epicWin" (its picture lands with a burst of glass, the win counting
+// up under it, a dollar shower and a shaking machine) and "fiveInARow" (its picture slides
+// through with a dollar shower).
 #include <random>
 #include <string>
 

@@ -68,6 +68,7 @@ struct SpinButtonState {
 // What a celebration is asked to show beyond its kind.
 struct Celebrate {
     double winSize = 0;   // "epicWin", "bigWin"
+    double win = 0;       // "epicWin", "bigWin": the coins the spin won
     int hitsAmount = 0;   // "bonus", "scatter"
     std::string advance;  // "levelUp"
 };

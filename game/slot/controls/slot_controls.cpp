@@ -49,6 +49,7 @@ specWin::CelebrationRequest celebrationRequest(SlotScene& s, Controls& c, const 
     r.localGroup.levelUpTo = &s.levelUpTo;
     r.localGroup.bg = s.bg;
     r.winSize = what.winSize;
+    r.win = what.win;
     r.hitsAmount = what.hitsAmount;
     r.advance = what.advance;
     r.localGroup.bgMusic = &s.features().bgMusic;

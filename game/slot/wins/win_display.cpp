@@ -394,6 +394,7 @@ void WinDisplay::chooseCelebration() {
     if (choice.kind == slot_rules::WinShow::None) return;
     Celebrate what;
     what.winSize = choice.winSize;
+    what.win = ev.lineTotal;
     scene.celebrate(std::string(slot_rules::winShowName(choice.kind)), what);
 }
 

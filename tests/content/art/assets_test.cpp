@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +117,44 @@ TEST_F(BuiltAssets, PaylineIsDrawnThroughItsRowsAndClearElsewhere) {
     EXPECT_LT(alphaAt(40, 192), 10);   // column 1, row 3: nothing there
     EXPECT_EQ(alphaAt(200, 5), 0);
     cairo_surface_destroy(s);
+}
+
+// The glass of the big and epic wins is a decoration bursting from behind the badge: lit in the
+// middle, shards around it, and nothing near the edges of the 480 x 320 screen (cracks running
+// out to the edges read as a broken screen).
+TEST_F(BuiltAssets, WinGlassBurstsAroundTheMiddleAndLeavesTheScreensEdgesClear) {
+    for (const std::string name : {"broken_glass.png", "broken_glass@2x.png"}) {
+        SCOPED_TRACE(name);
+        cairo_surface_t* s = content::common::readImage(readBytes(assets() / name), name);
+        ASSERT_NE(s, nullptr);
+        cairo_surface_flush(s);
+        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        const double scale = w / 568.0;
+        auto alphaAt = [&](int x, int y) {
+            const auto* px = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                                    y * cairo_image_surface_get_stride(s));
+            return static_cast<int>(px[x] >> 24);
+        };
+        // The screen starts 44 points in; a band of 14 points along its edges stays clear.
+        const int left = static_cast<int>(44 * scale), right = static_cast<int>(524 * scale),
+                  band = static_cast<int>(14 * scale);
+        int edgeMax = 0, shardPixels = 0, ringPixels = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = left; x < right; ++x) {
+                const int a = alphaAt(x, y);
+                if (y < band || y >= h - band || x < left + band || x >= right - band) edgeMax = std::max(edgeMax, a);
+                // Around the badge (about 110 points from the middle), inside the clear band.
+                const double dx = (x - w / 2.0) / scale, dy = (y - h / 2.0) / scale;
+                if (std::hypot(dx, dy) > 115 && y >= band && y < h - band && x >= left + band && x < right - band) {
+                    ++ringPixels;
+                    shardPixels += a > 150;
+                }
+            }
+        EXPECT_LE(edgeMax, 24) << "the glass reaches the screen's edges";
+        EXPECT_GT(alphaAt(w / 2, h / 2), 200) << "no light in the middle";
+        EXPECT_GT(shardPixels, ringPixels / 50) << "too few shards around the badge";
+        cairo_surface_destroy(s);
+    }
 }
 
 TEST_F(BuiltAssets, EverySoundDecodesAndIsNotSilent) {

@@ -251,3 +251,117 @@ TEST_F(WinShows, ReducedMotionThinsTheDollarsAndStillsTheShakeWithTheSameDraws) 
 }
 
 }  // namespace
+
+namespace {
+
+// Every text below `object`, in drawing order.
+void collectTexts(qe::DisplayObject* object, std::vector<qe::Text*>& out) {
+    if (auto* t = dynamic_cast<qe::Text*>(object)) out.push_back(t);
+    if (auto* g = dynamic_cast<qe::Group*>(object))
+        for (int i = 0; i < g->numChildren(); ++i) collectTexts(g->child(i), out);
+}
+
+double figure(const std::string& text) {
+    std::string digits;
+    for (char ch : text)
+        if (ch != '.') digits += ch;
+    return std::stod(digits);
+}
+
+// Big and epic wins count the coins won up under the badge once it has landed: large gold
+// digits with a dark outline on a banner across the badge's foot, rising to the exact amount,
+// going with the badge. Without coins to show there is no banner.
+TEST_F(WinShows, BigAndEpicWinsCountTheWinUpInOutlinedDigitsUnderTheBadge) {
+    // Gold digits and their dark edge in the banner's middle, in a drawn frame.
+    auto digitPixels = [&]() {
+        app->drawFrame();
+        qe::SurfacePtr frame = app->renderer().readFrame();
+        EXPECT_TRUE(frame);
+        std::pair<int, int> goldAndEdge{0, 0};
+        if (!frame) return goldAndEdge;
+        const double k = frame->w / 480.0;
+        for (int y = static_cast<int>(250 * k); y < static_cast<int>(274 * k); ++y)
+            for (int x = static_cast<int>(200 * k); x < static_cast<int>(280 * k); ++x) {
+                const qe::Color p = qe::test::pixel(frame.get(), x, y);
+                goldAndEdge.first += p.r > 220 && p.g > 140 && p.b < 130;
+                goldAndEdge.second += p.r < 100 && p.g < 60 && p.b < 30;
+            }
+        const int all = static_cast<int>(24 * k) * static_cast<int>(80 * k);
+        EXPECT_GT(all, 0);
+        return goldAndEdge;
+    };
+    for (const char* kind : {"bigWin", "epicWin"}) {
+        SCOPED_TRACE(kind);
+        std::map<double, std::pair<int, int>> pixelsByWin;
+        for (double win : {1500.0, 0.0}) {
+            winAmount = win;
+            const double t0 = now();
+            start(kind, 300);
+            qe::Group* group = static_cast<qe::Group*>(view->child(view->numChildren() - 1));
+            auto* front = static_cast<qe::Group*>(group->child(1));
+            advanceTo(t0 + 500);
+            EXPECT_EQ(front->numChildren(), 2);  // the badge is still dropping in
+            advanceTo(t0 + 600);
+            if (win == 0) {
+                EXPECT_EQ(front->numChildren(), 2);
+            } else {
+                ASSERT_EQ(front->numChildren(), 3);
+                std::vector<qe::Text*> texts;
+                collectTexts(front->child(2), texts);
+                ASSERT_GE(texts.size(), 9u);  // the face and its outline
+                const qe::Text* face = texts.back();
+                EXPECT_GE(face->size(), 36);
+                std::vector<double> seen;
+                for (double t = t0 + 600; t <= t0 + 2500; t += 100) {
+                    advanceTo(t);
+                    seen.push_back(figure(face->text()));
+                    for (const qe::Text* copy : texts) EXPECT_EQ(copy->text(), face->text());
+                }
+                EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+                EXPECT_LT(seen.front(), 500);
+                EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](double v) { return v > 500 && v < 1500; }));
+                EXPECT_EQ(face->text(), "1.500");  // the win box's grouping
+            }
+            advanceTo(t0 + 2600);
+            pixelsByWin[win] = digitPixels();
+            advanceTo(t0 + 3700);  // blowing up and fading
+            if (win > 0) {
+                EXPECT_LT(front->child(2)->alpha, 1.0f);
+            }
+            advanceTo(t0 + 4500);
+        }
+        const auto& [gold, edge] = pixelsByWin[1500];
+        const int area = 24 * 80;
+        EXPECT_GT(gold, area / 10);
+        EXPECT_GT(edge, area / 20);
+        EXPECT_GT(edge, 3 * pixelsByWin[0].second + 10);
+    }
+    EXPECT_EQ(count("animationComplete"), 4);
+}
+
+// A long amount shrinks to fit its banner instead of running over its ends.
+TEST_F(WinShows, ALongWinAmountStaysOnItsBanner) {
+    winAmount = 123456789;
+    start("epicWin", 300);
+    qe::Group* group = static_cast<qe::Group*>(view->child(view->numChildren() - 1));
+    auto* front = static_cast<qe::Group*>(group->child(1));
+    advanceTo(2600);
+    ASSERT_EQ(front->numChildren(), 3);
+    auto* amount = dynamic_cast<qe::Group*>(front->child(2));
+    ASSERT_NE(amount, nullptr);
+    std::vector<qe::Text*> texts;
+    collectTexts(amount, texts);
+    ASSERT_FALSE(texts.empty());
+    const qe::Text* face = texts.back();
+    EXPECT_EQ(face->text(), "123.456.789");
+    qe::RectF banner{};
+    ASSERT_TRUE(amount->child(0)->localBounds(banner));
+    const qe::Group* digits = face->parent();
+    ASSERT_NE(digits, nullptr);
+    const float shownWidth = face->width() * digits->xScale;
+    EXPECT_LT(shownWidth, banner.w - 16);
+    EXPECT_GT(shownWidth, banner.w / 2);
+    advanceTo(5000);
+}
+
+}  // namespace
