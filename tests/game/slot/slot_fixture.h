@@ -16,6 +16,7 @@
 
 #include "engine/app/app.h"
 #include "engine/render/color.h"
+#include "engine/render/surface.h"
 #include "game/slot/reels/reels.h"
 #include "game/slot/slot_scene.h"
 #include "tests/game/support/headless_game.h"
@@ -36,6 +37,8 @@ class SlotFixture : public ::testing::Test {
 public:
     // The definition every test starts from; tests change it before openScene().
     nlohmann::json definition;
+    // The screen's bleed on each side of the 480 points (px); set it before SetUp runs.
+    float bleed = 0;
 
     void SetUp() override;
     void TearDown() override;
@@ -50,8 +53,11 @@ public:
     // runUntilReady, then until a big-win, epic-win or five-in-a-row show has ended and the
     // spin's rubies have landed, so the next spin or button press is taken.
     void runUntilIdle(double limitMs = 20000);
-    // Draws the frame and reads the pixel at screen point (x, y).
+    // Draws the frame and reads the pixel at screen point (x, y) (x from -bleed).
     [[nodiscard]] qe::Color pixelAt(int x, int y);
+    // Draws the frame once; pixelOf reads it at screen point (x, y) (x from -bleed).
+    [[nodiscard]] qe::SurfacePtr grabFrame();
+    [[nodiscard]] qe::Color pixelOf(const SDL_Surface* frame, int x, int y) const;
     void saveFrame(const std::string& name);
 
     [[nodiscard]] Context& ctx() const { return *game.context; }

@@ -70,8 +70,10 @@ void SlotFixture::SetUp() {
     definition["machineOptions"]["maskX"] = 239;
     definition["machineOptions"]["maskY"] = 118;
 
+    qe::Backends backends = qe::headlessBackends();
+    backends.bleedPoints = bleed;  // frames 480 + 2 * bleed points wide
     app = std::make_unique<qe::App>(
-        game::test::headlessOptions(documents.string(), temporary.string(), QUELLARO_TEST_ASSETS));
+        game::test::headlessOptions(documents.string(), temporary.string(), QUELLARO_TEST_ASSETS), backends);
     ASSERT_TRUE(app->ok());
 
     game.start(*app, 20261223);
@@ -196,9 +198,20 @@ void SlotFixture::runUntilIdle(double limitMs) {
 }
 
 qe::Color SlotFixture::pixelAt(int x, int y) {
+    qe::SurfacePtr frame = grabFrame();
+    return pixelOf(frame.get(), x, y);
+}
+
+qe::SurfacePtr SlotFixture::grabFrame() {
     app->drawFrame();
-    qe::SurfacePtr frame = app->renderer().readFrame();
-    const auto* p = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * 4;
+    return app->renderer().readFrame();
+}
+
+qe::Color SlotFixture::pixelOf(const SDL_Surface* frame, int x, int y) const {
+    const int scale = std::max(1, app->contentScale());
+    const int fx = (x + static_cast<int>(bleed)) * scale, fy = y * scale;
+    if (!frame || fx < 0 || fy < 0 || fx >= frame->w || fy >= frame->h) return {};
+    const auto* p = static_cast<const Uint8*>(frame->pixels) + fy * frame->pitch + fx * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
