@@ -15,18 +15,21 @@
 #include "engine/display/image.h"
 #include "engine/display/rect.h"
 #include "game/core/anim/timers.h"
-#include "game/slot_rules/line_evaluator.h"
 #include "game/slot/wins/tween_loop.h"
+#include "game/slot_rules/line_evaluator.h"
 
 namespace game::slot {
 
 class SlotScene;
 struct Cell;
 
-// One highlight copy standing over a cell (the cell is hidden while its group shows).
+// One highlight copy standing over a cell (the cell is hidden while its group shows). A still
+// copy is a card of two faces: the picture, and a plain back that shows while the card is turned
+// over, so a turn never shows the picture's writing mirrored.
 struct WinCopy {
     qe::Handle<qe::DisplayObject> copy;
     qe::Handle<qe::DisplayObject> cell;
+    qe::Handle<qe::DisplayObject> front, back;  // still copies only
     enum class Kind { Still, Ruby, Animated } kind = Kind::Still;
     std::shared_ptr<TweenLoop> motion;
 };
@@ -78,7 +81,7 @@ public:
 private:
     struct CellAt {
         int column = 0;
-        const Cell* cell = nullptr;   // the window cell
+        const Cell* cell = nullptr;  // the window cell
         const Cell* clone = nullptr;  // the cell whose picture shows there
     };
     // The evaluation's steps, in order.
@@ -87,8 +90,8 @@ private:
     void collectRubies();
     void showLines();
     void detectFeature();
-    void pay();                // through the wallet, in the regular mode only
-    void show();               // the win box, "Game pays ", the win cycle
+    void pay();  // through the wallet, in the regular mode only
+    void show();  // the win box, "Game pays ", the win cycle
     void chooseCelebration();  // epic win, big win, five in a row
     WinGroup& newGroup(bool line);
     void addCopy(WinGroup& group, const CellAt& at);

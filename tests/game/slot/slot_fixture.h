@@ -3,8 +3,6 @@
 // definition of the machine-rules fixture, its package drawn for real in a temporary folder
 // (one plain colour per symbol, a blue background), the reel mask, and the app's own pictures
 // from the built content.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/app.h"
@@ -26,6 +25,7 @@ namespace game::slot::test {
 // The colour of the still picture of symbol position p (1-based).
 [[nodiscard]] qe::Color symbolColour(int position);
 inline constexpr qe::Color kBackground{20, 40, 200, 255};
+inline constexpr qe::Color kTwoToneRight{250, 250, 250, 255};
 
 struct StopSound {
     int column;
@@ -79,6 +79,9 @@ public:
     std::vector<std::string> logged;
     std::vector<StopSound> stopSounds;
     std::set<std::string> missingFiles;  // symbol pictures the package leaves out
+    // Symbols whose still picture is two-toned: the left half their colour, the right half
+    // kTwoToneRight, so that a mirrored picture can be told from the picture.
+    std::set<std::string> twoToned;
     std::vector<double> toldAt;  // per column: when it was last told to stop (-1: not in this spin)
     std::vector<nlohmann::json> events;  // every dispatch of the names in `watched`
     std::vector<std::string> watched = {"setMode", "coinsAmountUpdate", "cancelAutoPlay", "modeSetToRegular"};

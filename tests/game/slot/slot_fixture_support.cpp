@@ -46,9 +46,9 @@ std::filesystem::path makeTempFolder(const char* what) {
 }  // namespace
 
 qe::Color symbolColour(int position) {
-    static const qe::Color colours[] = {{230, 30, 30, 255},  {240, 220, 20, 255}, {30, 200, 60, 255},
+    static const qe::Color colours[] = {{230, 30, 30, 255},  {240, 220, 20, 255},  {30, 200, 60, 255},
                                         {200, 30, 200, 255}, {250, 250, 250, 255}, {20, 220, 220, 255},
-                                        {250, 140, 20, 255}, {140, 20, 40, 255},  {120, 120, 40, 255}};
+                                        {250, 140, 20, 255}, {140, 20, 40, 255},   {120, 120, 40, 255}};
     return colours[(position - 1) % 9];
 }
 
@@ -113,12 +113,22 @@ void SlotFixture::writePackage() {
             w *= p.value("spriteLengthX", 1);
             h *= p.value("spriteLengthY", 1);
         }
-        writePicture(folder / "pics" / (p["filename"].get<std::string>() + ".png"), w, h,
-                     symbolColour(static_cast<int>(k) + 1));
+        const std::filesystem::path file = folder / "pics" / (p["filename"].get<std::string>() + ".png");
+        writePicture(file, w, h, symbolColour(static_cast<int>(k) + 1));
+        if (twoToned.count(p["filename"].get<std::string>()) && !animated) {
+            qe::SharedSurface s = qe::loadSurface(file.string());
+            ASSERT_TRUE(s) << file;
+            SDL_Rect right{w / 2, 0, w - w / 2, h};
+            SDL_FillRect(s.get(), &right,
+                         SDL_MapRGBA(s->format, kTwoToneRight.r, kTwoToneRight.g, kTwoToneRight.b, 255));
+            ASSERT_TRUE(qe::savePng(s.get(), file.string())) << file;
+        }
     }
     // The reel mask the loading scene would have drawn: a white window on a black border.
     const auto& mo = definition["machineOptions"];
-    auto num = [&](const char* f) { return mo[f].is_string() ? std::stod(mo[f].get<std::string>()) : mo[f].get<double>(); };
+    auto num = [&](const char* f) {
+        return mo[f].is_string() ? std::stod(mo[f].get<std::string>()) : mo[f].get<double>();
+    };
     const double w = num("columnsAmount") * (num("picsSize") + num("spaceX"));
     const double h = num("rowsAmount") * num("picsSize") + (num("rowsAmount") - 1) * num("spaceY");
     const int bw = static_cast<int>(std::ceil(w / 4) * 4 + 4), bh = static_cast<int>(std::ceil(h / 4) * 4 + 4);

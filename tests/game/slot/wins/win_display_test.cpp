@@ -159,7 +159,14 @@ TEST_F(WinDisplayTest, ThePaylineShowsOverTheOtherCellsAndBehindTheWinningCopies
         if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++differing;
     }
     EXPECT_GT(differing, 0) << "the payline is hidden behind the reels";
-    // The winning cherries stand in front of it.
+    // The winning cherries stand in front of it (seen while the copy shows its picture side).
+    const WinCopy& second = scene->wins().groups()[0].winImages[1];
+    for (int k = 0; k < 120; ++k) {
+        const qe::DisplayObject* card = second.copy.get();
+        const qe::DisplayObject* front = second.front.get();
+        if (card && front && front->isVisible && card->xScale > 0.95f) break;
+        frames(1);
+    }
     const qe::Color overCherry = pixelAt(columnCentre(2), rowMiddle);
     const qe::Color cherryColour = symbolColour(cherry);
     EXPECT_EQ(overCherry.r, cherryColour.r);
