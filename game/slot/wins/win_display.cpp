@@ -118,10 +118,12 @@ bool WinDisplay::admitHeldWilds() {
                 inWindow.emplace_back(col.i, c);
         }
     if (!anyNew) return false;
-    // Every held wild of the window flashes when a new one joins.
+    // Every held wild of the window flashes when a new one joins, unless the player asked for
+    // reduced motion; the sound and the pause stay, so the spin's course is the same.
     const auto& o = def.machineOptions;
     const auto ps = static_cast<float>(o.picsSize);
     qe::Group* layer = scene_.uiGroup ? scene_.uiGroup : scene_.view;
+    if (scene_.context.reducedMotion()) inWindow.clear();
     for (const auto& [column, c] : inWindow) {
         qe::Rect* flash =
             qe::newRect(*layer, scene_.rowsGroup->x + static_cast<float>(c->x) - ps / 2,
