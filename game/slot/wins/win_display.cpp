@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "codec/number.h"
+#include "engine/app/app.h"
 #include "engine/display/factory.h"
 #include "engine/time/easing.h"
 #include "game/core/audio/sounds.h"
@@ -18,6 +19,7 @@
 #include "game/slot/rubies/rubies_box.h"
 #include "game/slot/slot_scene.h"
 #include "game/slot/top_menu/top_menu.h"
+#include "game/slot/wins/line_badges.h"
 #include "game/slot_rules/reel_timing.h"
 #include "game/slot_rules/spin_record.h"
 
@@ -363,6 +365,16 @@ void WinDisplay::showLines() {
         dim.durationMs = light.durationMs = o.winLinesAnimSpeed;
         dim.easing = light.easing = qe::easing::inOutQuad;
         g.pulse = TweenLoop::start(scene_.context.transitions, picture, {dim, light});
+        g.lineIndex = win.line;
+        // The payline's number badge beside the reels shines in the line's colour with it.
+        if (scene_.definition.hasNumbers) {
+            auto known = lineColours_.find(win.line);
+            if (known == lineColours_.end())
+                known = lineColours_.emplace(win.line, lineColour(evaluator_->img(win.line))).first;
+            const int count = static_cast<int>(scene_.definition.lines.size());
+            newLitBadge(*g.group.get(), badgePlace(o, win.line, count), win.line + 1, known->second,
+                        scene_.app.contentScale());
+        }
         for (int k = 1; k <= win.count; ++k) {
             const auto ref = ev.cell(win, k);
             addCopy(g, cellAt(ref.column, ref.row));

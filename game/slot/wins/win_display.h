@@ -5,6 +5,7 @@
 // detection ("setMode") and the win shows.
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ struct WinSquare {
 struct WinGroup {
     qe::Handle<qe::Group> group;  // in the scene's winLayer, hidden until shown
     bool line = false;
+    int lineIndex = -1;  // the payline (0-based) of a payline group
     int id = 0;
     std::vector<WinCopy> winImages;
     std::vector<std::shared_ptr<WinSquare>> squares;
@@ -108,6 +110,7 @@ private:
     timers::TimerHandle pending_;
     int shown_ = -1;
     int evaluations_ = 0;
+    std::map<int, qe::Color> lineColours_;  // by payline index, read from its picture once
     bool heldCounts_ = false;  // this evaluation reads the held wilds
     static constexpr double kFlashPauseMs = 200;
 };

@@ -102,6 +102,7 @@ void SlotFixture::writePackage() {
     writePicture(folder / "topmenu_bling.png", 568, 26, {255, 255, 255, 40});
     writePicture(folder / "topmenu_header.png", 200, 40, {250, 200, 0, 255});
     writePicture(folder / "bling.png", 61, 51, {255, 255, 200, 200});
+    writePicture(folder / "numbers.png", 568, 320, {0, 0, 0, 0});
     const auto& pics = definition["pics"];
     for (size_t k = 0; k < pics.size(); ++k) {
         const auto& p = pics[k];
