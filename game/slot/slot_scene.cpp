@@ -121,8 +121,9 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     reels_->build(*rowsGroup);
     frameListener_ = app.addFrameListener([this](const qe::FrameEvent&) { frameStep(); });
 
-    qe::newImageAt(*frontGroup, "line.png", 240 - 284, 271, 568, 5);
-    frontGroup->toBack(frontGroup->child(frontGroup->numChildren() - 1));
+    // The rail under the reels is decoration: it lies behind the spin button (made later in
+    // this layer) and the ui layer's boxes, so it never covers what the player touches.
+    rail = qe::newImageAt(*contentGroup, "line.png", 240 - 284, 271, 568, 5)->handle();
 
     // Reel area: column 1's left edge at placeX, row tops at paddingFromTop + spaceY.
     const auto& o = definition.machineOptions;
@@ -259,6 +260,14 @@ void SlotScene::setBetLevel(int level) {
 }
 
 double SlotScene::currentBet() const { return slot_rules::betForLevel(betLevel); }
+
+float SlotScene::reelsCentreX() const {
+    const auto& o = definition.machineOptions;
+    // Column 1's left edge at placeX; the last column's right edge columnsAmount - 1 steps on.
+    return static_cast<float>(o.placeX + ((o.columnsAmount - 1) * (o.picsSize + o.spaceX) + o.picsSize) / 2);
+}
+
+controls::layout::BottomBar SlotScene::bottomBar() const { return controls::layout::bottomBar(app.px(), reelsCentreX()); }
 
 void SlotScene::allColumnsSettled() {
     spinSettled = true;

@@ -25,6 +25,7 @@
 #include "game/core/anim/timers.h"
 #include "game/core/bus/event_bus.h"
 #include "game/bonusgames/bonus_games.h"
+#include "game/slot/controls/layout.h"
 #include "game/slot_rules/game_modes.h"
 #include "game/slot_rules/slot_definition.h"
 
@@ -60,7 +61,7 @@ using GModes = bonusgames::GModes;
 
 // The spin button group's fields the scene reads; the controls own the group and its buttons.
 struct SpinButtonState {
-    qe::Group* group = nullptr;  // kept in contentGroup
+    qe::Group* group = nullptr;  // kept in contentGroup, in front of the rail
     bool hasTapped = false;      // a release is being handled, or the stop button was used this spin
     bool autoPlay = false;       // autoplay is on
 };
@@ -104,6 +105,10 @@ public:
     void setBetLevel(int level);
     // The coins of the current bet level.
     [[nodiscard]] double currentBet() const;
+    // The middle of the reel area on the screen, and the bottom bar laid out under it for the
+    // screen's bleed.
+    [[nodiscard]] float reelsCentreX() const;
+    [[nodiscard]] controls::layout::BottomBar bottomBar() const;
 
     // Called at the end of every evaluation (after payment and the win shows): the autoplay loop.
     std::function<void()> onEvaluationFinished;
@@ -161,6 +166,7 @@ public:
     qe::Group* coinsGroup = nullptr;  // set by the controls
     qe::Group* bg = nullptr;          // the background pictures
     qe::Handle<qe::DisplayObject> backgroundBonus;  // "background_bonus.jpg", when the machine has one
+    qe::Handle<qe::DisplayObject> rail;             // "line.png" under the reels
     SpinButtonState spinButton;
     bool hasSpecWinGroup = false;          // a celebration is showing
     std::string activeSpecWinGroup;        // kind of the last celebration; "" when a spin starts

@@ -14,14 +14,18 @@ namespace game::slot::controls {
 void Controls::buildBoxes() {
     const int speed = scene.definition.machineOptions.digitsUpdateSpeed;
     qe::Group& ui = *scene.uiGroup;
-    const auto bar = layout::bottomBar(scene.app.px());
+    const auto bar = scene.bottomBar();
+    auto place = [&bar](qe::DisplayObject* o, float x) {
+        o->x = x;
+        o->y = bar.centreY;
+        o->xScale = o->yScale = bar.scale;
+    };
 
     coinsGroup = qe::newGroup(ui);
-    coinsGroup->x = bar.coinsX;
-    coinsGroup->y = layout::kBoxesY;
-    qe::newImage(*coinsGroup, "credits.png", 83, 33);
-    coinsAmount = std::make_unique<Counter>(scene.context, *coinsGroup, layout::kAmountDx, layout::kAmountDy, scene.context.wallet.coins(),
-                                            speed, Counter::Sound::Always);
+    place(coinsGroup, bar.coinsX);
+    qe::newImage(*coinsGroup, "credits.png", layout::kBoxW, layout::kBoxH);
+    coinsAmount = std::make_unique<Counter>(scene.context, *coinsGroup, layout::kAmountDx, layout::kAmountDy,
+                                            scene.context.wallet.coins(), speed, Counter::Sound::Always);
     coinsGroup->addTouchListener([this](const qe::TouchEvent& e) {
         if (e.phase == qe::TouchPhase::Ended || e.phase == qe::TouchPhase::Cancelled) {
             scene.context.sounds.playSound("button");
@@ -30,14 +34,17 @@ void Controls::buildBoxes() {
         return true;
     });
 
-    decreaseBtn = newPushButton(scene.context.services.input, ui, "decrease", "decreasebet", bar.decreaseX, layout::kBoxesY, 32, 32);
+    decreaseBtn = newPushButton(scene.context.services.input, ui, "decrease", "decreasebet", 0, 0, layout::kBetButton,
+                                layout::kBetButton);
+    place(decreaseBtn, bar.decreaseX);
     betGroup = qe::newGroup(ui);
-    betGroup->x = bar.betX;
-    betGroup->y = layout::kBoxesY;
-    qe::newImage(*betGroup, "totalbet.png", 83, 33);
+    place(betGroup, bar.betX);
+    qe::newImage(*betGroup, "totalbet.png", layout::kBoxW, layout::kBoxH);
     betAmount = qe::newText(*betGroup, creator::indentString(scene.currentBet()), layout::kAmountDx, layout::kAmountDy,
                             amountFont(), 12);
-    increaseBtn = newPushButton(scene.context.services.input, ui, "increase", "increasebet", bar.increaseX, layout::kBoxesY, 32, 32);
+    increaseBtn = newPushButton(scene.context.services.input, ui, "increase", "increasebet", 0, 0, layout::kBetButton,
+                                layout::kBetButton);
+    place(increaseBtn, bar.increaseX);
     for (PushButton* b : {decreaseBtn, increaseBtn}) {
         b->onEvent = [this](PushButton& button, ButtonPhase phase) {
             if (phase == ButtonPhase::Release) changeBet(button.id == "increase" ? 1 : -1);
@@ -45,9 +52,8 @@ void Controls::buildBoxes() {
     }
 
     winSquareGroup = qe::newGroup(ui);
-    winSquareGroup->x = bar.winX;
-    winSquareGroup->y = layout::kBoxesY;
-    qe::newImage(*winSquareGroup, "totalwin.png", 71, 33);
+    place(winSquareGroup, bar.winX);
+    qe::newImage(*winSquareGroup, "totalwin.png", layout::kWinBoxW, layout::kBoxH);
     winAmount = std::make_unique<Counter>(scene.context, *winSquareGroup, layout::kAmountDx, layout::kAmountDy,
                                           scene.gVariables.winAmount, speed, Counter::Sound::IfAsked);
 }

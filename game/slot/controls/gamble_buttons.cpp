@@ -18,7 +18,7 @@ namespace game::slot::controls {
 
 void Controls::buildGambleButtons() {
     doubleGroup = qe::newGroup(*scene.frontGroup);
-    const float x = layout::bottomBar(scene.app.px()).betX;
+    const float x = scene.bottomBar().betX;
     doubleBtn = newPushButton(scene.context.services.input, *doubleGroup, "Double", "doubleButton", x - layout::kGambleDx, layout::kGambleY, 77, 30);
     tripleBtn = newPushButton(scene.context.services.input, *doubleGroup, "Triple", "tripleButton", x + layout::kGambleDx, layout::kGambleY, 77, 30);
     for (PushButton* b : {doubleBtn, tripleBtn}) {

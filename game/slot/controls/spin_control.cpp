@@ -15,11 +15,16 @@ namespace game::slot::controls {
 
 void Controls::buildSpinButton() {
     spinButton = qe::newGroup(*scene.contentGroup);
-    spinButton->x = layout::bottomBar(scene.app.px()).spinX;
-    spinButton->y = layout::kSpinY;
-    spinBtn = newPushButton(scene.context.services.input, *spinButton, "spin", "spinbutton", 0, 0, layout::kSpinW, layout::kSpinH);
-    stopBtn = newPushButton(scene.context.services.input, *spinButton, "stop", "stopbutton", 0, 0, layout::kSpinW, layout::kSpinH);
-    autoplayBtn = newPushButton(scene.context.services.input, *spinButton, "autoplay", "autoplaybutton", 0, 0, layout::kSpinW, layout::kSpinH);
+    const auto bar = scene.bottomBar();
+    spinButton->x = bar.spinX;
+    spinButton->y = bar.centreY;
+    spinButton->xScale = spinButton->yScale = bar.scale;
+    spinBtn = newPushButton(scene.context.services.input, *spinButton, "spin", "spinbutton", 0, 0, layout::kSpinW,
+                            layout::kSpinH);
+    stopBtn = newPushButton(scene.context.services.input, *spinButton, "stop", "stopbutton", 0, 0, layout::kSpinW,
+                            layout::kSpinH);
+    autoplayBtn = newPushButton(scene.context.services.input, *spinButton, "autoplay", "autoplaybutton", 0, 0,
+                                layout::kSpinW, layout::kSpinH);
     for (PushButton* b : {spinBtn, stopBtn, autoplayBtn})
         b->onEvent = [this](PushButton&, ButtonPhase phase) { spinHandler(phase); };
     showOnly(spinBtn);
@@ -52,7 +57,7 @@ void Controls::spinHandler(ButtonPhase phase, bool autoPlayEvent) {
             scene.context.bus.dispatchEvent("cancelAutoPlay");
             if (!inMovingWildsBonus()) {
                 timer = scene.context.timers.performWithDelay(scene.definition.machineOptions.autoSpinInitDelay,
-                                                 [this](const qe::TimerEvent&) { startAutoPlay(); });
+                                                              [this](const qe::TimerEvent&) { startAutoPlay(); });
             }
             return;
         case ButtonPhase::Release:
@@ -69,9 +74,8 @@ void Controls::startAutoPlay() {
     scene.spinButton.autoPlay = true;
     release(true);
     scene.context.sounds.playSound("button");
-    autoPlayListener_ = scene.context.bus.subscribe("autoPlay", [this](creator::Event&) {
-        spinHandler(ButtonPhase::Release, true);
-    });
+    autoPlayListener_ =
+        scene.context.bus.subscribe("autoPlay", [this](creator::Event&) { spinHandler(ButtonPhase::Release, true); });
     showOnly(autoplayBtn);
     cancelAutoPlayListener_ = scene.context.bus.subscribe("cancelAutoPlay", [this](creator::Event&) {
         scene.spinButton.autoPlay = false;
@@ -107,10 +111,10 @@ void Controls::release(bool autoPlayEvent) {
         if (!startPaidSpin()) return;
         if (rubyFlight) {
             const bool ap = sb.autoPlay;
-            const float right = spinButton->x + layout::kSpinW / 2;
-            const float top = layout::kSpinY - layout::kSpinH / 2;
-            rubyFlight(right - layout::kSpinW * (ap ? 0.495f : 0.44f), top + layout::kSpinH * (ap ? 0.26f : 0.23f),
-                       2 * scene.betLevel);
+            const float w = layout::kSpinW * spinButton->xScale, h = layout::kSpinH * spinButton->yScale;
+            const float right = spinButton->x + w / 2;
+            const float top = spinButton->y - h / 2;
+            rubyFlight(right - w * (ap ? 0.495f : 0.44f), top + h * (ap ? 0.26f : 0.23f), 2 * scene.betLevel);
         }
         scene.context.bus.dispatchEvent("spinColumns");
         sb.hasTapped = false;
@@ -128,12 +132,12 @@ bool Controls::startPaidSpin() {
         const int spins = --scene.gModes.bonus->spins;
         if (scene.definition.modes.bonus.feature() == slot_rules::Feature::StickingWilds)
             scene.showTopText(slot_rules::spinsLeftText(spins));
-        else if (holdWindowWilds)
-            holdWindowWilds();
+        else if (holdWindowWilds) holdWindowWilds();
         return true;
     }
     if (wallet.coins() < scene.currentBet()) {
-        const auto level = slot_rules::affordableBetLevel(wallet.coins(), scene.betLevel, betRange(), scene.context.globals.maxBetLevel);
+        const auto level = slot_rules::affordableBetLevel(wallet.coins(), scene.betLevel, betRange(),
+                                                          scene.context.globals.maxBetLevel);
         if (!level) {
             showOnly(spinBtn);
             openNoCoinsWindow();
@@ -150,8 +154,9 @@ bool Controls::startPaidSpin() {
 void Controls::evaluationFinished() {
     if (left_ || !scene.spinButton.autoPlay) return;
     scene.context.timers.cancel(timer);
-    timer = scene.context.timers.performWithDelay(scene.definition.machineOptions.autoSpinWinDelay,
-                                                  [bus = &scene.context.bus](const qe::TimerEvent&) { bus->dispatchEvent("autoPlay"); });
+    timer = scene.context.timers.performWithDelay(
+        scene.definition.machineOptions.autoSpinWinDelay,
+        [bus = &scene.context.bus](const qe::TimerEvent&) { bus->dispatchEvent("autoPlay"); });
 }
 
 }  // namespace game::slot::controls

@@ -14,7 +14,7 @@ namespace game::slot::controls {
 
 void Controls::buildTopButtons() {
     qe::Group& top = *scene.contentGroup;
-    const float px = scene.app.px();
+    const float px = layout::visibleBleed(scene.app.px());
     const float volumeX = -px + 16, highscoreX = volumeX + 29;
     mapButton = newPushButton(scene.context.services.input, top, "map", "mapButton", 480 + px - 33, layout::kMapY, 58, 27);
     volumeOff = newPushButton(scene.context.services.input, top, "volumeOff", "volumebutton-off", volumeX, layout::kVolumeY, 25, 25);

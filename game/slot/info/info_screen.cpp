@@ -253,7 +253,7 @@ void InfoScreen::buildFeature(qe::Group& page) {
 InfoScreen& attach(SlotScene& scene) {
     auto* screen = scene.contentGroup->emplace<InfoScreen>(scene);
     screen->listenToKeys();
-    const float px = scene.app.px();
+    const float px = controls::layout::visibleBleed(scene.app.px());
     // In the top bar, right of the volume, leaderboard and settings buttons.
     creator::PushButton* button = creator::newPushButton(scene.context.services.input, *screen, "info", "infobutton",
                                                          -px + 16 + 3 * 29, controls::layout::kVolumeY, 25, 25);

@@ -24,7 +24,7 @@ using slot_rules::Mode;
 
 namespace {
 
-constexpr float kBoxW = 130, kBoxH = 48;
+constexpr float kBoxW = controls::layout::kRubiesW, kBoxH = controls::layout::kRubiesH;
 constexpr double kFlyMs = 1000;
 
 int randomInt(std::mt19937_64& rng, int lo, int hi) {
@@ -83,14 +83,11 @@ void RubiesBox::build() {
     Context& ctx = scene_.context;
     qe::Group* parent = scene_.uiGroup ? scene_.uiGroup : scene_.view;
     qe::Group* box = qe::newGroup(*parent);
-    // At the left edge of the visible screen, left of the coins box; on a screen without bleed
-    // the bottom bar leaves less than its width, and it shrinks to the room there is.
-    const float px = ctx.globals.px;
-    const float room = controls::layout::bottomBar(px).coinsX - 83.f / 2 - 2 - (-px + 2);
-    const float scale = std::clamp(room / kBoxW, 0.4f, 1.f);
-    box->xScale = box->yScale = scale;
-    box->x = -px + 2;
-    box->y = 320 - kBoxH * scale - 1;
+    // The left end of the bottom bar, at the scale of the bar.
+    const auto bar = scene_.bottomBar();
+    box->xScale = box->yScale = bar.scale;
+    box->x = bar.rubiesLeft;
+    box->y = bar.rubiesTop;
     box_ = box->groupHandle();
     qe::Rect* black = qe::newRect(*box, 5, 5, kBoxW - 10, kBoxH - 10, qe::Color{0, 0, 0, 200});
     (void)black;

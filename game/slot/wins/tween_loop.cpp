@@ -3,7 +3,8 @@
 namespace game::slot {
 
 std::shared_ptr<TweenLoop> TweenLoop::start(transitions::Transitions& transitions, qe::DisplayObject* object,
-                                            std::vector<qe::TweenParams> steps) {
+                                            std::vector<qe::TweenParams> steps,
+                                            std::vector<std::function<void()>> onStart) {
     auto loop = std::make_shared<TweenLoop>();
     loop->transitions_ = &transitions;
     if (!object || steps.empty()) {
@@ -12,6 +13,7 @@ std::shared_ptr<TweenLoop> TweenLoop::start(transitions::Transitions& transition
     }
     loop->object_ = object->handle();
     loop->steps_ = std::move(steps);
+    loop->onStart_ = std::move(onStart);
     loop->next();
     return loop;
 }
@@ -23,6 +25,7 @@ void TweenLoop::next() {
         return;
     }
     qe::TweenParams p = steps_[step_];
+    if (step_ < onStart_.size() && onStart_[step_]) onStart_[step_]();
     step_ = (step_ + 1) % steps_.size();
     // A zero-length step would start over without end inside one frame.
     if (!(p.durationMs >= 1)) p.durationMs = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // A tracked tween sequence on one object that starts over when it ends, until cancelled:
 // the pulsing payline pictures and the spinning or zooming highlight copies.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,9 +13,11 @@ namespace game::slot {
 class TweenLoop : public std::enable_shared_from_this<TweenLoop> {
 public:
     // Runs the steps one after another, again and again. `steps` must not be empty; their
-    // completions are replaced.
+    // completions are replaced. `onStart`, when given, has one action per step (empty: none),
+    // run as that step begins.
     static std::shared_ptr<TweenLoop> start(transitions::Transitions& transitions, qe::DisplayObject* object,
-                                            std::vector<qe::TweenParams> steps);
+                                            std::vector<qe::TweenParams> steps,
+                                            std::vector<std::function<void()>> onStart = {});
     void cancel();
     [[nodiscard]] bool running() const { return !cancelled_; }
 
@@ -23,6 +26,7 @@ private:
     transitions::Transitions* transitions_ = nullptr;
     qe::Handle<qe::DisplayObject> object_;
     std::vector<qe::TweenParams> steps_;
+    std::vector<std::function<void()>> onStart_;
     size_t step_ = 0;
     bool cancelled_ = false;
     transitions::TransitionRef current_;

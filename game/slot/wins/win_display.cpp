@@ -1,9 +1,11 @@
 #include "game/slot/wins/win_display.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "codec/number.h"
+#include "engine/app/app.h"
 #include "engine/display/factory.h"
 #include "engine/time/easing.h"
 #include "game/core/audio/sounds.h"
@@ -17,6 +19,7 @@
 #include "game/slot/rubies/rubies_box.h"
 #include "game/slot/slot_scene.h"
 #include "game/slot/top_menu/top_menu.h"
+#include "game/slot/wins/line_badges.h"
 #include "game/slot_rules/reel_timing.h"
 #include "game/slot_rules/spin_record.h"
 
@@ -24,13 +27,31 @@ namespace game::slot {
 
 using slot_rules::SymbolKind;
 
+namespace {
+
+// The plain back of a still highlight copy, `w` x `h` points centred on the card's origin: a
+// gold card with a darker rim and an inset panel, the same seen from either side.
+qe::DisplayObject* newCardBack(qe::Group& card, float w, float h) {
+    qe::Group* back = qe::newGroup(card);
+    qe::Rect* face = qe::newRect(*back, -w / 2 + 1, -h / 2 + 1, w - 2, h - 2,
+                                 qe::Gradient{qe::Color{255, 226, 140, 255}, qe::Color{196, 128, 24, 255}});
+    face->strokeColor = qe::Color{110, 64, 8, 255};
+    face->strokeWidth = 2;
+    const float inset = std::min(w, h) * 0.16f;
+    qe::Rect* panel = qe::newRect(*back, -w / 2 + inset, -h / 2 + inset, w - 2 * inset, h - 2 * inset,
+                                  qe::Gradient{qe::Color{214, 150, 36, 255}, qe::Color{250, 212, 110, 255}});
+    panel->strokeColor = qe::Color{255, 244, 200, 255};
+    panel->strokeWidth = 1.5f;
+    return back;
+}
+
+}  // namespace
+
 void WinSquare::walk(double maxIncrement, double minIncrement) {
     for (size_t k = 0; k < 3; ++k) {
         const bool wasLarge = std::abs(std::abs(step[k]) - maxIncrement) < 1e-9;
-        if (rgb[k] >= 255)
-            step[k] = wasLarge ? -minIncrement : -maxIncrement;
-        else if (rgb[k] <= 0)
-            step[k] = wasLarge ? minIncrement : maxIncrement;
+        if (rgb[k] >= 255) step[k] = wasLarge ? -minIncrement : -maxIncrement;
+        else if (rgb[k] <= 0) step[k] = wasLarge ? minIncrement : maxIncrement;
         rgb[k] += step[k];
     }
     if (auto* r = dynamic_cast<qe::Rect*>(rect.get())) {
@@ -95,16 +116,20 @@ bool WinDisplay::admitHeldWilds() {
             const bool wild = def.symbol(c->type).kind == SymbolKind::Wild;
             const auto entry = held.admit(col.i, c->y, c->winIndex, wild);
             if (entry == slot_rules::HeldEntry::NewlyHeld) anyNew = true;
-            if (entry == slot_rules::HeldEntry::Held || entry == slot_rules::HeldEntry::NewlyHeld) inWindow.emplace_back(col.i, c);
+            if (entry == slot_rules::HeldEntry::Held || entry == slot_rules::HeldEntry::NewlyHeld)
+                inWindow.emplace_back(col.i, c);
         }
     if (!anyNew) return false;
-    // Every held wild of the window flashes when a new one joins.
+    // Every held wild of the window flashes when a new one joins, unless the player asked for
+    // reduced motion; the sound and the pause stay, so the spin's course is the same.
     const auto& o = def.machineOptions;
     const auto ps = static_cast<float>(o.picsSize);
     qe::Group* layer = scene_.uiGroup ? scene_.uiGroup : scene_.view;
+    if (scene_.context.reducedMotion()) inWindow.clear();
     for (const auto& [column, c] : inWindow) {
-        qe::Rect* flash = qe::newRect(*layer, scene_.rowsGroup->x + static_cast<float>(c->x) - ps / 2,
-                                      scene_.rowsGroup->y + static_cast<float>(c->y), ps, ps, qe::Color{255, 255, 255, 255});
+        qe::Rect* flash =
+            qe::newRect(*layer, scene_.rowsGroup->x + static_cast<float>(c->x) - ps / 2,
+                        scene_.rowsGroup->y + static_cast<float>(c->y), ps, ps, qe::Color{255, 255, 255, 255});
         flash->alpha = 0;
         qe::TweenParams in;
         in.alpha = 1;
@@ -135,10 +160,10 @@ void WinDisplay::evaluate(std::function<void()> done) {
     // The rest runs on the next frame, or 200 ms later while new held wilds flash.
     pending_ = scene_.context.timers.performWithDelay(flashed ? kFlashPauseMs : 1,
                                                       [this, flashed, done = std::move(done)](const qe::TimerEvent&) {
-        pending_ = {};
-        if (flashed) scene_.definition.lowerDelayAfterFlash();
-        finish(done);
-    });
+                                                          pending_ = {};
+                                                          if (flashed) scene_.definition.lowerDelayAfterFlash();
+                                                          finish(done);
+                                                      });
 }
 
 WinGroup& WinDisplay::newGroup(bool line) {
@@ -185,13 +210,23 @@ void WinDisplay::addCopy(WinGroup& group, const CellAt& at) {
         made = sprite;
         copy.kind = WinCopy::Kind::Animated;
     } else {
-        made = qe::newImage(*target, path, ps, h);
+        qe::Group* card = qe::newGroup(*target);
+        qe::Image* front = qe::newImage(*card, path, ps, h);
+        qe::DisplayObject* back = newCardBack(*card, ps, h);
+        back->isVisible = false;
+        copy.front = front->handle();
+        copy.back = back->handle();
+        made = card;
         copy.kind = WinCopy::Kind::Still;
+    }
+    // Every copy but a ruby's is framed, animated ones too: a wild that completes a run is
+    // marked like the symbols it stands for.
+    if (copy.kind != WinCopy::Kind::Ruby) {
         auto square = std::make_shared<WinSquare>();
         const float side = ps - 2;
-        qe::Rect* r = qe::newRect(*group.group.get(), scene_.rowsGroup->x + static_cast<float>(at.cell->x) - side / 2,
-                                  scene_.rowsGroup->y + static_cast<float>(at.cell->y), side, side,
-                                  qe::Color{0, 0, 0, 0});
+        qe::Rect* r =
+            qe::newRect(*group.group.get(), scene_.rowsGroup->x + static_cast<float>(at.cell->x) - side / 2,
+                        scene_.rowsGroup->y + static_cast<float>(at.cell->y), side, side, qe::Color{0, 0, 0, 0});
         r->strokeWidth = 4;
         r->strokeColor = qe::Color{255, 0, 0, 255};
         square->rect = r->handle();
@@ -233,13 +268,27 @@ void WinDisplay::showGroup(WinGroup& group) {
                 break;
             }
             case WinCopy::Kind::Still: {
-                qe::TweenParams turn, back;
-                turn.xScale = -1.2f;
-                turn.yScale = 1.2f;
-                back.xScale = back.yScale = 1.f;
-                turn.durationMs = back.durationMs = o.picsSpriteAnimateTime * 0.5;
-                turn.easing = back.easing = qe::easing::inOutQuad;
-                c.motion = TweenLoop::start(scene_.context.transitions, copy, {turn, back});
+                // A card turn: the picture narrows to its edge, the plain back widens to 1.2 and
+                // narrows again, and the picture comes back. Each half of the turn takes
+                // picsSpriteAnimateTime x 0.5.
+                const double quarter = o.picsSpriteAnimateTime * 0.25;
+                std::vector<qe::TweenParams> steps(4);
+                const float xs[4] = {0.f, -1.2f, 0.f, 1.f}, ys[4] = {1.1f, 1.2f, 1.1f, 1.f};
+                for (size_t k = 0; k < 4; ++k) {
+                    steps[k].xScale = xs[k];
+                    steps[k].yScale = ys[k];
+                    steps[k].durationMs = quarter;
+                    steps[k].easing = k % 2 == 0 ? qe::easing::inQuad : qe::easing::outQuad;
+                }
+                auto face = [front = c.front, back = c.back](bool showFront) {
+                    return [front, back, showFront] {
+                        if (qe::DisplayObject* f = front.get()) f->isVisible = showFront;
+                        if (qe::DisplayObject* b = back.get()) b->isVisible = !showFront;
+                    };
+                };
+                face(true)();
+                c.motion = TweenLoop::start(scene_.context.transitions, copy, std::move(steps),
+                                            {face(true), face(false), nullptr, face(true)});
                 break;
             }
         }
@@ -265,6 +314,8 @@ void WinDisplay::hideGroup(WinGroup& group) {
         if (qe::DisplayObject* cell = c.cell.get()) cell->isVisible = true;
         if (c.motion) c.motion->cancel();
         c.motion = nullptr;
+        if (qe::DisplayObject* f = c.front.get()) f->isVisible = true;
+        if (qe::DisplayObject* b = c.back.get()) b->isVisible = false;
     }
 }
 
@@ -272,9 +323,9 @@ void WinDisplay::finish(std::function<void()> done) {
     collectRubies();
     const double bet = scene_.currentBet();
     evaluator_->evaluate(window_, bet, evaluation_);
-    scene_.context.bus.dispatchEvent("spinSettled",
-                                     slot_rules::spinRecord(scene_.definition, window_, evaluation_, scene_.betLevel, bet,
-                                                            slot_rules::modeName(scene_.gVariables.currentMode())));
+    scene_.context.bus.dispatchEvent(
+        "spinSettled", slot_rules::spinRecord(scene_.definition, window_, evaluation_, scene_.betLevel, bet,
+                                              slot_rules::modeName(scene_.gVariables.currentMode())));
     showLines();
     detectFeature();
     pay();
@@ -314,12 +365,21 @@ void WinDisplay::showLines() {
         dim.durationMs = light.durationMs = o.winLinesAnimSpeed;
         dim.easing = light.easing = qe::easing::inOutQuad;
         g.pulse = TweenLoop::start(scene_.context.transitions, picture, {dim, light});
+        g.lineIndex = win.line;
+        // The payline's number badge beside the reels shines in the line's colour with it.
+        if (scene_.definition.hasNumbers) {
+            auto known = lineColours_.find(win.line);
+            if (known == lineColours_.end())
+                known = lineColours_.emplace(win.line, lineColour(evaluator_->img(win.line))).first;
+            const int count = static_cast<int>(scene_.definition.lines.size());
+            newLitBadge(*g.group.get(), badgePlace(o, win.line, count), win.line + 1, known->second,
+                        scene_.app.contentScale());
+        }
         for (int k = 1; k <= win.count; ++k) {
             const auto ref = ev.cell(win, k);
             addCopy(g, cellAt(ref.column, ref.row));
         }
     }
-
 }
 
 void WinDisplay::detectFeature() {
@@ -332,10 +392,11 @@ void WinDisplay::detectFeature() {
         WinGroup& g = newGroup(false);
         for (const auto& ref : bonus ? ev.bonusCells : ev.scatterCells) addCopy(g, cellAt(ref.column, ref.row));
         showGroup(g);
-        scene_.context.bus.dispatchEvent("setMode", {{"type", bonus ? "bonus" : "scatter"}, {"amount", ev.featureAmount}});
-        scene.showTopText(std::string(slot_rules::featureBroadcast(def.modes.bonus.feature(), ev.featureWon, ev.featureAmount)));
+        scene_.context.bus.dispatchEvent("setMode",
+                                         {{"type", bonus ? "bonus" : "scatter"}, {"amount", ev.featureAmount}});
+        scene.showTopText(
+            std::string(slot_rules::featureBroadcast(def.modes.bonus.feature(), ev.featureWon, ev.featureAmount)));
     }
-
 }
 
 void WinDisplay::pay() {
@@ -355,8 +416,8 @@ void WinDisplay::show() {
     const auto& ev = evaluation_;
     auto& gv = scene.gVariables;
     if (gv.winAmount > 0) {
-        const bool movingWildsBonus =
-            gv.currentMode() == slot_rules::Mode::Bonus && def.modes.bonus.feature() == slot_rules::Feature::MovingWilds;
+        const bool movingWildsBonus = gv.currentMode() == slot_rules::Mode::Bonus &&
+                                      def.modes.bonus.feature() == slot_rules::Feature::MovingWilds;
         if (scene.onWinAmountChanged) scene.onWinAmountChanged(gv.winAmount, movingWildsBonus);
         if (ev.lineTotal > 0) {
             if (scene.topMenu().text().empty()) scene.showTopText("Game pays " + creator::amountText(ev.lineTotal));
@@ -401,7 +462,8 @@ void WinDisplay::chooseCelebration() {
 void WinDisplay::updateRubies(int betLevel) {
     for (WinGroup& g : groups_)
         for (WinCopy& c : g.winImages)
-            if (auto* ruby = dynamic_cast<creator::RubyPic*>(c.copy.get())) ruby->updateValue(scene_.context.globals.rubysWorth, betLevel);
+            if (auto* ruby = dynamic_cast<creator::RubyPic*>(c.copy.get()))
+                ruby->updateValue(scene_.context.globals.rubysWorth, betLevel);
 }
 
 void WinDisplay::clear() {

@@ -5,6 +5,7 @@
 // detection ("setMode") and the win shows.
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,18 +16,21 @@
 #include "engine/display/image.h"
 #include "engine/display/rect.h"
 #include "game/core/anim/timers.h"
-#include "game/slot_rules/line_evaluator.h"
 #include "game/slot/wins/tween_loop.h"
+#include "game/slot_rules/line_evaluator.h"
 
 namespace game::slot {
 
 class SlotScene;
 struct Cell;
 
-// One highlight copy standing over a cell (the cell is hidden while its group shows).
+// One highlight copy standing over a cell (the cell is hidden while its group shows). A still
+// copy is a card of two faces: the picture, and a plain back that shows while the card is turned
+// over, so a turn never shows the picture's writing mirrored.
 struct WinCopy {
     qe::Handle<qe::DisplayObject> copy;
     qe::Handle<qe::DisplayObject> cell;
+    qe::Handle<qe::DisplayObject> front, back;  // still copies only
     enum class Kind { Still, Ruby, Animated } kind = Kind::Still;
     std::shared_ptr<TweenLoop> motion;
 };
@@ -44,6 +48,7 @@ struct WinSquare {
 struct WinGroup {
     qe::Handle<qe::Group> group;  // in the scene's winLayer, hidden until shown
     bool line = false;
+    int lineIndex = -1;  // the payline (0-based) of a payline group
     int id = 0;
     std::vector<WinCopy> winImages;
     std::vector<std::shared_ptr<WinSquare>> squares;
@@ -78,7 +83,7 @@ public:
 private:
     struct CellAt {
         int column = 0;
-        const Cell* cell = nullptr;   // the window cell
+        const Cell* cell = nullptr;  // the window cell
         const Cell* clone = nullptr;  // the cell whose picture shows there
     };
     // The evaluation's steps, in order.
@@ -87,8 +92,8 @@ private:
     void collectRubies();
     void showLines();
     void detectFeature();
-    void pay();                // through the wallet, in the regular mode only
-    void show();               // the win box, "Game pays ", the win cycle
+    void pay();  // through the wallet, in the regular mode only
+    void show();  // the win box, "Game pays ", the win cycle
     void chooseCelebration();  // epic win, big win, five in a row
     WinGroup& newGroup(bool line);
     void addCopy(WinGroup& group, const CellAt& at);
@@ -105,6 +110,7 @@ private:
     timers::TimerHandle pending_;
     int shown_ = -1;
     int evaluations_ = 0;
+    std::map<int, qe::Color> lineColours_;  // by payline index, read from its picture once
     bool heldCounts_ = false;  // this evaluation reads the held wilds
     static constexpr double kFlashPauseMs = 200;
 };

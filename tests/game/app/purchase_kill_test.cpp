@@ -48,7 +48,7 @@ TEST(PurchaseKill, APurchaseKilledBeforeItsSaveIsCreditedOnceAtTheNextStarts) {
     // 60 % in the built content), Enter confirms.
     const pid_t pid = startGame(dir.path(), server.url(),
                                 {"--settings", slow.string(), "--slot", machines.front(), "--run-ms", "8000000",
-                                 "--tap", "3000:97,297", "--key", "3600:enter", "--key", "4200:enter"});
+                                 "--tap", "3000:151,296", "--key", "3600:enter", "--key", "4200:enter"});
     ASSERT_GT(pid, 0);
     bool held = false;
     for (int i = 0; i < 12000 && !held; ++i) {

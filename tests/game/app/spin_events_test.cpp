@@ -99,7 +99,7 @@ TEST_F(SpinEvents, AGambleEndsWithItsResultAndTheCorrectedCoins) {
     const GameRun run = runGame(dir.path(), server.url(),
                                 {"--slot", machines.front(), "--seed", "5", "--run-ms", "10000",  //
                                  "--key", "2000:space",                                           //
-                                 "--tap", "5000:176,252", "--screenshot-at", "5500:" + gamble.string(),
+                                 "--tap", "5000:213,253", "--screenshot-at", "5500:" + gamble.string(),
                                  "--tap", "6000:75,210", "--tap", "8000:40,290"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.problemLines().empty()) << run.err;

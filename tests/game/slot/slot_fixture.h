@@ -3,8 +3,6 @@
 // definition of the machine-rules fixture, its package drawn for real in a temporary folder
 // (one plain colour per symbol, a blue background), the reel mask, and the app's own pictures
 // from the built content.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/app.h"
 #include "engine/render/color.h"
+#include "engine/render/surface.h"
 #include "game/slot/reels/reels.h"
 #include "game/slot/slot_scene.h"
 #include "tests/game/support/headless_game.h"
@@ -25,6 +25,7 @@ namespace game::slot::test {
 // The colour of the still picture of symbol position p (1-based).
 [[nodiscard]] qe::Color symbolColour(int position);
 inline constexpr qe::Color kBackground{20, 40, 200, 255};
+inline constexpr qe::Color kTwoToneRight{250, 250, 250, 255};
 
 struct StopSound {
     int column;
@@ -36,6 +37,8 @@ class SlotFixture : public ::testing::Test {
 public:
     // The definition every test starts from; tests change it before openScene().
     nlohmann::json definition;
+    // The screen's bleed on each side of the 480 points (px); set it before SetUp runs.
+    float bleed = 0;
 
     void SetUp() override;
     void TearDown() override;
@@ -50,8 +53,11 @@ public:
     // runUntilReady, then until a big-win, epic-win or five-in-a-row show has ended and the
     // spin's rubies have landed, so the next spin or button press is taken.
     void runUntilIdle(double limitMs = 20000);
-    // Draws the frame and reads the pixel at screen point (x, y).
+    // Draws the frame and reads the pixel at screen point (x, y) (x from -bleed).
     [[nodiscard]] qe::Color pixelAt(int x, int y);
+    // Draws the frame once; pixelOf reads it at screen point (x, y) (x from -bleed).
+    [[nodiscard]] qe::SurfacePtr grabFrame();
+    [[nodiscard]] qe::Color pixelOf(const SDL_Surface* frame, int x, int y) const;
     void saveFrame(const std::string& name);
 
     [[nodiscard]] Context& ctx() const { return *game.context; }
@@ -73,6 +79,9 @@ public:
     std::vector<std::string> logged;
     std::vector<StopSound> stopSounds;
     std::set<std::string> missingFiles;  // symbol pictures the package leaves out
+    // Symbols whose still picture is two-toned: the left half their colour, the right half
+    // kTwoToneRight, so that a mirrored picture can be told from the picture.
+    std::set<std::string> twoToned;
     std::vector<double> toldAt;  // per column: when it was last told to stop (-1: not in this spin)
     std::vector<nlohmann::json> events;  // every dispatch of the names in `watched`
     std::vector<std::string> watched = {"setMode", "coinsAmountUpdate", "cancelAutoPlay", "modeSetToRegular"};

@@ -46,9 +46,9 @@ std::filesystem::path makeTempFolder(const char* what) {
 }  // namespace
 
 qe::Color symbolColour(int position) {
-    static const qe::Color colours[] = {{230, 30, 30, 255},  {240, 220, 20, 255}, {30, 200, 60, 255},
+    static const qe::Color colours[] = {{230, 30, 30, 255},  {240, 220, 20, 255},  {30, 200, 60, 255},
                                         {200, 30, 200, 255}, {250, 250, 250, 255}, {20, 220, 220, 255},
-                                        {250, 140, 20, 255}, {140, 20, 40, 255},  {120, 120, 40, 255}};
+                                        {250, 140, 20, 255}, {140, 20, 40, 255},   {120, 120, 40, 255}};
     return colours[(position - 1) % 9];
 }
 
@@ -70,8 +70,10 @@ void SlotFixture::SetUp() {
     definition["machineOptions"]["maskX"] = 239;
     definition["machineOptions"]["maskY"] = 118;
 
+    qe::Backends backends = qe::headlessBackends();
+    backends.bleedPoints = bleed;  // frames 480 + 2 * bleed points wide
     app = std::make_unique<qe::App>(
-        game::test::headlessOptions(documents.string(), temporary.string(), QUELLARO_TEST_ASSETS));
+        game::test::headlessOptions(documents.string(), temporary.string(), QUELLARO_TEST_ASSETS), backends);
     ASSERT_TRUE(app->ok());
 
     game.start(*app, 20261223);
@@ -100,6 +102,7 @@ void SlotFixture::writePackage() {
     writePicture(folder / "topmenu_bling.png", 568, 26, {255, 255, 255, 40});
     writePicture(folder / "topmenu_header.png", 200, 40, {250, 200, 0, 255});
     writePicture(folder / "bling.png", 61, 51, {255, 255, 200, 200});
+    writePicture(folder / "numbers.png", 568, 320, {0, 0, 0, 0});
     const auto& pics = definition["pics"];
     for (size_t k = 0; k < pics.size(); ++k) {
         const auto& p = pics[k];
@@ -111,12 +114,22 @@ void SlotFixture::writePackage() {
             w *= p.value("spriteLengthX", 1);
             h *= p.value("spriteLengthY", 1);
         }
-        writePicture(folder / "pics" / (p["filename"].get<std::string>() + ".png"), w, h,
-                     symbolColour(static_cast<int>(k) + 1));
+        const std::filesystem::path file = folder / "pics" / (p["filename"].get<std::string>() + ".png");
+        writePicture(file, w, h, symbolColour(static_cast<int>(k) + 1));
+        if (twoToned.count(p["filename"].get<std::string>()) && !animated) {
+            qe::SharedSurface s = qe::loadSurface(file.string());
+            ASSERT_TRUE(s) << file;
+            SDL_Rect right{w / 2, 0, w - w / 2, h};
+            SDL_FillRect(s.get(), &right,
+                         SDL_MapRGBA(s->format, kTwoToneRight.r, kTwoToneRight.g, kTwoToneRight.b, 255));
+            ASSERT_TRUE(qe::savePng(s.get(), file.string())) << file;
+        }
     }
     // The reel mask the loading scene would have drawn: a white window on a black border.
     const auto& mo = definition["machineOptions"];
-    auto num = [&](const char* f) { return mo[f].is_string() ? std::stod(mo[f].get<std::string>()) : mo[f].get<double>(); };
+    auto num = [&](const char* f) {
+        return mo[f].is_string() ? std::stod(mo[f].get<std::string>()) : mo[f].get<double>();
+    };
     const double w = num("columnsAmount") * (num("picsSize") + num("spaceX"));
     const double h = num("rowsAmount") * num("picsSize") + (num("rowsAmount") - 1) * num("spaceY");
     const int bw = static_cast<int>(std::ceil(w / 4) * 4 + 4), bh = static_cast<int>(std::ceil(h / 4) * 4 + 4);
@@ -196,9 +209,20 @@ void SlotFixture::runUntilIdle(double limitMs) {
 }
 
 qe::Color SlotFixture::pixelAt(int x, int y) {
+    qe::SurfacePtr frame = grabFrame();
+    return pixelOf(frame.get(), x, y);
+}
+
+qe::SurfacePtr SlotFixture::grabFrame() {
     app->drawFrame();
-    qe::SurfacePtr frame = app->renderer().readFrame();
-    const auto* p = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * 4;
+    return app->renderer().readFrame();
+}
+
+qe::Color SlotFixture::pixelOf(const SDL_Surface* frame, int x, int y) const {
+    const int scale = std::max(1, app->contentScale());
+    const int fx = (x + static_cast<int>(bleed)) * scale, fy = y * scale;
+    if (!frame || fx < 0 || fy < 0 || fx >= frame->w || fy >= frame->h) return {};
+    const auto* p = static_cast<const Uint8*>(frame->pixels) + fy * frame->pitch + fx * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 

@@ -134,6 +134,54 @@ TEST_F(FeatureModesTest, StickingWildsGiveFifteenSpinsForFourAndTenMoreForThreeA
     EXPECT_EQ(count("bonusWindowShowed"), 1);
 }
 
+// The flash of the held wilds when a new one joins: seen over the wild's cell, or, with reduced
+// motion, skipped; the wild is held, the pause and the spin's win are the same either way.
+class HeldWildFlash : public FeatureModesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeldWildFlash, ShowsUnlessMotionIsReducedAndLeavesTheSpinAsItIs) {
+    const bool reduced = GetParam();
+    ctx().preferences.reducedMotion = reduced;
+    ASSERT_TRUE(openScene());
+    const int bonus = position("bonus"), wild = position("wild");
+    const int cherry = position("cherry"), lemon = position("lemon"), bell = position("bell"),
+              seven = position("seven");
+    scriptColumn(1, {bonus, 0, 0});
+    scriptColumn(2, {0, bonus, 0});
+    scriptColumn(3, {0, 0, bonus});
+    spin();
+    ASSERT_TRUE(scene->gVariables.mode.is(Mode::Bonus));
+    startIntro();
+    // A lone wild in column 2 that completes no payline.
+    scriptColumn(1, {cherry, lemon, cherry});
+    scriptColumn(2, {bell, wild, bell});
+    scriptColumn(3, {seven, seven, seven});
+    const double pause = scene->definition.machineOptions.delayBetweenPlays;
+    const double winBefore = scene->gVariables.winAmount;
+    key("space");
+    for (int k = 0; k < 600 && !scene->spinSettled; ++k) frames(1);
+    ASSERT_TRUE(scene->spinSettled);
+    const auto& o = scene->definition.machineOptions;
+    const int x = static_cast<int>(o.placeX + (o.picsSize + o.spaceX) + o.picsSize / 2);
+    const int y = static_cast<int>(o.paddingFromTop + o.spaceY + (o.picsSize + o.spaceY) + o.picsSize / 2);
+    advance(100);  // the flash at its brightest
+    const qe::Color during = pixelAt(x, y);
+    advance(250);  // over
+    const qe::Color after = pixelAt(x, y);
+    const bool flashed = during.r != after.r || during.g != after.g || during.b != after.b;
+    EXPECT_EQ(flashed, !reduced);
+    runUntilIdle();
+    EXPECT_EQ(symbolAt(2, 2), wild);
+    EXPECT_EQ(scene->gModes.bonus->held.count(), 1u);
+    EXPECT_DOUBLE_EQ(scene->definition.machineOptions.delayBetweenPlays, pause);
+    EXPECT_TRUE(scene->wins().lastEvaluation().lineWins.empty());
+    EXPECT_DOUBLE_EQ(scene->gVariables.winAmount, winBefore);
+    EXPECT_EQ(scene->gModes.bonus->spins, 9);
+}
+
+std::string motionName(const ::testing::TestParamInfo<bool>& p) { return p.param ? "Reduced" : "Full"; }
+
+INSTANTIATE_TEST_SUITE_P(MotionSetting, HeldWildFlash, ::testing::Bool(), motionName);
+
 TEST_F(FeatureModesTest, MovingWildsStepDownAndEndWhenNoneIsLeft) {
     definition["modes"]["bonus"] = {{"type", "moving wilds"}, {"spins", 1}, {"oddsForWilds", 100}, {"spinDelay", 300}};
     // Wilds may be forced onto the reels only when a bucket lists them.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "codec/number.h"
@@ -10,6 +11,7 @@
 #include "game/core/records/save_files.h"
 #include "game/core/ui/strings.h"
 #include "game/slot/top_menu/top_menu.h"
+#include "game/slot/wins/line_badges.h"
 #include "tests/game/slot/slot_fixture.h"
 
 namespace game::slot::test {
@@ -126,6 +128,43 @@ TEST_F(WinDisplayTest, WinningCellsAreCoveredByCopiesAndClearWinsRemovesEverythi
     }
 }
 
+// On a machine with line numbers, the badge of the shown payline shines in the line's colour
+// while its group shows, and no other badge does.
+TEST_F(WinDisplayTest, TheShownPaylinesNumberBadgeLightsInItsColour) {
+    useOrdinaryOdds();
+    definition["hasNumbers"] = "yes";
+    ASSERT_TRUE(openScene());
+    withoutShows();
+    scriptFiveCherries();
+    scene->startSpin();
+    runUntilReady();
+    ASSERT_EQ(scene->wins().lastEvaluation().lineWins.size(), 1u);
+    const int line = scene->wins().lastEvaluation().lineWins[0].line;
+    const auto& o = scene->definition.machineOptions;
+    const int count = static_cast<int>(scene->definition.lines.size());
+    const qe::Color colour = lineColour("lines/22222.png");
+    ASSERT_GT(std::max({colour.r, colour.g, colour.b}) - std::min({colour.r, colour.g, colour.b}), 100)
+        << "the payline picture has a colour";
+    // The pixel of the badge's disc nearest the line's colour (the number stands in its middle).
+    auto nearest = [&](const SDL_Surface* frame, BadgePlace at) {
+        int best = 1 << 20;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) {
+                const qe::Color c = pixelOf(frame, static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy);
+                best = std::min(best, std::abs(c.r - colour.r) + std::abs(c.g - colour.g) + std::abs(c.b - colour.b));
+            }
+        return best;
+    };
+    const BadgePlace lit = badgePlace(o, line, count), other = badgePlace(o, line + 1, count);
+    const qe::SurfacePtr shown = grabFrame();
+    saveFrame("line-badge.png");
+    EXPECT_LT(nearest(shown.get(), lit), 60) << "the shown line's badge is lit";
+    EXPECT_GT(nearest(shown.get(), other), 90) << "another line's badge stays dark";
+    scene->clearWins();
+    const qe::SurfacePtr cleared = grabFrame();
+    EXPECT_GT(nearest(cleared.get(), lit), 90) << "the badge goes out with the highlights";
+}
+
 TEST_F(WinDisplayTest, ThePaylineShowsOverTheOtherCellsAndBehindTheWinningCopies) {
     // Cherries pay the middle row from the left; column 4 beyond the run lies on the payline.
     useOrdinaryOdds();
@@ -159,7 +198,14 @@ TEST_F(WinDisplayTest, ThePaylineShowsOverTheOtherCellsAndBehindTheWinningCopies
         if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++differing;
     }
     EXPECT_GT(differing, 0) << "the payline is hidden behind the reels";
-    // The winning cherries stand in front of it.
+    // The winning cherries stand in front of it (seen while the copy shows its picture side).
+    const WinCopy& second = scene->wins().groups()[0].winImages[1];
+    for (int k = 0; k < 120; ++k) {
+        const qe::DisplayObject* card = second.copy.get();
+        const qe::DisplayObject* front = second.front.get();
+        if (card && front && front->isVisible && card->xScale > 0.95f) break;
+        frames(1);
+    }
     const qe::Color overCherry = pixelAt(columnCentre(2), rowMiddle);
     const qe::Color cherryColour = symbolColour(cherry);
     EXPECT_EQ(overCherry.r, cherryColour.r);
