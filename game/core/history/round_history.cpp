@@ -86,11 +86,13 @@ std::optional<Round> roundFromJson(const nlohmann::json& j, std::string& problem
     };
     if (!j.is_object()) return fail("not an object");
     Round r;
-    if (!isWhole(j, "serial") || j["serial"].get<std::int64_t>() < 1) return fail("\"serial\" is not a whole number from 1");
+    if (!isWhole(j, "serial") || j["serial"].get<std::int64_t>() < 1)
+        return fail("\"serial\" is not a whole number from 1");
     r.serial = j["serial"].get<std::int64_t>();
     if (!isWhole(j, "time")) return fail("\"time\" is not a whole number");
     r.time = j["time"].get<std::int64_t>();
-    for (auto [key, out] : {std::pair{"machine", &r.machine}, std::pair{"mode", &r.mode}, std::pair{"feature", &r.feature}}) {
+    for (auto [key, out] :
+         {std::pair{"machine", &r.machine}, std::pair{"mode", &r.mode}, std::pair{"feature", &r.feature}}) {
         if (!isText(j, key)) return fail(std::string("\"") + key + "\" is not text");
         *out = j[key].get<std::string>();
     }
@@ -156,7 +158,8 @@ void RoundHistory::load() {
     if (j.is_discarded() || !j.is_object()) return keepAside("round history is not a JSON object");
     if (!j.contains("format") || j["format"] != kFormat) return keepAside("not a round history of this game");
     if (!j.contains("version") || j["version"] != kVersion)
-        return keepAside("round history of another version (" + codec::shortJson(j.value("version", nlohmann::json())) + ")");
+        return keepAside("round history of another version (" + codec::shortJson(j.value("version", nlohmann::json())) +
+                         ")");
     if (!j.contains("rounds") || !j["rounds"].is_array()) return keepAside("round history without a list of rounds");
     std::size_t bad = 0;
     std::string first;

@@ -34,15 +34,15 @@ struct LineWin {
 
 struct Round {
     std::int64_t serial = 0;  // counts every round ever kept, so a feature's end finds its round
-    std::int64_t time = 0;    // seconds since 1970, UTC
-    std::string machine;      // the city
+    std::int64_t time = 0;  // seconds since 1970, UTC
+    std::string machine;  // the city
     std::string mode = "regular";  // "regular", or the feature the spin was played in
     double bet = 0;
     std::vector<std::vector<std::string>> window;  // per column, the symbol names from the top down
     std::vector<LineWin> lineWins;
     double lineTotal = 0;
     std::string feature = "none";  // "none", "bonus" or "scatter": what the spin won
-    int featureAmount = 0;          // the symbols that won it
+    int featureAmount = 0;  // the symbols that won it
     std::optional<double> featureWin;  // what the feature paid, once it has ended
     double coinsBefore = 0;
     double coinsAfter = 0;

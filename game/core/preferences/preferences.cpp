@@ -12,7 +12,8 @@
 namespace game::preferences {
 namespace {
 
-const char* const kKnown[] = {"window", "masterVolume", "musicVolume", "effectsVolume", "reducedMotion", "reminderMinutes"};
+const char* const kKnown[] = {"window",        "masterVolume",  "musicVolume",
+                              "effectsVolume", "reducedMotion", "reminderMinutes"};
 
 void note(std::string& problems, const std::string& what) {
     if (!problems.empty()) problems += ", ";

@@ -1,8 +1,8 @@
 #pragma once
 // The player's own choices that outlive a run, kept in "preferences.json" in the documents
 // folder: where the window was and how big, whether it was full screen, the sound levels,
-// reduced motion and the play-time reminder. Unlike the build settings they are changed in the game (the settings panel,
-// the window itself) and written back atomically; fields this version doesn't know are kept.
+// reduced motion and the play-time reminder. Unlike the build settings they are changed in the game (the settings
+// panel, the window itself) and written back atomically; fields this version doesn't know are kept.
 #include <filesystem>
 #include <optional>
 #include <string>

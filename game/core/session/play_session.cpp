@@ -27,8 +27,11 @@ void PlaySession::count(const wallet::Entry& e) {
         case wallet::Reason::Stake:
         case wallet::Reason::LineWin:
         case wallet::Reason::FeaturePayment:
-        case wallet::Reason::GambleCorrection: net_ += e.amount; break;
-        default: break;
+        case wallet::Reason::GambleCorrection:
+            net_ += e.amount;
+            break;
+        default:
+            break;
     }
 }
 

@@ -35,7 +35,7 @@ private:
     bool playing_ = false;
     double startedMs_ = 0;
     double playedBeforeMs_ = 0;  // closed stretches of play
-    double remindedAtMs_ = 0;    // play time of the last reminder
+    double remindedAtMs_ = 0;  // play time of the last reminder
     double net_ = 0;
 };
 

@@ -52,8 +52,8 @@ qe::Text* text(qe::Group& parent, const std::string& s, float x, float y, float 
     return t;
 }
 
-qe::Rect* touchArea(qe::Group& parent, float left, float top, float w, float h, std::function<bool(const qe::TouchEvent&)> fn,
-                    qe::Color fill = {0, 0, 0, 0}) {
+qe::Rect* touchArea(qe::Group& parent, float left, float top, float w, float h,
+                    std::function<bool(const qe::TouchEvent&)> fn, qe::Color fill = {0, 0, 0, 0}) {
     qe::Rect* r = qe::newRect(parent, left, top, w, h, fill);
     r->isHitTestable = true;
     if (fn) r->addTouchListener(std::move(fn));
@@ -124,7 +124,7 @@ bool HistoryPanel::key(const std::string& name, bool down) {
         else if (name == "up" || name == "wheelup") scrollTo(first_ - 1);
         else if (name == "down" || name == "wheeldown") scrollTo(first_ + 1);
         else if (name == "pageup") scrollTo(first_ - kVisibleRows);
-        else if (name == "pagedown" || name == "space") scrollTo(first_ + kVisibleRows);
+        else if (name == "pagedown") scrollTo(first_ + kVisibleRows);
         else if (name == "home") scrollTo(0);
         else if (name == "end") scrollTo(roundCount());
     }
@@ -153,8 +153,7 @@ void HistoryPanel::open() {
     creator::newStrokeText(*root, "ROUND HISTORY", 240, kTop + 22, creator::fontPath("CenturyGothic-Bold"), 16, kGold,
                            kOutline);
     const int n = roundCount();
-    text(*root,
-         n == 0 ? "" : "The last " + std::to_string(n) + (n == 1 ? " round" : " rounds") + ", newest first", 240,
+    text(*root, n == 0 ? "" : "The last " + std::to_string(n) + (n == 1 ? " round" : " rounds") + ", newest first", 240,
          kTop + 34, 9, kPale, false, 0, 0.5f);
 
     // The list answers a drag: a row's height moves it by a row.
@@ -213,13 +212,14 @@ void HistoryPanel::buildRows() {
         const float room = kListH - 4;
         thumb->yScale = share;
         thumb->isVisible = n > kVisibleRows;
-        const float top = n <= kVisibleRows ? 0 : room * (1 - share) * static_cast<float>(first_) /
-                                                      static_cast<float>(n - kVisibleRows);
+        const float top = n <= kVisibleRows
+                              ? 0
+                              : room * (1 - share) * static_cast<float>(first_) / static_cast<float>(n - kVisibleRows);
         thumb->y = kListTop + top + room * share / 2;
     }
     if (n == 0) {
-        text(*rows, "No rounds yet: every spin you play on any machine shows here.", 240, kListTop + 90, 12, kPale, false,
-             kRowW, 0.5f);
+        text(*rows, "No rounds yet: every spin you play on any machine shows here.", 240, kListTop + 90, 12, kPale,
+             false, kRowW, 0.5f);
         return;
     }
     const auto& d = scene_.definition;
@@ -240,16 +240,17 @@ void HistoryPanel::buildRows() {
             const auto& cells = r.window[static_cast<std::size_t>(c)];
             const int rowsAmount = std::max(1, static_cast<int>(cells.size()));
             const float cw = (kWindowW - 6) / 5.f, ch = (kWindowH - 6) / static_cast<float>(rowsAmount);
-            for (int y = 0; y < static_cast<int>(cells.size()); ++y) {
-                const std::string& name = cells[static_cast<std::size_t>(y)];
+            for (int cell = 0; cell < static_cast<int>(cells.size()); ++cell) {
+                const std::string& name = cells[static_cast<std::size_t>(cell)];
                 const float cx = wx + 3 + cw * (static_cast<float>(c) + 0.5f);
-                const float cy = wy + 3 + ch * (static_cast<float>(y) + 0.5f);
+                const float cy = wy + 3 + ch * (static_cast<float>(cell) + 0.5f);
                 bool paying = false;
                 if (thisMachine)
                     for (const history::LineWin& w : r.lineWins) {
                         const auto line = static_cast<std::size_t>(w.line - 1);
-                        if (c < w.count && line < d.lines.size() && static_cast<std::size_t>(c) < d.lines[line].size() &&
-                            d.lines[line][static_cast<std::size_t>(c)] == y + 1)
+                        if (c < w.count && line < d.lines.size() &&
+                            static_cast<std::size_t>(c) < d.lines[line].size() &&
+                            d.lines[line][static_cast<std::size_t>(c)] == cell + 1)
                             paying = true;
                     }
                 if (paying) qe::newRect(*row, cx - cw / 2, cy - ch / 2, cw, ch, qe::Color{255, 200, 60, 255});
@@ -274,6 +275,8 @@ void HistoryPanel::buildRows() {
                 }
                 pic->x = cx;
                 pic->y = cy;
+                // With a line win, the cells that paid stand out and the others step back.
+                if (!r.lineWins.empty() && !paying) pic->alpha = 0.35f;
             }
         }
 
@@ -284,7 +287,8 @@ void HistoryPanel::buildRows() {
         text(*row, net, right, top + 5, 12, net[0] == '+' ? kGain : net[0] == '-' ? kLoss : kPale, true, 56, 1);
         text(*row, lineWinsText(r), tx, top + 21, 10, r.lineWins.empty() ? kPale : kWhite, false, room);
         const std::string feature = featureText(r);
-        text(*row, feature.empty() ? coinsText(r) : feature + "   " + coinsText(r), tx, top + 36, 10, kPale, false, room);
+        text(*row, feature.empty() ? coinsText(r) : feature + "   " + coinsText(r), tx, top + 36, 10, kPale, false,
+             room);
     }
 }
 
@@ -293,9 +297,9 @@ HistoryPanel& attach(SlotScene& scene) {
     panel->listenToKeys();
     const float px = scene.app.px();
     // In the top bar, right of the volume, leaderboard, settings and info buttons.
-    creator::PushButton* button = creator::newPushButton(scene.context.services.input, *panel, "history",
-                                                         "historybutton", -px + 16 + 4 * 29,
-                                                         controls::layout::kVolumeY, 25, 25);
+    creator::PushButton* button =
+        creator::newPushButton(scene.context.services.input, *panel, "history", "historybutton", -px + 16 + 4 * 29,
+                               controls::layout::kVolumeY, 25, 25);
     button->onEvent = [panel](creator::PushButton&, creator::ButtonPhase phase) {
         if (phase == creator::ButtonPhase::Release) panel->open();
     };

@@ -42,8 +42,8 @@ private:
     SlotScene& scene_;
     int watcher_ = 0;
     std::vector<creator::Subscription> listeners_;
-    std::optional<std::int64_t> open_;          // the round whose coins still change
-    std::optional<double> stakedFrom_;          // coins before the stake of the spin under way
+    std::optional<std::int64_t> open_;  // the round whose coins still change
+    std::optional<double> stakedFrom_;  // coins before the stake of the spin under way
     std::map<std::string, std::int64_t> featureRounds_;  // feature -> the round that won it
     timers::TimerHandle saveTimer_;
     bool dirty_ = false;

@@ -28,7 +28,9 @@ const qe::Color kWhite{255, 255, 255, 255};
 const qe::Color kSoft{196, 214, 255, 255};
 const qe::Color kOutline{10, 20, 60, 255};
 
-std::string plural(long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+std::string plural(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 qe::Text* centred(qe::Group& parent, const std::string& s, float y, float size, qe::Color fill, bool bold) {
     qe::Text* t = qe::newText(parent, s, 240, y, creator::fontPath(bold ? "CenturyGothic-Bold" : ""), size, fill);
@@ -137,8 +139,9 @@ void PlayReminder::open() {
     focusRing_ = ring->handle();
     const char* pictures[2] = {"reminder_keep", "reminder_break"};
     for (int b = 0; b < 2; ++b) {
-        creator::PushButton* button = creator::newPushButton(ctx.services.input, *root, b == 0 ? "keepPlaying" : "takeBreak",
-                                                             pictures[b], buttonX(b), buttonY(), kButtonW, kButtonH);
+        creator::PushButton* button =
+            creator::newPushButton(ctx.services.input, *root, b == 0 ? "keepPlaying" : "takeBreak", pictures[b],
+                                   buttonX(b), buttonY(), kButtonW, kButtonH);
         button->onEvent = [this, b](creator::PushButton&, creator::ButtonPhase phase) {
             if (phase != creator::ButtonPhase::Release) return;
             if (b == 0) keepPlaying();

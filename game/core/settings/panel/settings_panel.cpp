@@ -124,7 +124,8 @@ void SettingsPanel::build() {
             qe::Image* plate = qe::newImage(*root, "settings_choice.png", kChoiceWidth, 22);
             plate->x = kChoiceX;
             plate->y = y;
-            creator::StrokeText* value = creator::newStrokeText(*root, "", kChoiceX, y, kFont, 11, kValueColor, kOutline);
+            creator::StrokeText* value =
+                creator::newStrokeText(*root, "", kChoiceX, y, kFont, 11, kValueColor, kOutline);
             v.value = value->handle();
         } else {
             qe::Image* on = qe::newImage(*root, "settings_switch-on.png", 50, 22);

@@ -3,14 +3,15 @@
 // file is named in one log line, kept aside, and replaced without losing the rounds that read.
 #include "game/core/history/round_history.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "tests/game/core/temp_dir.h"
@@ -24,8 +25,11 @@ Round sample(int k) {
     r.machine = k % 2 ? "Rome" : "Las Vegas";
     r.mode = k % 7 == 0 ? "bonus" : "regular";
     r.bet = 10 + k;
-    r.window = {{"cherry", "bell", "seven"}, {"lemon", "", "bar"}, {"wild", "cherry", "bell"},
-                {"bar", "bar", "bar"}, {"seven", "lemon", "plum"}};
+    r.window = {{"cherry", "bell", "seven"},
+                {"lemon", "", "bar"},
+                {"wild", "cherry", "bell"},
+                {"bar", "bar", "bar"},
+                {"seven", "lemon", "plum"}};
     if (k % 3 == 0) r.lineWins = {{2, 3, "cherry", 5.0 * k}, {7, 4, "bar", 2.5}};
     r.lineTotal = k % 3 == 0 ? 5.0 * k + 2.5 : 0;
     r.feature = k % 5 == 0 ? "scatter" : "none";
@@ -69,7 +73,9 @@ TEST(RoundHistory, KeepsTheNewestHundredInTheOrderTheyWerePlayed) {
         EXPECT_TRUE(h.rounds().empty()) << "no file: an empty history";
         for (int k = 1; k <= 130; ++k) {
             EXPECT_EQ(h.add(sample(k)).serial, k);
-            if (k == 60 || k == 130) ASSERT_TRUE(h.save());
+            if (k == 60 || k == 130) {
+                ASSERT_TRUE(h.save());
+            }
         }
         ASSERT_EQ(h.rounds().size(), kMaxRounds);
     }
@@ -90,15 +96,16 @@ TEST(RoundHistory, KeepsTheNewestHundredInTheOrderTheyWerePlayed) {
 }
 
 TEST(RoundHistory, ASettledSpinRecordGivesTheRoundItsWindowWinsAndFeature) {
-    const nlohmann::json record = {{"city", "Rome"},
-                                   {"mode", "regular"},
-                                   {"betLevel", 3},
-                                   {"bet", 30},
-                                   {"window", {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}, {"j", "k", "l"}, {"m", "n", ""}}},
-                                   {"lineWins", {{{"line", 4}, {"count", 3}, {"symbol", "a"}, {"pay", 12.5}}}},
-                                   {"lineTotal", 12.5},
-                                   {"feature", "bonus"},
-                                   {"featureAmount", 3}};
+    const nlohmann::json record = {
+        {"city", "Rome"},
+        {"mode", "regular"},
+        {"betLevel", 3},
+        {"bet", 30},
+        {"window", {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}, {"j", "k", "l"}, {"m", "n", ""}}},
+        {"lineWins", {{{"line", 4}, {"count", 3}, {"symbol", "a"}, {"pay", 12.5}}}},
+        {"lineTotal", 12.5},
+        {"feature", "bonus"},
+        {"featureAmount", 3}};
     const Round r = roundFromSpinRecord(record);
     EXPECT_EQ(r.machine, "Rome");
     EXPECT_EQ(r.bet, 30);
@@ -208,7 +215,8 @@ TEST(RoundHistory, AWriterKilledDuringItsSaveLeavesTheLastSavedHistory) {
         EXPECT_LE(newest, lastSaved + 1) << "kill " << kill;
         EXPECT_LE(h.rounds().size(), kMaxRounds);
         for (std::size_t i = 1; i < h.rounds().size(); ++i)
-            ASSERT_EQ(h.rounds()[i].serial, h.rounds()[i - 1].serial + 1) << "kill " << kill << ": in order, none missing";
+            ASSERT_EQ(h.rounds()[i].serial, h.rounds()[i - 1].serial + 1)
+                << "kill " << kill << ": in order, none missing";
     }
 }
 

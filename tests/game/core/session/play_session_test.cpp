@@ -27,7 +27,8 @@ TEST(PlaySession, TheReminderFallsDueAfterTheChosenMinutesOfPlayAndNotBefore) {
         EXPECT_FALSE(s.reminderDue(start + c.dueAtMs - 1, c.minutes));
         EXPECT_TRUE(s.reminderDue(start + c.dueAtMs, c.minutes));
         s.reminded(start + c.dueAtMs + 700);  // shown a little later, when the machine was at rest
-        EXPECT_FALSE(s.reminderDue(start + c.dueAtMs + 700 + c.dueAtMs - 1, c.minutes)) << "the next one a full stretch later";
+        EXPECT_FALSE(s.reminderDue(start + c.dueAtMs + 700 + c.dueAtMs - 1, c.minutes))
+            << "the next one a full stretch later";
         EXPECT_TRUE(s.reminderDue(start + c.dueAtMs + 700 + c.dueAtMs, c.minutes));
     }
 }
@@ -46,10 +47,10 @@ TEST(PlaySession, OnlyTimeInAMachineCountsAndOnlyPlayMovesTheNet) {
     EXPECT_FALSE(s.reminderDue(70 * kMinute, 60)) << "a longer stretch chosen meanwhile";
 
     using wallet::Reason;
-    for (auto [reason, amount] : {std::pair{Reason::Stake, -50.0}, std::pair{Reason::LineWin, 20.0},
-                                  std::pair{Reason::FeaturePayment, 100.0}, std::pair{Reason::GambleCorrection, -20.0},
-                                  std::pair{Reason::Purchase, 5000.0}, std::pair{Reason::Chest, 300.0},
-                                  std::pair{Reason::LevelPay, 250.0}})
+    for (auto [reason, amount] :
+         {std::pair{Reason::Stake, -50.0}, std::pair{Reason::LineWin, 20.0}, std::pair{Reason::FeaturePayment, 100.0},
+          std::pair{Reason::GambleCorrection, -20.0}, std::pair{Reason::Purchase, 5000.0},
+          std::pair{Reason::Chest, 300.0}, std::pair{Reason::LevelPay, 250.0}})
         s.count(wallet::Entry{wallet::Currency::Coins, reason, amount, 0, true});
     s.count(wallet::Entry{wallet::Currency::Rubies, Reason::RubiesEarned, 40, 0, true});
     EXPECT_DOUBLE_EQ(s.netCoins(), 50) << "stakes, wins, features and gambles; not purchases, chests or level pay";

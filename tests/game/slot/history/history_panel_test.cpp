@@ -2,8 +2,12 @@
 // the machine, newest round first; the wheel, the keys and a drag scroll it within its rounds;
 // while open it takes every key and touch (a space spins nothing); Escape, H, the close button
 // and a touch beside it close it. A round of this machine shows its symbols' pictures.
-#include "game/core/history/run_history.h"
 #include "game/slot/history/history_panel.h"
+
+#include <SDL.h>
+
+#include "engine/render/surface.h"
+#include "game/core/history/run_history.h"
 #include "game/slot/info/info_screen.h"
 #include "tests/game/slot/controls/controls_fixture.h"
 
@@ -26,8 +30,11 @@ void fill(Context& ctx, const std::string& city, int n) {
         r.machine = city;
         r.bet = 10;
         r.time = k;
-        r.window = {{"cherry", "lemon", "cherry"}, {"cherry", "lemon", "lemon"}, {"cherry", "lemon", "lemon"},
-                    {"lemon", "cherry", "lemon"}, {"lemon", "lemon", "cherry"}};
+        r.window = {{"cherry", "lemon", "cherry"},
+                    {"cherry", "lemon", "lemon"},
+                    {"cherry", "lemon", "lemon"},
+                    {"lemon", "cherry", "lemon"},
+                    {"lemon", "lemon", "cherry"}};
         if (k == n) r.lineWins = {{1, 3, "cherry", 20}};
         r.coinsBefore = 1000;
         r.coinsAfter = k == n ? 1010 : 990;
@@ -51,8 +58,8 @@ TEST_F(HistoryPanelTest, KeysOpenScrollAndCloseItAndNothingBelowTakesThem) {
     struct Step {
         const char* key;
         int first;
-    } steps[] = {{"up", 0},   {"wheeldown", 1}, {"down", 2},   {"pagedown", 6}, {"wheeldown", 6},
-                 {"home", 0}, {"end", 6},       {"wheelup", 5}, {"pageup", 1}, {"up", 0}};
+    } steps[] = {{"up", 0},   {"wheeldown", 1}, {"down", 2},    {"pagedown", 6}, {"wheeldown", 6},
+                 {"home", 0}, {"end", 6},       {"wheelup", 5}, {"pageup", 1},   {"up", 0}};
     for (const Step& s : steps) {
         keyTap(s.key);
         EXPECT_EQ(panel->firstRow(), s.first) << "after " << s.key;

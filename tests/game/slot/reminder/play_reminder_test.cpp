@@ -2,8 +2,9 @@
 // on the game's clock (not before, and never when off), waits for a spin to come to rest, ends
 // autoplay, tells the time played and the coins won or lost, and its two buttons keep playing
 // (the next one a full stretch later) or go back to the lobby, by mouse or keyboard.
-#include "game/core/session/play_session.h"
 #include "game/slot/reminder/play_reminder.h"
+
+#include "game/core/session/play_session.h"
 #include "tests/game/slot/controls/controls_fixture.h"
 
 namespace game::slot::test {
@@ -71,10 +72,11 @@ TEST_F(PlayReminderTest, ItAppearsAfterTheChosenPlayTimeAndKeepPlayingWaitsAFull
 TEST_F(PlayReminderTest, ItWaitsForTheSpinToRestAndTakeABreakGoesToTheLobby) {
     ASSERT_TRUE(openWith(30));
     withoutShows();
-    advance(30 * kMinute - 1500);
+    advance(30 * kMinute - 300);
     tap(controls->spinBtn);
     ASSERT_TRUE(scene->spinInProgress);
-    advance(1500 + reminder::kCheckEveryMs);
+    advance(300 + reminder::kCheckEveryMs + 50);
+    ASSERT_TRUE(scene->spinInProgress) << "the spin outlasts a check after the reminder is due";
     EXPECT_FALSE(reminder->isOpen()) << "due, but the reels still turn";
     runUntilIdle();
     advance(reminder::kCheckEveryMs + 100);

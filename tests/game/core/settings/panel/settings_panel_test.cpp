@@ -142,8 +142,8 @@ TEST_F(SettingsPanelTest, TheMouseDragsASliderFlipsTheSwitchAndClosesBesideThePa
 
     // The reminder's plate: its right half steps on, its left half back; its label does nothing.
     const float plate = (left + right) / 2;
-    for (auto [x, minutes] : {std::pair{plate + 30, 120}, std::pair{plate - 30, 60}, std::pair{plate - 30, 30},
-                              std::pair{120.0f, 30}}) {
+    for (auto [x, minutes] :
+         {std::pair{plate + 30, 120}, std::pair{plate - 30, 60}, std::pair{plate - 30, 30}, std::pair{120.0f, 30}}) {
         input.touch(qe::TouchPhase::Began, x, panel.rowY(4));
         input.touch(qe::TouchPhase::Ended, x, panel.rowY(4));
         EXPECT_EQ(ctx().preferences.reminderMinutes, minutes) << "at x " << x;
