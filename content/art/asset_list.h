@@ -106,7 +106,7 @@ inline constexpr PictureEntry kPictures[] = {
     {"settings_choice.png", 112, 22},
     // round history and play-time reminder
     {"historybutton.png", 31, 31}, {"historybutton-over.png", 31, 31},
-    {"history_panel.png", 456, 304}, {"history_row.png", 408, 54}, {"history_window.png", 74, 46},
+    {"history_panel.png", 456, 304}, {"history_row.png", 408, 54}, {"history_window.png", 84, 48},
     {"reminder_panel.png", 320, 200}, {"reminder_hourglass.png", 40, 48}, {"reminder_focus.png", 132, 42},
     {"reminder_keep.png", 124, 34}, {"reminder_keep-over.png", 124, 34},
     {"reminder_break.png", 124, 34}, {"reminder_break-over.png", 124, 34},

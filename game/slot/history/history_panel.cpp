@@ -32,7 +32,7 @@ constexpr float kCloseX = kLeft + kPanelW - 22, kCloseY = kTop + 22;
 constexpr float kListTop = kTop + 50, kRowW = 408, kRowH = 54, kRowStep = 58;
 constexpr float kListLeft = kLeft + 14, kListH = kRowStep * kVisibleRows;
 constexpr float kBarX = kListLeft + kRowW + 10, kBarW = 6;
-constexpr float kWindowW = 74, kWindowH = 46;
+constexpr float kWindowW = 84, kWindowH = 48;
 constexpr int kKeyPriority = 110;  // above the controls and the info screen's keys
 
 const qe::Color kGold{255, 214, 90, 255};

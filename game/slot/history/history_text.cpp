@@ -39,12 +39,17 @@ std::string betText(const history::Round& r) {
 
 std::string lineWinsText(const history::Round& r) {
     if (r.lineWins.empty()) return "No line win";
+    // Two wins in full; more would not fit a row, so the rest are counted with the total.
+    constexpr std::size_t kShown = 2;
     std::string text;
-    for (const history::LineWin& w : r.lineWins) {
+    for (std::size_t i = 0; i < r.lineWins.size() && i < kShown; ++i) {
+        const history::LineWin& w = r.lineWins[i];
         if (!text.empty()) text += "   ";
         text += "Line " + std::to_string(w.line) + ": " + std::to_string(w.count) + " x " + upper(w.symbol) + " pays " +
                 coins(w.pay);
     }
+    if (r.lineWins.size() > kShown)
+        text += "   +" + std::to_string(r.lineWins.size() - kShown) + " more, " + coins(r.lineTotal) + " in all";
     return text;
 }
 

@@ -11,7 +11,8 @@ namespace game::slot::history_panel {
 [[nodiscard]] std::string timeText(std::int64_t seconds);
 // "BET 20" or, for a spin of a feature, "FREE SPIN".
 [[nodiscard]] std::string betText(const history::Round& round);
-// "Line 3: 4 x CHERRY pays 20   Line 7: 3 x BELL pays 5", or "No line win".
+// "Line 3: 4 x CHERRY pays 20   Line 7: 3 x BELL pays 5" (beyond two: "   +2 more, 45 in all"),
+// or "No line win".
 [[nodiscard]] std::string lineWinsText(const history::Round& round);
 // "Bonus won (3 symbols), paid 150", "Scatter won (4 symbols)" while it runs, or "".
 [[nodiscard]] std::string featureText(const history::Round& round);
