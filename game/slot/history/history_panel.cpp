@@ -173,7 +173,8 @@ void HistoryPanel::open() {
     });
     qe::Group* rows = qe::newGroup(*root);
     rows_ = rows->groupHandle();
-    qe::newRect(*root, kBarX, kListTop, kBarW, kListH - 4, qe::Color{20, 6, 36, 255});
+    qe::Rect* track = qe::newRect(*root, kBarX, kListTop, kBarW, kListH - 4, qe::Color{20, 6, 36, 255});
+    track->isVisible = roundCount() > kVisibleRows;  // only when there is something to scroll
     qe::Rect* thumb = qe::newRect(*root, kBarX, kListTop, kBarW, kListH - 4, qe::Color{255, 200, 70, 255});
     thumb_ = thumb->handle();
     touchArea(*root, kCloseX - 20, kCloseY - 20, 40, 40, [this](const qe::TouchEvent& e) {

@@ -23,18 +23,20 @@ T* partOf(SlotScene& scene) {
     return nullptr;
 }
 
-// `n` rounds of this machine, the newest with a cherry line win.
-void fill(Context& ctx, const std::string& city, int n) {
+// `n` rounds of this machine: cherries on payline 1 of the first three columns, lemons elsewhere;
+// the newest pays that line.
+void fill(Context& ctx, const slot_rules::SlotDefinition& d, int n) {
+    const auto& line = d.lines.at(0);
     for (int k = 1; k <= n; ++k) {
         history::Round r;
-        r.machine = city;
+        r.machine = d.city;
         r.bet = 10;
         r.time = k;
-        r.window = {{"cherry", "lemon", "cherry"},
-                    {"cherry", "lemon", "lemon"},
-                    {"cherry", "lemon", "lemon"},
-                    {"lemon", "cherry", "lemon"},
-                    {"lemon", "lemon", "cherry"}};
+        for (int c = 0; c < 5; ++c) {
+            std::vector<std::string> rows(3, "lemon");
+            if (c < 3) rows[static_cast<std::size_t>(line[static_cast<std::size_t>(c)] - 1)] = "cherry";
+            r.window.push_back(rows);
+        }
         if (k == n) r.lineWins = {{1, 3, "cherry", 20}};
         r.coinsBefore = 1000;
         r.coinsAfter = k == n ? 1010 : 990;
@@ -44,7 +46,7 @@ void fill(Context& ctx, const std::string& city, int n) {
 
 TEST_F(HistoryPanelTest, KeysOpenScrollAndCloseItAndNothingBelowTakesThem) {
     ASSERT_TRUE(open());
-    fill(ctx(), scene->definition.city, 10);
+    fill(ctx(), scene->definition, 10);
     auto* panel = partOf<history_panel::HistoryPanel>(*scene);
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isOpen());
@@ -85,7 +87,7 @@ TEST_F(HistoryPanelTest, KeysOpenScrollAndCloseItAndNothingBelowTakesThem) {
 
 TEST_F(HistoryPanelTest, TheClockButtonOpensItADragScrollsItAndItClosesLikeTheInfoScreen) {
     ASSERT_TRUE(open());
-    fill(ctx(), scene->definition.city, 7);
+    fill(ctx(), scene->definition, 7);
     auto* panel = partOf<history_panel::HistoryPanel>(*scene);
     auto* info = partOf<info::InfoScreen>(*scene);
     ASSERT_NE(panel, nullptr);
@@ -132,7 +134,7 @@ TEST_F(HistoryPanelTest, ARoundOfThisMachineShowsItsSymbolsAndAnEmptyHistorySays
     panel->open();
     saveFrame("history_empty");
     panel->close();
-    fill(ctx(), scene->definition.city, 2);
+    fill(ctx(), scene->definition, 2);
     panel->open();
     // The newest round's first cell is a cherry on a gold frame (a paying line) in the first row.
     app->drawFrame();
@@ -141,13 +143,19 @@ TEST_F(HistoryPanelTest, ARoundOfThisMachineShowsItsSymbolsAndAnEmptyHistorySays
         const auto* p = static_cast<const Uint8*>(frame->pixels) + py * frame->pitch + px * 4;
         return qe::Color{p[0], p[1], p[2], p[3]};
     };
-    // Where the cherry's colour first shows in the left third, from the top of the list down.
-    int cherryY = -1;
-    for (int yy = 50; yy < 120 && cherryY < 0; ++yy)
-        for (int xx = 0; xx < frame->w / 3 && cherryY < 0; ++xx)
-            if (colourAt(xx, yy) == symbolColour(position("cherry"))) cherryY = yy;
-    EXPECT_GE(cherryY, 55) << "the cherry's picture in the small window of the first row";
-    EXPECT_LT(cherryY, 75);
+    // In the left third of each row: the newest round's cherries (its paying line) in full
+    // colour and its lemons stepped back; the round before, without a win, shows both.
+    auto shows = [&](qe::Color colour, int top, int bottom) {
+        for (int yy = top; yy < bottom; ++yy)
+            for (int xx = 0; xx < frame->w / 3; ++xx)
+                if (colourAt(xx, yy) == colour) return true;
+        return false;
+    };
+    const qe::Color cherry = symbolColour(position("cherry")), lemon = symbolColour(position("lemon"));
+    EXPECT_TRUE(shows(cherry, 55, 110)) << "the newest round's paying cherries";
+    EXPECT_FALSE(shows(lemon, 55, 110)) << "the newest round's other cells step back";
+    EXPECT_TRUE(shows(cherry, 115, 168));
+    EXPECT_TRUE(shows(lemon, 115, 168)) << "a round without a win shows every cell alike";
     saveFrame("history_two_rounds");
 }
 
