@@ -79,8 +79,11 @@ void RoundRecorder::settled(const nlohmann::json& record) {
 }
 
 void RoundRecorder::modeSet(const nlohmann::json& e) {
-    if (closed_ || e.value("type", "") != "regular") return;
-    const auto it = featureRounds_.find(e.value("was", ""));
+    auto text = [&e](const char* key) {
+        return e.contains(key) && e[key].is_string() ? e[key].get<std::string>() : std::string();
+    };
+    if (closed_ || text("type") != "regular") return;
+    const auto it = featureRounds_.find(text("was"));
     if (it == featureRounds_.end()) return;
     const nlohmann::json& win = e.contains("win") ? e["win"] : nlohmann::json();
     double amount = 0;

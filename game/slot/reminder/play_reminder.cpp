@@ -92,7 +92,10 @@ void PlayReminder::stop() {
 bool PlayReminder::atRest() const {
     if (scene_.spinInProgress || scene_.isSettling || !scene_.gVariables.mode.isRegular() || scene_.hasSpecWinGroup)
         return false;
-    if (controls::Controls* c = scene_.controls(); c && c->rubiesFlying && c->rubiesFlying()) return false;
+    if (controls::Controls* c = scene_.controls()) {
+        if (c->rubiesFlying && c->rubiesFlying()) return false;
+        if (c->gambleOpen() || c->noCoinsGroup.get()) return false;  // a choice under way is finished first
+    }
     return scene_.view != nullptr;
 }
 

@@ -3,7 +3,7 @@
 // "reminderMinutes"; 0 never) a calm panel tells how long this session has been played and the
 // coins won or lost on the machines, and offers "Keep playing" and "Take a break" (back to the
 // lobby). It waits for the machine to be at rest (no spin, no feature, no show, no rubies in
-// flight), ends autoplay when it shows, and takes every key and touch while it is open: left,
+// flight, no gamble or out-of-coins window open), ends autoplay when it shows, and takes every key and touch while it is open: left,
 // right and tab choose a button, enter or space press it, escape keeps playing.
 #include <functional>
 #include <string>
