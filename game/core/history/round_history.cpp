@@ -14,6 +14,8 @@ namespace game::history {
 namespace {
 
 constexpr std::size_t kMaxColumns = 5, kMaxRows = 8, kMaxLineWins = 200, kMaxText = 200;
+// A hundred rounds take some 40 KB; a file far larger is not ours and is not read into memory.
+constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
 
 bool isNumber(const nlohmann::json& j, const char* key) {
     return j.contains(key) && j[key].is_number() && std::isfinite(j[key].get<double>());
@@ -144,9 +146,6 @@ void RoundHistory::load() {
     rounds_.clear();
     nextSerial_ = 1;
     if (file_.empty()) return;
-    bool found = false;
-    const std::string text = readAll(file_, found);
-    if (!found) return;  // no history yet
     const std::filesystem::path aside = file_.parent_path() / asideName;
     auto keepAside = [&](const std::string& what) {
         std::error_code ec;
@@ -154,6 +153,13 @@ void RoundHistory::load() {
         qe::log::warn(file_.string() + ": " + what + (ec ? "; it will be replaced" : "; kept as " + aside.string()) +
                       " and a new history started");
     };
+    std::error_code sizeError;
+    const std::uintmax_t bytes = std::filesystem::file_size(file_, sizeError);
+    if (!sizeError && bytes > kMaxFileBytes)
+        return keepAside("round history of " + std::to_string(bytes) + " bytes is far larger than one of ours");
+    bool found = false;
+    const std::string text = readAll(file_, found);
+    if (!found) return;  // no history yet
     const nlohmann::json j = codec::parseJson(text);
     if (j.is_discarded() || !j.is_object()) return keepAside("round history is not a JSON object");
     if (!j.contains("format") || j["format"] != kFormat) return keepAside("not a round history of this game");

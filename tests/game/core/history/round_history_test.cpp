@@ -141,6 +141,7 @@ TEST(RoundHistory, BrokenOrForeignFilesAreNamedInOneLineKeptAsideAndReplaced) {
         {"another version", later.dump(), 0, "another version (9)"},
         {"rounds not a list", noList.dump(), 0, "without a list of rounds"},
         {"one round broken", oneBad.dump(), 4, "1 of 5 rounds don't read (first round 3: \"bet\" is not a number)"},
+        {"far too large", std::string(9u << 20, ' '), 0, "far larger than one of ours"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
