@@ -113,6 +113,13 @@ inline constexpr PictureEntry kPictures[] = {
     {"settings_focus.png", 288, 30},
     {"settings_track.png", 112, 12}, {"settings_fill.png", 112, 12}, {"settings_knob.png", 22, 22},
     {"settings_switch-on.png", 50, 22}, {"settings_switch-off.png", 50, 22},
+    {"settings_choice.png", 112, 22},
+    // round history and play-time reminder
+    {"historybutton.png", 31, 31}, {"historybutton-over.png", 31, 31},
+    {"history_panel.png", 456, 304}, {"history_row.png", 408, 54}, {"history_window.png", 84, 48},
+    {"reminder_panel.png", 320, 200}, {"reminder_hourglass.png", 40, 48}, {"reminder_focus.png", 132, 42},
+    {"reminder_keep.png", 124, 34}, {"reminder_keep-over.png", 124, 34},
+    {"reminder_break.png", 124, 34}, {"reminder_break-over.png", 124, 34},
     // bonus games
     {"bonus/highlow/bg.jpg", 568, 320}, {"bonus/highlow/arrow.png", 17, 18},
     {"bonus/highlow/stars-colored.png", 136, 24},

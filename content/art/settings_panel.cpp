@@ -1,5 +1,6 @@
 // The settings panel: its gear button for the top bars, the framed panel and its title, the
-// focus highlight of a row, the level slider (groove, gold fill, knob) and the on/off switch.
+// focus highlight of a row, the level slider (groove, gold fill, knob), the on/off switch and
+// the plate of a choice.
 #include <cmath>
 
 #include "content/art/style.h"
@@ -92,6 +93,26 @@ void addSettingsPanel(Registry& r) {
     r["settings_knob.png"] = [](Canvas& c, Rng&) {
         const double w = c.width();
         withShadow(c, 0, 1, 1.5, 0.55, [&](cairo_t* cr) { coin(cr, w / 2, w / 2 - 0.5, w / 2 - 2); });
+    };
+    // The plate of a choice: the name stands in the middle between two arrows.
+    r["settings_choice.png"] = [](Canvas& c, Rng&) {
+        const double w = c.width(), h = c.height();
+        cairo_t* cr = c.cr();
+        roundedRect(cr, 1, 1, w - 2, h - 2, (h - 2) / 2);
+        setLinear(cr, 0, 0, 0, h, {{0, Color::hex(0x0C0216)}, {1, Color::hex(0x2E0A48)}});
+        cairo_fill_preserve(cr);
+        setLinear(cr, 0, 0, 0, h, goldStops());
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        for (int side : {-1, 1}) {
+            const double tip = side < 0 ? 6 : w - 6, back = tip - side * h * 0.3;
+            cairo_move_to(cr, tip, h / 2);
+            cairo_line_to(cr, back, h * 0.27);
+            cairo_line_to(cr, back, h * 0.73);
+            cairo_close_path(cr);
+            setColor(cr, palette::gold);
+            cairo_fill(cr);
+        }
     };
     r["settings_switch-on.png"] = [](Canvas& c, Rng&) { switchFace(c, true); };
     r["settings_switch-off.png"] = [](Canvas& c, Rng&) { switchFace(c, false); };

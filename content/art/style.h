@@ -71,5 +71,6 @@ void addGambleCards(Registry& r);
 void addBonusGames(Registry& r);
 void addBackgrounds(Registry& r);
 void addSettingsPanel(Registry& r);
+void addHistoryArt(Registry& r);
 
 }  // namespace content::art

@@ -1,7 +1,9 @@
 // The game's executable: reads the flags, sets up the App and the game's services, registers
 // the scenes and runs start-up, which hands over to the loading scene and then the lobby (or,
 // with --slot CITY, to that machine).
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "game/bonusgames/bonus_games.h"
 #include "game/core/boot/boot.h"
 #include "game/core/context/context.h"
+#include "game/core/history/run_history.h"
 #include "game/core/preferences/preferences.h"
 #include "game/core/scenes/machine_choice.h"
 #include "game/core/scenes/scene_change.h"
@@ -73,6 +76,8 @@ int main(int argc, char** argv) {
     if (!app.ok()) return 1;
     game::program::GameServices services(app, std::move(settings), std::move(preferences));
     game::Context& context = services.context();
+    // Rounds in the history are stamped with the time of day: the game's clock counts from here.
+    context.moduleState<game::history::RunHistory>().startSeconds = static_cast<std::int64_t>(std::time(nullptr));
     game::scenes::registerGameScenes(app, context);
     game::lobby::LobbyHooks lobbyHooks;
     lobbyHooks.openUrl = services.boot().openUrl;

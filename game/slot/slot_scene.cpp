@@ -18,7 +18,10 @@
 #include "game/slot/controls/controls.h"
 #include "game/slot/modes/feature_modes.h"
 #include "game/slot/rubies/rubies_box.h"
+#include "game/slot/history/history_panel.h"
+#include "game/slot/history/round_recorder.h"
 #include "game/slot/info/info_screen.h"
+#include "game/slot/reminder/play_reminder.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/reels/reels.h"
 #include "game/slot/top_menu/top_menu.h"
@@ -198,6 +201,9 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     // Each entry into a machine counts towards the rate prompt.
     if (context.checkHasRated) context.checkHasRated();
     info::attach(*this);
+    history_panel::attach(*this);
+    recorder_ = std::make_unique<RoundRecorder>(*this);
+    reminder_ = reminder::attach(*this).handle();
 }
 
 void SlotScene::show(const qe::SceneParams&) {
@@ -206,6 +212,7 @@ void SlotScene::show(const qe::SceneParams&) {
 
 void SlotScene::destroy() {
     closing();
+    stopKeepingRounds();
     if (!refused_ && context.globals.machine) context.globals.machine->modes.table = definition.modes.table;
     if (frameListener_) app.removeFrameListener(frameListener_);
     frameListener_ = 0;
@@ -413,6 +420,11 @@ void SlotScene::addListeners() {
 
 void SlotScene::removeListeners() { listeners_.clear(); }
 
+void SlotScene::stopKeepingRounds() {
+    if (recorder_) recorder_->close();
+    if (auto* r = dynamic_cast<reminder::PlayReminder*>(reminder_.get())) r->stop();
+}
+
 void SlotScene::leave() {
     if (left_) return;
     context.sounds.playSound("button");
@@ -434,6 +446,7 @@ void SlotScene::leave() {
     waits_.clear();
     waitWatch_ = {};
     closing();
+    stopKeepingRounds();  // after what closing() credits
     rubies_.reset();
     left_ = true;
 }

@@ -7,6 +7,8 @@
 //   controls (game/slot/controls)    bets, boxes, spin button, gamble buttons, keys
 //   rubies box (game/slot/rubies)    ruby flights, the level bar and levelling
 //   feature modes (game/slot/modes)  "setMode", the wild features, the scatter pick, bonus games
+//   history (game/slot/history)      the rounds kept in the round history, and its panel
+//   reminder (game/slot/reminder)    the play-time reminder
 // and hosts the celebrations (celebrate, afterCelebrations, openBonusWindow).
 //
 // Everything here runs on the engine's one thread. Members are public because the overlays
@@ -44,6 +46,7 @@ class WinDisplay;
 class TopMenu;
 class FeatureModes;
 class RubiesBox;
+class RoundRecorder;
 namespace controls {
 class Controls;
 }
@@ -199,12 +202,16 @@ private:
     // Runs `fn` once, on `event` or when `gone` says the thing waited for went without it.
     void waitFor(std::string event, std::function<bool()> gone, std::function<void()> fn);
     void watchWaits();
+    // The machine is left: the round history takes the last round, the play time stops.
+    void stopKeepingRounds();
 
     std::unique_ptr<Reels> reels_;
     std::unique_ptr<WinDisplay> wins_;
     std::unique_ptr<FeatureModes> features_;
     std::unique_ptr<RubiesBox> rubies_;
     std::unique_ptr<controls::Controls> controls_;
+    std::unique_ptr<RoundRecorder> recorder_;
+    qe::Handle<qe::DisplayObject> reminder_;  // lives in contentGroup
     std::vector<std::shared_ptr<Wait>> waits_;
     timers::TimerHandle waitWatch_;
     qe::Handle<qe::DisplayObject> topMenuBar_;  // the bar lives in contentGroup

@@ -1,13 +1,14 @@
 // The kill test: the real game, headless, plays a machine on autoplay (every spin saves the
 // stake, every win saves the pay) and is killed with SIGKILL at a random moment once its reels
 // turn, KILLS times (100 by default; tests/faults/kill.sh runs 10 000). After every kill:
-//  - both save files decode, and nothing was ever put aside as unreadable;
+//  - both save files and the round history decode, and nothing was ever put aside as unreadable;
 //  - the coins never reset (a fresh player's 800) and never rise without a logged win: the saved
 //    amount is the one before the run, one the run logged, or one step past the last logged one
 //    (a stake, or the pay of a spin already under way: the pay is saved just before it is
 //    announced, so a kill can fall between the two).
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -54,6 +55,11 @@ TEST(KillTest, SavesSurviveSigkillWhileSpinning) {
     const double startCoins = 1000003;
     // A player who has rated the game: the rate prompt would stop the autoplay on the 4th start.
     writePlayerRecord(docs, {{"coins", startCoins}, {"hasRated", "true"}});
+    // The play-time reminder off: it would halt the autoplay after an hour of the fast clock.
+    {
+        std::ofstream prefs(docs / "preferences.json");
+        prefs << R"({"reminderMinutes": 0})";
+    }
     const GameRun install = runGame(dir.path(), server.url(), {"--run-ms", "6000"});  // the packages
     ASSERT_EQ(install.exitCode, 0) << install.err;
     const std::string city = machinesOf(QUELLARO_CONTENT_DIR).front();
@@ -63,7 +69,7 @@ TEST(KillTest, SavesSurviveSigkillWhileSpinning) {
     std::uniform_int_distribution<int> delayMs(0, 300 * kSlowdown);  // about ten spins of the fast clock
     double before = readSaveFile(docs / "appdata.bin").value_or(json::object()).value("coins", -1.0);
     ASSERT_EQ(before, startCoins);
-    int spins = 0, runsThatSpun = 0, saves = 0;
+    int spins = 0, runsThatSpun = 0, saves = 0, newestRound = 0;
     const auto started = std::chrono::steady_clock::now();
     for (int k = 0; k < kills; ++k) {
         const pid_t pid = startGame(dir.path(), server.url(),
@@ -92,6 +98,22 @@ TEST(KillTest, SavesSurviveSigkillWhileSpinning) {
         ASSERT_TRUE(player) << "kill " << k << ": the player file does not decode";
         ASSERT_TRUE(readSaveFile(docs / "appinfo.bin")) << "kill " << k << ": the install file does not decode";
         ASSERT_EQ(keptAside(docs), std::vector<std::string>{}) << "kill " << k << "\n" << run.err;
+        // The round history (saved after every settled spin) reads, in order, and never loses a
+        // round it had.
+        if (fs::exists(docs / "history.json")) {
+            const json history = json::parse(fileBytes(docs / "history.json"), nullptr, false);
+            ASSERT_TRUE(history.is_object() && history.value("format", "") == "quellaro round history" &&
+                        history.contains("rounds") && history["rounds"].is_array())
+                << "kill " << k << ": the round history does not read";
+            const json& rounds = history["rounds"];
+            ASSERT_LE(rounds.size(), 100u);
+            for (std::size_t i = 1; i < rounds.size(); ++i)
+                ASSERT_EQ(rounds[i].value("serial", 0), rounds[i - 1].value("serial", 0) + 1) << "kill " << k;
+            const int newest = rounds.empty() ? 0 : rounds.back().value("serial", 0);
+            EXPECT_GE(newest, newestRound) << "kill " << k << ": the round history went back";
+            newestRound = newest;
+        }
+        EXPECT_FALSE(fs::exists(docs / "history.bad.json")) << "kill " << k;
 
         std::vector<double> logged;
         bool spunSinceLastLog = false;

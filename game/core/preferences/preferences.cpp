@@ -12,7 +12,8 @@
 namespace game::preferences {
 namespace {
 
-const char* const kKnown[] = {"window", "masterVolume", "musicVolume", "effectsVolume", "reducedMotion"};
+const char* const kKnown[] = {"window",        "masterVolume",  "musicVolume",
+                              "effectsVolume", "reducedMotion", "reminderMinutes"};
 
 void note(std::string& problems, const std::string& what) {
     if (!problems.empty()) problems += ", ";
@@ -64,6 +65,13 @@ Preferences fromJson(const nlohmann::json& j, std::string& problems) {
         if (j["reducedMotion"].is_boolean()) p.reducedMotion = j["reducedMotion"].get<bool>();
         else note(problems, "\"reducedMotion\" is not true or false");
     }
+    if (j.contains("reminderMinutes")) {
+        const auto& v = j["reminderMinutes"];
+        const bool known = v.is_number_integer() && std::find(std::begin(kReminderChoices), std::end(kReminderChoices),
+                                                              v.get<long long>()) != std::end(kReminderChoices);
+        if (known) p.reminderMinutes = v.get<int>();
+        else note(problems, "\"reminderMinutes\" is not 0, 30, 60 or 120");
+    }
     return p;
 }
 
@@ -82,6 +90,7 @@ nlohmann::json toJson(const Preferences& p) {
     j["musicVolume"] = level(p.musicVolume);
     j["effectsVolume"] = level(p.effectsVolume);
     j["reducedMotion"] = p.reducedMotion;
+    j["reminderMinutes"] = p.reminderMinutes;
     return j;
 }
 

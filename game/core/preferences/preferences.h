@@ -1,8 +1,8 @@
 #pragma once
 // The player's own choices that outlive a run, kept in "preferences.json" in the documents
-// folder: where the window was and how big, whether it was full screen, the sound levels and
-// reduced motion. Unlike the build settings they are changed in the game (the settings panel,
-// the window itself) and written back atomically; fields this version doesn't know are kept.
+// folder: where the window was and how big, whether it was full screen, the sound levels,
+// reduced motion and the play-time reminder. Unlike the build settings they are changed in the game (the settings
+// panel, the window itself) and written back atomically; fields this version doesn't know are kept.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +14,8 @@
 namespace game::preferences {
 
 inline constexpr const char* fileName = "preferences.json";
+// The play-time reminder's choices in minutes of play; 0 is off.
+inline constexpr int kReminderChoices[] = {0, 30, 60, 120};
 
 struct Preferences {
     std::optional<qe::WindowPlacement> window;  // nothing: the window opens at its default place
@@ -22,6 +24,7 @@ struct Preferences {
     float effectsVolume = 1;  // 0..1, everything else
     // No screen shakes and flashes, and a tenth of the particles of a shower.
     bool reducedMotion = false;
+    int reminderMinutes = 60;  // one of kReminderChoices
     nlohmann::json unknown = nlohmann::json::object();  // fields of a later version, kept on rewrite
 
     bool operator==(const Preferences&) const = default;

@@ -15,10 +15,12 @@ namespace {
 constexpr float kCentreX = 240, kCentreY = 160;
 constexpr float kWidth = 320;
 constexpr float kHead = 66, kFoot = 18, kRowHeight = 34;  // points
+constexpr float kMaxHeight = 312;  // more rows than fit at kRowHeight share this height
 constexpr float kLabelX = kCentreX - kWidth / 2 + 30;
 constexpr float kTrackLeft = 230, kTrackWidth = 112;
 constexpr float kValueX = kTrackLeft + kTrackWidth + 24;
 constexpr float kSwitchX = kTrackLeft + 25;
+constexpr float kChoiceX = kTrackLeft + kTrackWidth / 2, kChoiceWidth = 112;
 constexpr float kLevelStep = 0.1f;
 const char* const kFont = "CenturyGothic-Bold";
 const qe::Color kLabelColor{255, 255, 255, 255};
@@ -32,6 +34,13 @@ struct PanelHolder {
 float unit(float v) { return std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f); }
 
 std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(unit(v) * 100))) + "%"; }
+
+// The index of a choice row's value among its choices.
+int choiceIndex(const Row& row) {
+    const int last = static_cast<int>(row.choices.size()) - 1;
+    const float v = row.value();
+    return std::clamp(std::isnan(v) ? 0 : static_cast<int>(std::lround(v)), 0, std::max(0, last));
+}
 
 creator::StrokeText* leftText(qe::Group& parent, const std::string& text, float x, float y, float size,
                               const qe::Color& fill) {
@@ -57,7 +66,7 @@ SettingsPanel::~SettingsPanel() {
 float SettingsPanel::trackLeft() { return kTrackLeft; }
 float SettingsPanel::trackRight() { return kTrackLeft + kTrackWidth; }
 float SettingsPanel::rowY(std::size_t row) const {
-    return top_ + kHead + kRowHeight * (static_cast<float>(row) + 0.5f);
+    return top_ + kHead + rowHeight_ * (static_cast<float>(row) + 0.5f);
 }
 float SettingsPanel::closeX() const { return kCentreX + kWidth / 2 - 26; }
 float SettingsPanel::closeY() const { return top_ + 26; }
@@ -67,7 +76,9 @@ void SettingsPanel::build() {
     qe::Group* root = qe::newGroup(stage);
     root_ = root->groupHandle();
     const float px = context_.services.px;
-    const float height = kHead + kRowHeight * static_cast<float>(rows_.size()) + kFoot;
+    const float n = static_cast<float>(std::max<std::size_t>(1, rows_.size()));
+    rowHeight_ = std::min(kRowHeight, (kMaxHeight - kHead - kFoot) / n);
+    const float height = kHead + rowHeight_ * static_cast<float>(rows_.size()) + kFoot;
     top_ = kCentreY - height / 2;
 
     // Everything under the panel is dimmed and out of reach; a click beside the panel closes it.
@@ -89,7 +100,7 @@ void SettingsPanel::build() {
         if (phase == creator::ButtonPhase::Release) close();
     };
 
-    qe::Image* mark = qe::newImage(*root, "settings_focus.png", 288, 30);
+    qe::Image* mark = qe::newImage(*root, "settings_focus.png", 288, std::min(30.0f, rowHeight_ - 2));
     mark->x = kCentreX;
     focusMark_ = mark->handle();
     views_.resize(rows_.size());
@@ -108,6 +119,14 @@ void SettingsPanel::build() {
             v.fill = fill->handle();
             v.knob = knob->handle();
             v.value = value->handle();
+        } else if (row.kind == RowKind::Choice) {
+            // The chosen name on a plate with an arrow at each end: left and right step through.
+            qe::Image* plate = qe::newImage(*root, "settings_choice.png", kChoiceWidth, 22);
+            plate->x = kChoiceX;
+            plate->y = y;
+            creator::StrokeText* value =
+                creator::newStrokeText(*root, "", kChoiceX, y, kFont, 11, kValueColor, kOutline);
+            v.value = value->handle();
         } else {
             qe::Image* on = qe::newImage(*root, "settings_switch-on.png", 50, 22);
             qe::Image* off = qe::newImage(*root, "settings_switch-off.png", 50, 22);
@@ -117,7 +136,7 @@ void SettingsPanel::build() {
             v.off = off->handle();
         }
         // The whole row answers the mouse, above its pictures.
-        qe::Rect* hit = qe::newRect(*root, kCentreX - 144, y - kRowHeight / 2, 288, kRowHeight, qe::Color{0, 0, 0, 0});
+        qe::Rect* hit = qe::newRect(*root, kCentreX - 144, y - rowHeight_ / 2, 288, rowHeight_, qe::Color{0, 0, 0, 0});
         hit->isHitTestable = true;
         hit->addTouchListener([this, i, hit](const qe::TouchEvent& e) { return rowTouch(i, *hit, e); });
         refresh(i);
@@ -126,8 +145,14 @@ void SettingsPanel::build() {
 }
 
 void SettingsPanel::refresh(std::size_t row) {
-    const float v = unit(rows_[row].value());
     RowView& view = views_[row];
+    if (rows_[row].kind == RowKind::Choice) {
+        const Row& r = rows_[row];
+        auto* value = dynamic_cast<creator::StrokeText*>(view.value.get());
+        if (value && !r.choices.empty()) value->setText(r.choices[static_cast<std::size_t>(choiceIndex(r))]);
+        return;
+    }
+    const float v = unit(rows_[row].value());
     if (qe::DisplayObject* fill = view.fill.get()) {
         fill->xScale = std::max(v, 0.001f);
         fill->isVisible = v > 0.001f;
@@ -146,7 +171,12 @@ void SettingsPanel::setFocus(int row) {
 }
 
 void SettingsPanel::change(std::size_t row, float value) {
-    rows_[row].change(unit(value));
+    if (rows_[row].kind == RowKind::Choice) {
+        const float last = static_cast<float>(std::max<std::size_t>(1, rows_[row].choices.size()) - 1);
+        rows_[row].change(std::clamp(std::isnan(value) ? 0.0f : std::round(value), 0.0f, last));
+    } else {
+        rows_[row].change(unit(value));
+    }
     context_.applyPreferences();
     refresh(row);
 }
@@ -155,6 +185,10 @@ void SettingsPanel::step(std::size_t row, int direction) {
     const Row& r = rows_[row];
     if (r.kind == RowKind::Switch) {
         change(row, direction > 0 ? 1.0f : 0.0f);
+        return;
+    }
+    if (r.kind == RowKind::Choice) {
+        change(row, static_cast<float>(choiceIndex(r) + direction));
         return;
     }
     const float steps = std::round(unit(r.value()) / kLevelStep) + static_cast<float>(direction);
@@ -185,6 +219,10 @@ bool SettingsPanel::rowTouch(std::size_t row, qe::DisplayObject& hit, const qe::
                 input.setFocus(nullptr, e.id);
             } else if (r.kind == RowKind::Switch && e.phase == qe::TouchPhase::Ended) {
                 change(row, r.value() > 0.5f ? 0.0f : 1.0f);
+            } else if (r.kind == RowKind::Choice && e.phase == qe::TouchPhase::Ended &&
+                       std::abs(e.x - kChoiceX) <= kChoiceWidth / 2 + 8) {
+                // The plate's left half steps back, its right half on.
+                step(row, e.x < kChoiceX ? -1 : +1);
             }
             return true;
     }
@@ -206,6 +244,11 @@ bool SettingsPanel::key(const std::string& name, bool down) {
     else if (name == "right") step(row, +1);
     else if ((name == "enter" || name == "space") && rows_[row].kind == RowKind::Switch)
         change(row, rows_[row].value() > 0.5f ? 0.0f : 1.0f);
+    else if ((name == "enter" || name == "space") && rows_[row].kind == RowKind::Choice) {
+        // Enter goes round the choices.
+        const int n = static_cast<int>(rows_[row].choices.size());
+        change(row, n > 0 ? static_cast<float>((choiceIndex(rows_[row]) + 1) % n) : 0.0f);
+    }
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The settings panel over the current scene: the player's sound levels and reduced motion (the
-// rows of settings_rows.h), changed with the mouse (drag or click a slider, click a switch) or
-// the keyboard (up and down choose a row, left and right change it, enter or space flip a
-// switch, escape or S close). It dims and blocks what is under it, hears keys before the scene
+// The settings panel over the current scene: the player's sound levels, reduced motion and the
+// play-time reminder (the rows of settings_rows.h), changed with the mouse (drag or click a
+// slider, click a switch, click either half of a choice) or the keyboard (up and down choose a
+// row, left and right change it, enter or space flip a switch or go round a choice, escape or S
+// close). It dims and blocks what is under it, hears keys before the scene
 // (all but M, which still switches the sound), and saves the preferences when it closes.
 //
 // Scenes open it with openSettingsPanel (their gear button and the key S); it lives on the
@@ -72,6 +73,7 @@ private:
     bool dragging_ = false;
     bool open_ = true;
     float top_ = 0;  // stage y of the panel's top edge
+    float rowHeight_ = 34;  // points; less when many rows share the screen's height
 };
 
 // Opens the panel with settingsRows(context) unless it is open already; `onClosed` runs when

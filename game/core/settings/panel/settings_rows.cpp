@@ -1,5 +1,9 @@
 #include "game/core/settings/panel/settings_rows.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "game/core/context/context.h"
 
 namespace game::settings_panel {
@@ -14,6 +18,22 @@ Row toggle(std::string label, bool& field) {
             [&field](float v) { field = v > 0.5f; }};
 }
 
+// The reminder's minutes as a choice: its value is the index of the choice.
+Row reminder(std::string label, int& minutes) {
+    using preferences::kReminderChoices;
+    constexpr int n = static_cast<int>(std::size(kReminderChoices));
+    std::vector<std::string> names;
+    for (int m : kReminderChoices) names.push_back(m == 0 ? "OFF" : std::to_string(m) + " MIN");
+    return {std::move(label), RowKind::Choice,
+            [&minutes] {
+                for (int i = 0; i < n; ++i)
+                    if (kReminderChoices[i] == minutes) return static_cast<float>(i);
+                return 0.0f;
+            },
+            [&minutes](float v) { minutes = kReminderChoices[std::clamp(static_cast<int>(std::lround(v)), 0, n - 1)]; },
+            std::move(names)};
+}
+
 }  // namespace
 
 std::vector<Row> settingsRows(Context& context) {
@@ -23,6 +43,7 @@ std::vector<Row> settingsRows(Context& context) {
         level("MUSIC", p.musicVolume),
         level("EFFECTS", p.effectsVolume),
         toggle("REDUCED MOTION", p.reducedMotion),
+        reminder("PLAY-TIME REMINDER", p.reminderMinutes),
     };
 }
 

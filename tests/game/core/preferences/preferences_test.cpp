@@ -40,6 +40,7 @@ TEST_F(PreferencesTest, ChoicesSurviveARestartAndUnknownFieldsAreKept) {
     ctx().preferences.musicVolume = 0.3f;
     ctx().preferences.effectsVolume = 0.9f;
     ctx().preferences.reducedMotion = true;
+    ctx().preferences.reminderMinutes = 120;
     ctx().preferences.window = qe::WindowPlacement{70, 40, 900, 500, true};
     ctx().applyPreferences();
     ASSERT_TRUE(ctx().savePreferences());
@@ -50,6 +51,7 @@ TEST_F(PreferencesTest, ChoicesSurviveARestartAndUnknownFieldsAreKept) {
     EXPECT_FLOAT_EQ(p.musicVolume, 0.3f);
     EXPECT_FLOAT_EQ(p.effectsVolume, 0.9f);
     EXPECT_TRUE(p.reducedMotion);
+    EXPECT_EQ(p.reminderMinutes, 120);
     EXPECT_EQ(p.window, std::optional<qe::WindowPlacement>({70, 40, 900, 500, true}));
     EXPECT_EQ(p.unknown, nlohmann::json({{"later", {{"a", 1}}}}));
     // ... and are in force: the sound levels and the still shake.
@@ -79,6 +81,9 @@ TEST_F(PreferencesTest, WhatDoesNotReadFallsBackToItsDefaultWithOneWarning) {
         {R"({"window": {"x": 1, "y": 2, "width": 0, "height": 300}, "musicVolume": 0.5})", musicHalf},
         {R"({"window": {"x": 1.5, "y": 2, "width": 600, "height": 300}, "reducedMotion": true})", reduced},
         {R"({"window": "big", "masterVolume": -0.1, "musicVolume": 0.5})", musicHalf},
+        {R"({"reminderMinutes": 45, "musicVolume": 0.5})", musicHalf},
+        {R"({"reminderMinutes": "60", "reducedMotion": true})", reduced},
+        {R"({"reminderMinutes": 30.5, "reducedMotion": true})", reduced},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

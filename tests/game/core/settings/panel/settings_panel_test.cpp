@@ -42,7 +42,7 @@ struct SettingsPanelTest : CoreServices {
 TEST_F(SettingsPanelTest, TheKeyboardChangesEveryRowAndClosingSavesThem) {
     SettingsPanel& panel = settings_panel::openSettingsPanel(ctx());
     EXPECT_EQ(&settings_panel::openSettingsPanel(ctx()), &panel) << "one panel at a time";
-    ASSERT_EQ(panel.rowCount(), 4u);
+    ASSERT_EQ(panel.rowCount(), 5u);
     EXPECT_EQ(panel.focusedRow(), 0);
 
     press("right");  // at the top already
@@ -71,10 +71,26 @@ TEST_F(SettingsPanelTest, TheKeyboardChangesEveryRowAndClosingSavesThem) {
     EXPECT_FALSE(ctx().reducedMotion());
     press("right");
     EXPECT_TRUE(ctx().reducedMotion());
+
+    // The reminder's choices: right and left step (and stop at the ends), enter goes round.
+    press("down");
+    EXPECT_EQ(ctx().preferences.reminderMinutes, 60);
+    press("right");
+    EXPECT_EQ(ctx().preferences.reminderMinutes, 120);
+    press("right");
+    EXPECT_EQ(ctx().preferences.reminderMinutes, 120);
+    press("enter");
+    EXPECT_EQ(ctx().preferences.reminderMinutes, 0);
+    press("right");
+    EXPECT_EQ(ctx().preferences.reminderMinutes, 30);
+    press("left");
+    press("left");
+    EXPECT_EQ(ctx().preferences.reminderMinutes, 0);
+
     press("down");  // round to the top
     EXPECT_EQ(panel.focusedRow(), 0);
     press("up");
-    EXPECT_EQ(panel.focusedRow(), 3);
+    EXPECT_EQ(panel.focusedRow(), 4);
 
     // The scene below heard none of it but the sound switch.
     press("m");
@@ -89,6 +105,7 @@ TEST_F(SettingsPanelTest, TheKeyboardChangesEveryRowAndClosingSavesThem) {
     EXPECT_DOUBLE_EQ(saved.value("musicVolume", 0.0), 0.1);
     EXPECT_DOUBLE_EQ(saved.value("effectsVolume", 0.0), 0.9);
     EXPECT_EQ(saved.value("reducedMotion", false), true);
+    EXPECT_EQ(saved.value("reminderMinutes", -1), 0);
     press("space");
     EXPECT_EQ(sceneHeard.back(), "space") << "closed: keys reach the scene again";
 
@@ -123,6 +140,16 @@ TEST_F(SettingsPanelTest, TheMouseDragsASliderFlipsTheSwitchAndClosesBesideThePa
     EXPECT_TRUE(ctx().reducedMotion());
     EXPECT_TRUE(panel.isOpen());
 
+    // The reminder's plate: its right half steps on, its left half back; its label does nothing.
+    const float plate = (left + right) / 2;
+    for (auto [x, minutes] :
+         {std::pair{plate + 30, 120}, std::pair{plate - 30, 60}, std::pair{plate - 30, 30}, std::pair{120.0f, 30}}) {
+        input.touch(qe::TouchPhase::Began, x, panel.rowY(4));
+        input.touch(qe::TouchPhase::Ended, x, panel.rowY(4));
+        EXPECT_EQ(ctx().preferences.reminderMinutes, minutes) << "at x " << x;
+    }
+    EXPECT_EQ(panel.focusedRow(), 4);
+
     // A click on the panel itself (between rows) does nothing; beside it, it closes.
     input.touch(qe::TouchPhase::Began, 240, panel.rowY(0) - 30);
     input.touch(qe::TouchPhase::Ended, 240, panel.rowY(0) - 30);
@@ -150,7 +177,7 @@ TEST_F(SettingsPanelTest, AddedRowsFindTheirPlaceInATallerPanel) {
     int closed = 0;
     {
         SettingsPanel panel(ctx(), rows, [&] { ++closed; });
-        ASSERT_EQ(panel.rowCount(), 6u);
+        ASSERT_EQ(panel.rowCount(), 7u);
         // The frame (the first picture) holds every row.
         qe::Image* frame = nullptr;
         for (int i = 0; i < panel.view()->numChildren() && !frame; ++i)
@@ -158,10 +185,10 @@ TEST_F(SettingsPanelTest, AddedRowsFindTheirPlaceInATallerPanel) {
         ASSERT_NE(frame, nullptr);
         const float bottom = frame->y + frame->height / 2, top = frame->y - frame->height / 2;
         EXPECT_GT(panel.rowY(0), top + 40);
-        EXPECT_LT(panel.rowY(5), bottom - 15);
+        EXPECT_LT(panel.rowY(6), bottom - 15);
         EXPECT_GE(top, 0);
         EXPECT_LE(bottom, 320);
-        for (int i = 0; i < 4; ++i) press("down");
+        for (int i = 0; i < 5; ++i) press("down");
         press("enter");
         EXPECT_TRUE(quick);
         press("down");
