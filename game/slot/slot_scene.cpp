@@ -152,7 +152,8 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
             return true;
         });
     }
-    const std::string maskFile = (context.services.temporary / generateMaskFile::maskFileName(maskW, maskH)).string();
+    const std::string maskFile =
+        (context.services.temporary / generateMaskFile::maskFileName(maskW, maskH, context.services.contentScale)).string();
     const float scale = 1.f / static_cast<float>(std::max(1, app.contentScale()));
     auto applyMask = [view = rowsGroup->groupHandle(), maskFile, o, scale](bool) {
         qe::Group* rows = view.get();

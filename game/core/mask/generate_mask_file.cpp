@@ -102,12 +102,13 @@ MaskServices maskServicesOf(Context& context) {
     return s;
 }
 
-std::string maskFileName(double width, double height) {
-    return "mask-" + number(width) + "x" + number(height) + ".png";
+std::string maskFileName(double width, double height, int contentScale) {
+    const std::string scale = contentScale > 1 ? "-" + std::to_string(contentScale) + "x" : "";
+    return "mask-" + number(width) + "x" + number(height) + scale + ".png";
 }
 
 void genMaskFile(const MaskServices& services, double width, double height, std::function<void(bool made)> onComplete) {
-    const std::filesystem::path file = services.temporaryFolder / maskFileName(width, height);
+    const std::filesystem::path file = services.temporaryFolder / maskFileName(width, height, services.contentScale);
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
         if (onComplete) onComplete(false);

@@ -26,8 +26,10 @@ struct MaskServices {
 // The game's: its stage, temporary folder, content scale and tracked timers.
 [[nodiscard]] MaskServices maskServicesOf(Context& context);
 
-// "mask-300x224.png"; sizes print as given (whole numbers without a decimal point).
-[[nodiscard]] std::string maskFileName(double width, double height);
+// "mask-300x224.png"; sizes print as given (whole numbers without a decimal point). The mask is
+// drawn in device pixels, so one made at another content scale has a name of its own
+// ("mask-300x224-2x.png"): a temporary folder used at scale 1 and then at 2 keeps both.
+[[nodiscard]] std::string maskFileName(double width, double height, int contentScale = 1);
 
 // Returns at once; `onComplete(true)` once a new file was made, `onComplete(false)` when it
 // already existed (or could not be made, with a log line).

@@ -53,6 +53,7 @@ protected:
 TEST(MaskFileName, PrintsSizesAsGiven) {
     EXPECT_EQ(maskFileName(450, 252), "mask-450x252.png");
     EXPECT_EQ(maskFileName(301.5, 200), "mask-301.5x200.png");
+    EXPECT_EQ(maskFileName(450, 252, 2), "mask-450x252-2x.png");
 }
 
 TEST_F(MaskTest, DrawsWhiteWindowOnBlackBorderWithSidesMultipleOfFour) {
@@ -70,7 +71,7 @@ TEST_F(MaskTest, DrawsWhiteWindowOnBlackBorderWithSidesMultipleOfFour) {
         ASSERT_EQ(made, std::optional<bool>(true)) << c.w << "x" << c.h << " @" << c.scale;
         EXPECT_EQ(stage.numChildren(), 0);  // the drawing is removed again
 
-        const auto path = dir.path() / maskFileName(c.w, c.h);
+        const auto path = dir.path() / maskFileName(c.w, c.h, c.scale);
         auto png = qe::loadSurface(path.string());
         ASSERT_NE(png, nullptr);
         const int W = png->w, H = png->h;
@@ -108,6 +109,24 @@ TEST_F(MaskTest, SecondCallReusesTheFileWithoutDrawing) {
     EXPECT_EQ(stage.numChildren(), 0);
     EXPECT_EQ(timers.size(), 0u);
     EXPECT_EQ(std::filesystem::last_write_time(path), stamp);
+}
+
+TEST_F(MaskTest, AFolderUsedAtScaleOneThenTwoDrawsTheSecondScalesMaskToo) {
+    use(1);
+    std::optional<bool> first, second;
+    genMaskFile(400, 240, [&](bool m) { first = m; });
+    runUntil(first);
+    ASSERT_EQ(first, std::optional<bool>(true));
+    use(2);
+    genMaskFile(400, 240, [&](bool m) { second = m; });
+    runUntil(second);
+    ASSERT_EQ(second, std::optional<bool>(true)) << "the scale-1 mask was taken for scale 2";
+    const auto big = qe::loadSurface((dir.path() / maskFileName(400, 240, 2)).string());
+    ASSERT_NE(big, nullptr);
+    EXPECT_GE(big->w, 800);
+    const auto small = qe::loadSurface((dir.path() / maskFileName(400, 240)).string());
+    ASSERT_NE(small, nullptr);
+    EXPECT_LT(small->w, 800);
 }
 
 TEST_F(MaskTest, UnusableInputCompletesWithoutAFile) {
