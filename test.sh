@@ -23,7 +23,8 @@ run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLARO_BUILD_BENCH
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
-  run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DQUELLARO_SANITIZE=ON -DQUELLARO_BUILD_BENCH=OFF -DQUELLARO_UNITY=ON
+  run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DQUELLARO_SANITIZE=ON -DQUELLARO_BUILD_BENCH=OFF -DQUELLARO_UNITY=ON \
+    -DQUELLARO_CONTENT_FROM="$PWD/build/release/content/out"
 
 echo "== fuzz targets: each over its corpus, then ${FUZZ_SECONDS:-20} s of fuzzing =="
 bash scripts/fuzz_build.sh build/fuzz "$PWD/build/release/content/out/server" -DQUELLARO_FUZZ_SECONDS="${FUZZ_SECONDS:-20}" \
