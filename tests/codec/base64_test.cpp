@@ -8,13 +8,13 @@
 
 namespace {
 
-struct Case {
+struct KnownVector {
   const char* plain;
   const char* encoded;
 };
 
 TEST(Base64, KnownVectors) {
-  const Case cases[] = {
+  const KnownVector cases[] = {
       {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},
       {"foo", "Zm9v"},    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
       {"foobar", "Zm9vYmFy"},

@@ -9,12 +9,12 @@
 namespace game::test {
 namespace {
 
-struct Case {
+struct GameAtScale {
     std::string type;
     int scale;
 };
 
-struct SpaceAloneTest : BonusFixture, ::testing::WithParamInterface<Case> {
+struct SpaceAloneTest : BonusFixture, ::testing::WithParamInterface<GameAtScale> {
     void SetUp() override {}
     void setTable(const std::string& type) {
         if (type == "highlow") table.values = {2, 3, 4, 6, 8, 12, 16, 25, 40, 60};
@@ -30,7 +30,7 @@ struct SpaceAloneTest : BonusFixture, ::testing::WithParamInterface<Case> {
 };
 
 TEST_P(SpaceAloneTest, PlaysTheGameToOneFinishedEvent) {
-    const Case c = GetParam();
+    const GameAtScale c = GetParam();
     make(c.scale, 77);
     setTable(c.type);
     auto* g = open<bonusgames::BonusGame>(c.type, 2, 3);
@@ -61,10 +61,10 @@ TEST_P(SpaceAloneTest, PlaysTheGameToOneFinishedEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BonusGames, SpaceAloneTest,
-                         ::testing::Values(Case{"highlow", 1}, Case{"highlow", 2}, Case{"pariswheel", 1},
-                                           Case{"pariswheel", 2}, Case{"pickone", 1}, Case{"pickone", 2},
-                                           Case{"valuexmultiplier", 1}, Case{"valuexmultiplier", 2},
-                                           Case{"lasvegas", 1}, Case{"lasvegas", 2}),
+                         ::testing::Values(GameAtScale{"highlow", 1}, GameAtScale{"highlow", 2}, GameAtScale{"pariswheel", 1},
+                                           GameAtScale{"pariswheel", 2}, GameAtScale{"pickone", 1}, GameAtScale{"pickone", 2},
+                                           GameAtScale{"valuexmultiplier", 1}, GameAtScale{"valuexmultiplier", 2},
+                                           GameAtScale{"lasvegas", 1}, GameAtScale{"lasvegas", 2}),
                          [](const auto& p) { return p.param.type + "_x" + std::to_string(p.param.scale); });
 
 }  // namespace

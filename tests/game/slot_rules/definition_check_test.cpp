@@ -15,12 +15,7 @@ using nlohmann::json;
 using test::parisJson;
 using test::with;
 using test::without;
-
-std::string joined(const std::vector<std::string>& errors) {
-    std::string s;
-    for (const auto& e : errors) s += e + "\n";
-    return s;
-}
+using test::joined;
 
 TEST(DefinitionCheck, TheFixtureIsValid) {
     const auto errors = checkDefinition(parisJson());

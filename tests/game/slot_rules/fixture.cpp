@@ -31,4 +31,10 @@ nlohmann::json without(nlohmann::json entry, const std::string& pointer) {
     return entry;
 }
 
+std::string joined(const std::vector<std::string>& errors) {
+    std::string s;
+    for (const auto& e : errors) s += e + "\n";
+    return s;
+}
+
 }  // namespace game::slot_rules::test

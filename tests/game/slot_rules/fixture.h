@@ -1,6 +1,7 @@
 #pragma once
 // The valid machine of fixtures/paris.json and small helpers shared by the rules tests.
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,5 +29,8 @@ enum Pos : int {
 // `value` is discarded.
 [[nodiscard]] nlohmann::json with(nlohmann::json entry, const std::string& pointer, const nlohmann::json& value);
 [[nodiscard]] nlohmann::json without(nlohmann::json entry, const std::string& pointer);
+
+// The errors one per line, for a failure message.
+[[nodiscard]] std::string joined(const std::vector<std::string>& errors);
 
 }  // namespace game::slot_rules::test

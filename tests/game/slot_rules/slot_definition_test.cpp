@@ -11,17 +11,12 @@ using test::paris;
 using test::parisJson;
 using test::with;
 using test::without;
+using test::joined;
 
 bool anyErrorContains(const std::vector<std::string>& errors, const std::string& part) {
     for (const auto& e : errors)
         if (e.find(part) != std::string::npos) return true;
     return false;
-}
-
-std::string joined(const std::vector<std::string>& errors) {
-    std::string s;
-    for (const auto& e : errors) s += e + "\n";
-    return s;
 }
 
 TEST(SlotDefinition, ReadsEveryFieldOfTheFixture) {
