@@ -1,8 +1,8 @@
 #pragma once
 // The player's own choices that outlive a run, kept in "preferences.json" in the documents
-// folder: where the window was and how big, whether it was full screen, the sound levels and
-// reduced motion. Unlike the build settings they are changed in the game (the settings panel,
-// the window itself) and written back atomically; fields this version doesn't know are kept.
+// folder: where the window was and how big, whether it was full screen, the sound levels,
+// reduced motion, quick spin and skippable shows. Unlike the build settings they are changed in the game (the settings
+// panel, the window itself) and written back atomically; fields this version doesn't know are kept.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +22,10 @@ struct Preferences {
     float effectsVolume = 1;  // 0..1, everything else
     // No screen shakes and flashes, and a tenth of the particles of a shower.
     bool reducedMotion = false;
+    // The reels run three times as fast (same symbols, a third of the waits).
+    bool quickSpin = false;
+    // A click or Space ends a big-win, epic-win or five-in-a-row show at once.
+    bool skipShows = false;
     nlohmann::json unknown = nlohmann::json::object();  // fields of a later version, kept on rewrite
 
     bool operator==(const Preferences&) const = default;

@@ -15,6 +15,7 @@ namespace {
 constexpr float kCentreX = 240, kCentreY = 160;
 constexpr float kWidth = 320;
 constexpr float kHead = 66, kFoot = 18, kRowHeight = 34;  // points
+constexpr float kMaxHeight = 316;  // the panel stays on the 320-point screen: rows close up
 constexpr float kLabelX = kCentreX - kWidth / 2 + 30;
 constexpr float kTrackLeft = 230, kTrackWidth = 112;
 constexpr float kValueX = kTrackLeft + kTrackWidth + 24;
@@ -57,7 +58,7 @@ SettingsPanel::~SettingsPanel() {
 float SettingsPanel::trackLeft() { return kTrackLeft; }
 float SettingsPanel::trackRight() { return kTrackLeft + kTrackWidth; }
 float SettingsPanel::rowY(std::size_t row) const {
-    return top_ + kHead + kRowHeight * (static_cast<float>(row) + 0.5f);
+    return top_ + kHead + rowHeight_ * (static_cast<float>(row) + 0.5f);
 }
 float SettingsPanel::closeX() const { return kCentreX + kWidth / 2 - 26; }
 float SettingsPanel::closeY() const { return top_ + 26; }
@@ -67,7 +68,9 @@ void SettingsPanel::build() {
     qe::Group* root = qe::newGroup(stage);
     root_ = root->groupHandle();
     const float px = context_.services.px;
-    const float height = kHead + kRowHeight * static_cast<float>(rows_.size()) + kFoot;
+    const float rows = static_cast<float>(std::max<std::size_t>(1, rows_.size()));
+    rowHeight_ = std::min(kRowHeight, (kMaxHeight - kHead - kFoot) / rows);
+    const float height = kHead + rowHeight_ * static_cast<float>(rows_.size()) + kFoot;
     top_ = kCentreY - height / 2;
 
     // Everything under the panel is dimmed and out of reach; a click beside the panel closes it.
@@ -89,7 +92,7 @@ void SettingsPanel::build() {
         if (phase == creator::ButtonPhase::Release) close();
     };
 
-    qe::Image* mark = qe::newImage(*root, "settings_focus.png", 288, 30);
+    qe::Image* mark = qe::newImage(*root, "settings_focus.png", 288, rowHeight_ - 4);
     mark->x = kCentreX;
     focusMark_ = mark->handle();
     views_.resize(rows_.size());
@@ -117,7 +120,7 @@ void SettingsPanel::build() {
             v.off = off->handle();
         }
         // The whole row answers the mouse, above its pictures.
-        qe::Rect* hit = qe::newRect(*root, kCentreX - 144, y - kRowHeight / 2, 288, kRowHeight, qe::Color{0, 0, 0, 0});
+        qe::Rect* hit = qe::newRect(*root, kCentreX - 144, y - rowHeight_ / 2, 288, rowHeight_, qe::Color{0, 0, 0, 0});
         hit->isHitTestable = true;
         hit->addTouchListener([this, i, hit](const qe::TouchEvent& e) { return rowTouch(i, *hit, e); });
         refresh(i);

@@ -72,6 +72,7 @@ private:
     bool dragging_ = false;
     bool open_ = true;
     float top_ = 0;  // stage y of the panel's top edge
+    float rowHeight_ = 34;  // points; less when many rows must fit on the screen
 };
 
 // Opens the panel with settingsRows(context) unless it is open already; `onClosed` runs when

@@ -23,6 +23,8 @@ std::vector<Row> settingsRows(Context& context) {
         level("MUSIC", p.musicVolume),
         level("EFFECTS", p.effectsVolume),
         toggle("REDUCED MOTION", p.reducedMotion),
+        toggle("QUICK SPIN", p.quickSpin),
+        toggle("SKIP WIN SHOWS", p.skipShows),
     };
 }
 

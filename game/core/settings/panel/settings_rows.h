@@ -22,7 +22,8 @@ struct Row {
     std::function<void(float value)> change;  // the panel then applies the context's preferences
 };
 
-// Master, music and effects volume, and reduced motion, on the context's preferences.
+// Master, music and effects volume, reduced motion, quick spin and skippable win shows, on the
+// context's preferences.
 [[nodiscard]] std::vector<Row> settingsRows(Context& context);
 
 }  // namespace game::settings_panel
