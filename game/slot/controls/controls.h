@@ -126,6 +126,9 @@ public:
     [[nodiscard]] bool inMovingWildsBonus() const;
     // The spin control's side of a celebration request (autoplay flag, timer, the three faces).
     [[nodiscard]] specWin::SpinButtonRef celebrationSpinButton();
+    // Shows the win box and the coins box at their targets now (a skipped win show); the
+    // function does nothing once the controls are gone.
+    [[nodiscard]] std::function<void()> countUpAtOnce();
     [[nodiscard]] bool gambleOpen() const { return gambleListener_.id() != 0; }
     [[nodiscard]] bool autoPlayListening() const { return autoPlayListener_.id() != 0; }
 

@@ -7,6 +7,7 @@
 #include "codec/json_read.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
+#include "game/celebrations/show_skip.h"
 #include "game/celebrations/spec_win.h"
 #include "game/core/bus/event_bus.h"
 #include "game/core/context/context.h"
@@ -57,6 +58,7 @@ specWin::CelebrationRequest celebrationRequest(SlotScene& s, Controls& c, const 
     r.gModes = s.gModes;
     r.betLevel = s.betLevel;
     r.coinsGroup = c.coinsGroup;
+    r.onSkipped = c.countUpAtOnce();
     return r;
 }
 
@@ -138,6 +140,7 @@ bool Controls::key(const std::string& name, bool down) {
     if (name == "space") {
         if (down) {
             if (spaceDown_) return true;  // a held key: one press
+            if (specWin::skipWinShow(scene.context)) return true;
             PushButton* face = visibleFace();
             if (!reachable(face)) return false;
             spaceDown_ = true;
@@ -195,6 +198,15 @@ specWin::SpinButtonRef Controls::celebrationSpinButton() {
     if (stopBtn) r.stopBtn = stopBtn->handle();
     if (autoplayBtn) r.autoplayBtn = autoplayBtn->handle();
     return r;
+}
+
+std::function<void()> Controls::countUpAtOnce() {
+    std::weak_ptr<bool> alive = alive_;
+    return [this, alive] {
+        if (alive.expired()) return;
+        if (winAmount) winAmount->update(scene.gVariables.winAmount, false);
+        if (coinsAmount) coinsAmount->update(scene.context.wallet.coins(), false);
+    };
 }
 
 Controls* controlsOf(SlotScene& scene) { return scene.controls(); }
