@@ -103,6 +103,14 @@ inline constexpr PictureEntry kPictures[] = {
     {"settings_focus.png", 288, 30},
     {"settings_track.png", 112, 12}, {"settings_fill.png", 112, 12}, {"settings_knob.png", 22, 22},
     {"settings_switch-on.png", 50, 22}, {"settings_switch-off.png", 50, 22},
+    // autoplay menu
+    {"autoplay_arrow.png", 24, 18}, {"autoplay_arrow-over.png", 24, 18}, {"autoplay_badge.png", 32, 16},
+    {"autoplay_title.png", 150, 34},
+    {"autoplay_chip.png", 27, 20}, {"autoplay_chip-on.png", 27, 20},
+    {"autoplay_chip-wide.png", 56, 20}, {"autoplay_chip-wide-on.png", 56, 20},
+    {"autoplay_less.png", 22, 22}, {"autoplay_less-over.png", 22, 22},
+    {"autoplay_more.png", 22, 22}, {"autoplay_more-over.png", 22, 22},
+    {"autoplay_start.png", 120, 30}, {"autoplay_start-over.png", 120, 30},
     // bonus games
     {"bonus/highlow/bg.jpg", 568, 320}, {"bonus/highlow/arrow.png", 17, 18},
     {"bonus/highlow/stars-colored.png", 136, 24},

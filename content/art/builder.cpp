@@ -136,6 +136,7 @@ bool buildAssets(const fs::path& assetsDir, std::uint64_t seed) {
     addControls(registry);
     addLobby(registry);
     addSettingsPanel(registry);
+    addAutoplayMenu(registry);
     addCelebrations(registry);
     addStore(registry);
     addDialogs(registry);

@@ -70,5 +70,6 @@ void addGamble(Registry& r);
 void addBonusGames(Registry& r);
 void addBackgrounds(Registry& r);
 void addSettingsPanel(Registry& r);
+void addAutoplayMenu(Registry& r);
 
 }  // namespace content::art

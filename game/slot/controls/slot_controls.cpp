@@ -13,6 +13,7 @@
 #include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
 #include "game/core/audio/sounds.h"
+#include "game/slot/autoplay/autoplay_menu.h"
 #include "game/slot/modes/feature_modes.h"
 #include "game/slot/slot_scene.h"
 
@@ -121,7 +122,8 @@ void Controls::removeListeners() {
     if (keyListener_) scene.context.services.input.removeKeyListener(keyListener_);
     keyListener_ = 0;
     for (creator::Subscription* s :
-         {&coinsListener_, &nextSlotListener_, &autoPlayListener_, &cancelAutoPlayListener_, &gambleListener_})
+         {&coinsListener_, &nextSlotListener_, &autoPlayListener_, &cancelAutoPlayListener_, &gambleListener_,
+          &featureEndListener_})
         s->reset();
 }
 
@@ -160,6 +162,7 @@ bool Controls::key(const std::string& name, bool down) {
     else if (name == "escape") target = mapButton;
     else if (name == "m") target = scene.context.sounds.isOn() ? volumeOn : volumeOff;
     else if (name == "s") target = settingsButton;
+    else if (name == "a") return openAutoplayMenu();
     if (!target || !reachable(target)) return false;
     target->fire(ButtonPhase::Release);
     return true;
@@ -176,6 +179,7 @@ void Controls::leaveTo(const std::string& name, const nlohmann::json& params) {
     keyListener_ = 0;
     if (key) scene.context.services.input.removeKeyListener(key);
     gambleListener_.reset();
+    menu_.reset();
     scene.leave();  // dispatches "cancelAutoPlay", which ends autoplay and its listeners
     removeListeners();
     qe::SceneOptions o;
