@@ -39,7 +39,7 @@ public:
     enum Row { Spins, Feature, Win, Floor, Gain, Start, kRows };
     inline static constexpr int kKeyPriority = 450;  // above the machine, below the settings panel
 
-    // On `parent` (the scene's view), for a player holding `coins`.
+    // On `parent` (the stage, over the whole machine), for a player holding `coins`.
     AutoplayMenu(Context& context, qe::Group& parent, double coins, std::function<void(const Plan&)> onStart,
                  std::function<void()> onClosed);
     ~AutoplayMenu();

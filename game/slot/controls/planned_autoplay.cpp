@@ -51,7 +51,7 @@ bool Controls::openAutoplayMenu() {
     if (!idleForSpin() || !scene.view) return false;
     scene.context.sounds.playSound("button");
     menu_ = std::make_unique<autoplay::AutoplayMenu>(
-        scene.context, *scene.view, scene.context.wallet.coins(),
+        scene.context, scene.context.services.stage, scene.context.wallet.coins(),
         [this](const autoplay::Plan& plan) { startPlannedAutoPlay(plan); }, nullptr);
     return true;
 }
