@@ -52,7 +52,8 @@ void Controls::spinHandler(ButtonPhase phase, bool autoPlayEvent) {
             return;  // a finger that moves does not hold
         case ButtonPhase::Press:
             // A plan held for a feature ends when the player spins on in the regular mode.
-            if (session_ && session_->suspended && scene.gVariables.mode.isRegular()) endSession(autoplay::StopReason::Player);
+            if (session_ && session_->suspended && scene.gVariables.mode.isRegular())
+                endSession(autoplay::StopReason::Player);
             scene.context.bus.dispatchEvent("cancelAutoPlay");
             if (!inMovingWildsBonus()) {
                 timer = scene.context.timers.performWithDelay(scene.definition.machineOptions.autoSpinInitDelay,

@@ -31,6 +31,8 @@ TEST_F(PreferencesTest, FirstRunHasTheDefaultsSilently) {
     EXPECT_EQ(mentions("preferences"), 0);
     EXPECT_FLOAT_EQ(audio->masterVolume(), 1);
     EXPECT_FALSE(ctx().reducedMotion());
+    EXPECT_FALSE(ctx().preferences.quickSpin) << "the specified reel timings by default";
+    EXPECT_FALSE(ctx().preferences.skipShows) << "every show plays to its end by default";
 }
 
 TEST_F(PreferencesTest, ChoicesSurviveARestartAndUnknownFieldsAreKept) {
@@ -40,6 +42,8 @@ TEST_F(PreferencesTest, ChoicesSurviveARestartAndUnknownFieldsAreKept) {
     ctx().preferences.musicVolume = 0.3f;
     ctx().preferences.effectsVolume = 0.9f;
     ctx().preferences.reducedMotion = true;
+    ctx().preferences.quickSpin = true;
+    ctx().preferences.skipShows = true;
     ctx().preferences.window = qe::WindowPlacement{70, 40, 900, 500, true};
     ctx().applyPreferences();
     ASSERT_TRUE(ctx().savePreferences());
@@ -50,6 +54,8 @@ TEST_F(PreferencesTest, ChoicesSurviveARestartAndUnknownFieldsAreKept) {
     EXPECT_FLOAT_EQ(p.musicVolume, 0.3f);
     EXPECT_FLOAT_EQ(p.effectsVolume, 0.9f);
     EXPECT_TRUE(p.reducedMotion);
+    EXPECT_TRUE(p.quickSpin);
+    EXPECT_TRUE(p.skipShows);
     EXPECT_EQ(p.window, std::optional<qe::WindowPlacement>({70, 40, 900, 500, true}));
     EXPECT_EQ(p.unknown, nlohmann::json({{"later", {{"a", 1}}}}));
     // ... and are in force: the sound levels and the still shake.
@@ -70,6 +76,8 @@ TEST_F(PreferencesTest, WhatDoesNotReadFallsBackToItsDefaultWithOneWarning) {
     musicHalf.musicVolume = 0.5f;
     preferences::Preferences reduced;
     reduced.reducedMotion = true;
+    preferences::Preferences skipping;
+    skipping.skipShows = true;
     const Case cases[] = {
         {"not json at all", {}},
         {"[1, 2, 3]", {}},
@@ -79,6 +87,7 @@ TEST_F(PreferencesTest, WhatDoesNotReadFallsBackToItsDefaultWithOneWarning) {
         {R"({"window": {"x": 1, "y": 2, "width": 0, "height": 300}, "musicVolume": 0.5})", musicHalf},
         {R"({"window": {"x": 1.5, "y": 2, "width": 600, "height": 300}, "reducedMotion": true})", reduced},
         {R"({"window": "big", "masterVolume": -0.1, "musicVolume": 0.5})", musicHalf},
+        {R"({"quickSpin": "yes", "skipShows": true})", skipping},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
