@@ -120,6 +120,14 @@ inline constexpr PictureEntry kPictures[] = {
     {"reminder_panel.png", 320, 200}, {"reminder_hourglass.png", 40, 48}, {"reminder_focus.png", 132, 42},
     {"reminder_keep.png", 124, 34}, {"reminder_keep-over.png", 124, 34},
     {"reminder_break.png", 124, 34}, {"reminder_break-over.png", 124, 34},
+    // autoplay menu
+    {"autoplay_arrow.png", 24, 18}, {"autoplay_arrow-over.png", 24, 18}, {"autoplay_badge.png", 32, 16},
+    {"autoplay_title.png", 150, 34},
+    {"autoplay_chip.png", 27, 20}, {"autoplay_chip-on.png", 27, 20},
+    {"autoplay_chip-wide.png", 56, 20}, {"autoplay_chip-wide-on.png", 56, 20},
+    {"autoplay_less.png", 22, 22}, {"autoplay_less-over.png", 22, 22},
+    {"autoplay_more.png", 22, 22}, {"autoplay_more-over.png", 22, 22},
+    {"autoplay_start.png", 120, 30}, {"autoplay_start-over.png", 120, 30},
     // bonus games
     {"bonus/highlow/bg.jpg", 568, 320}, {"bonus/highlow/arrow.png", 17, 18},
     {"bonus/highlow/stars-colored.png", 136, 24},

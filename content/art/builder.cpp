@@ -137,6 +137,7 @@ bool buildAssets(const fs::path& assetsDir, std::uint64_t seed) {
     addLobby(registry);
     addSettingsPanel(registry);
     addHistoryArt(registry);
+    addAutoplayMenu(registry);
     addCelebrations(registry);
     addStore(registry);
     addDialogs(registry);

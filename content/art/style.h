@@ -72,5 +72,6 @@ void addBonusGames(Registry& r);
 void addBackgrounds(Registry& r);
 void addSettingsPanel(Registry& r);
 void addHistoryArt(Registry& r);
+void addAutoplayMenu(Registry& r);
 
 }  // namespace content::art

@@ -6,6 +6,7 @@
 #include "game/celebrations/celebration.h"
 #include "game/celebrations/feature_shows.h"
 #include "game/celebrations/level_up_window.h"
+#include "game/celebrations/show_skip.h"
 #include "game/celebrations/win_shows.h"
 
 namespace game::specWin {
@@ -35,6 +36,7 @@ qe::Group* generateDollars(Context& context, const std::string& kind, Celebratio
     if (!c) return nullptr;
     auto it = shows().find(kind);
     if (it != shows().end()) {
+        offerSkip(c);
         it->second(c);
     } else {
         qe::log::warn("specWin: no show of the kind '" + kind + "'; the machine continues");

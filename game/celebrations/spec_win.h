@@ -68,6 +68,8 @@ struct CelebrationRequest {
     int hitsAmount = 0;
     std::string advance;          // level-up
     qe::Group* coinsGroup = nullptr;  // carried, not used
+    // A skipped show (show_skip.h): the win and the coins are shown counted up at once.
+    std::function<void()> onSkipped;
 };
 
 // Starts the show `kind` ("epicWin", "bigWin", "fiveInARow", "scatter", "bonus"), inserts its group on top of

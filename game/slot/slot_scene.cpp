@@ -281,7 +281,7 @@ void SlotScene::allColumnsSettled() {
     spinSettled = true;
     isSettling = true;
     evaluateSpin();
-    const double pause = definition.machineOptions.delayBetweenPlays;
+    const double pause = definition.machineOptions.delayBetweenPlays * reels_->pace().timeScale;
     context.timers.cancel(readyTimer_);
     readyTimer_ = context.timers.performWithDelay(std::max(1.0, pause), [this](const qe::TimerEvent&) {
         readyTimer_ = {};

@@ -115,6 +115,8 @@ public:
 
     // Called at the end of every evaluation (after payment and the win shows): the autoplay loop.
     std::function<void()> onEvaluationFinished;
+    // Called when the evaluation finds a won feature, before the feature starts.
+    std::function<void()> onFeatureWon;
     // Called the moment the last column settles (the stop face of the spin button goes back).
     std::function<void()> onSpinSettled;
     // Called `delayBetweenPlays` after the settling, when the next spin may start.

@@ -19,7 +19,7 @@ bool Shakes::isShaking(const qe::DisplayObject* object) {
     return shaking_.count(object) != 0;
 }
 
-void Shakes::shake(qe::DisplayObject* object, std::function<void()> onComplete) {
+void Shakes::stop(qe::DisplayObject* object) {
     if (!object) return;
     prune();
     if (auto it = shaking_.find(object); it != shaking_.end()) {
@@ -28,6 +28,11 @@ void Shakes::shake(qe::DisplayObject* object, std::function<void()> onComplete) 
         object->y = it->second.y0;
         shaking_.erase(it);
     }
+}
+
+void Shakes::shake(qe::DisplayObject* object, std::function<void()> onComplete) {
+    if (!object) return;
+    stop(object);
     Shaking s;
     s.object = object->handle();
     s.x0 = object->x;

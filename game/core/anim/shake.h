@@ -19,6 +19,8 @@ public:
     Shakes& operator=(const Shakes&) = delete;
 
     void shake(qe::DisplayObject* object, std::function<void()> onComplete = nullptr);
+    // Ends a running shake at once, the object back where it started; its completion never runs.
+    void stop(qe::DisplayObject* object);
     [[nodiscard]] bool isShaking(const qe::DisplayObject* object);
     void setReducedMotion(bool on) { reducedMotion_ = on; }
 

@@ -12,8 +12,8 @@
 namespace game::preferences {
 namespace {
 
-const char* const kKnown[] = {"window",        "masterVolume",  "musicVolume",
-                              "effectsVolume", "reducedMotion", "reminderMinutes"};
+const char* const kKnown[] = {"window",        "masterVolume", "musicVolume", "effectsVolume",
+                              "reducedMotion", "quickSpin",    "skipShows",   "reminderMinutes"};
 
 void note(std::string& problems, const std::string& what) {
     if (!problems.empty()) problems += ", ";
@@ -26,6 +26,12 @@ void readLevel(const nlohmann::json& j, const char* key, float& out, std::string
     const double d = v.is_number() ? v.get<double>() : NAN;
     if (d >= 0 && d <= 1) out = static_cast<float>(d);
     else note(problems, std::string("\"") + key + "\" is not a number from 0 to 1");
+}
+
+void readSwitch(const nlohmann::json& j, const char* key, bool& out, std::string& problems) {
+    if (!j.contains(key)) return;
+    if (j[key].is_boolean()) out = j[key].get<bool>();
+    else note(problems, std::string("\"") + key + "\" is not true or false");
 }
 
 std::optional<int> whole(const nlohmann::json& j, const char* key) {
@@ -61,10 +67,9 @@ Preferences fromJson(const nlohmann::json& j, std::string& problems) {
     readLevel(j, "masterVolume", p.masterVolume, problems);
     readLevel(j, "musicVolume", p.musicVolume, problems);
     readLevel(j, "effectsVolume", p.effectsVolume, problems);
-    if (j.contains("reducedMotion")) {
-        if (j["reducedMotion"].is_boolean()) p.reducedMotion = j["reducedMotion"].get<bool>();
-        else note(problems, "\"reducedMotion\" is not true or false");
-    }
+    readSwitch(j, "reducedMotion", p.reducedMotion, problems);
+    readSwitch(j, "quickSpin", p.quickSpin, problems);
+    readSwitch(j, "skipShows", p.skipShows, problems);
     if (j.contains("reminderMinutes")) {
         const auto& v = j["reminderMinutes"];
         const bool known = v.is_number_integer() && std::find(std::begin(kReminderChoices), std::end(kReminderChoices),
@@ -91,6 +96,8 @@ nlohmann::json toJson(const Preferences& p) {
     j["effectsVolume"] = level(p.effectsVolume);
     j["reducedMotion"] = p.reducedMotion;
     j["reminderMinutes"] = p.reminderMinutes;
+    j["quickSpin"] = p.quickSpin;
+    j["skipShows"] = p.skipShows;
     return j;
 }
 

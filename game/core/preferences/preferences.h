@@ -1,7 +1,7 @@
 #pragma once
 // The player's own choices that outlive a run, kept in "preferences.json" in the documents
 // folder: where the window was and how big, whether it was full screen, the sound levels,
-// reduced motion and the play-time reminder. Unlike the build settings they are changed in the game (the settings
+// reduced motion, quick spin, skippable shows and the play-time reminder. Unlike the build settings they are changed in the game (the settings
 // panel, the window itself) and written back atomically; fields this version doesn't know are kept.
 #include <filesystem>
 #include <optional>
@@ -24,6 +24,10 @@ struct Preferences {
     float effectsVolume = 1;  // 0..1, everything else
     // No screen shakes and flashes, and a tenth of the particles of a shower.
     bool reducedMotion = false;
+    // The reels run three times as fast (same symbols, a third of the waits).
+    bool quickSpin = false;
+    // A click or Space ends a big-win, epic-win or five-in-a-row show at once.
+    bool skipShows = false;
     int reminderMinutes = 60;  // one of kReminderChoices
     nlohmann::json unknown = nlohmann::json::object();  // fields of a later version, kept on rewrite
 

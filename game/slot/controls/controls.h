@@ -8,6 +8,7 @@
 //   slot_controls.cpp   building, listeners, keys, leaving, the next machine
 //   bottom_boxes.cpp    coins, bet and win boxes; the bet buttons and the automatic drop
 //   spin_control.cpp    the spin button handler, hold for autoplay, the autoplay loop
+//   planned_autoplay.cpp autoplay on a plan from the autoplay menu: its count and stop rules
 //   no_coins_window.cpp the out-of-coins window and its invite reward
 //   gamble_buttons.cpp  Double and Triple and the correction of the coins after a gamble
 //   top_buttons.cpp     map, volume and leaderboard buttons
@@ -27,6 +28,7 @@
 #include "game/core/anim/transitions.h"
 #include "game/core/bus/event_bus.h"
 #include "game/slot/controls/counter.h"
+#include "game/slot/autoplay/autoplay_rules.h"
 #include "game/slot/controls/push_button.h"
 #include "game/slot_rules/bet_ladder.h"
 
@@ -35,6 +37,9 @@ class SlotScene;
 }
 namespace game::standins {
 class Social;
+}
+namespace game::slot::autoplay {
+class AutoplayMenu;
 }
 
 namespace game::slot::controls {
@@ -64,6 +69,8 @@ public:
     PushButton* stopBtn = nullptr;
     PushButton* autoplayBtn = nullptr;
     timers::TimerHandle timer;  // the pending hold timer or autoplay timer
+    PushButton* autoplayMenuBtn = nullptr;  // the arrow on the spin button that opens the menu
+    qe::Group* spinsLeftBadge = nullptr;    // the spins a plan has left, on the spin button
 
     // --- Gamble buttons -------------------------------------------------------------------------
     qe::Group* doubleGroup = nullptr;
@@ -126,6 +133,21 @@ public:
     [[nodiscard]] bool inMovingWildsBonus() const;
     // The spin control's side of a celebration request (autoplay flag, timer, the three faces).
     [[nodiscard]] specWin::SpinButtonRef celebrationSpinButton();
+    // Shows the win box and the coins box at their targets now (a skipped win show); the
+    // function does nothing once the controls are gone.
+    [[nodiscard]] std::function<void()> countUpAtOnce();
+    // --- Autoplay on a plan -----------------------------------------------------------------------
+    // Opens the autoplay menu (the arrow, the key A) while the machine waits for a spin in the
+    // regular mode; false when it can't open now.
+    bool openAutoplayMenu();
+    [[nodiscard]] autoplay::AutoplayMenu* autoplayMenu() const;
+    // Starts autoplay on the plan: false (nothing starts) unless the machine waits for a spin
+    // and the coins pay the stake.
+    bool startPlannedAutoPlay(const autoplay::Plan& plan);
+    // The plan being played (nothing during the endless autoplay or none), and why the last one ended.
+    [[nodiscard]] const std::optional<autoplay::Session>& session() const { return session_; }
+    [[nodiscard]] autoplay::StopReason lastStop() const { return lastStop_; }
+
     [[nodiscard]] bool gambleOpen() const { return gambleListener_.id() != 0; }
     [[nodiscard]] bool autoPlayListening() const { return autoPlayListener_.id() != 0; }
 
@@ -137,6 +159,15 @@ private:
     void addListeners();
     void removeListeners();
     void startAutoPlay();
+    void beginAutoPlay();
+    void autoPlayDue();
+    void endSession(autoplay::StopReason reason);
+    void autoPlayCancelled();
+    void featureEnded();
+    void resumeSession();
+    void showSpinsLeft();
+    void buildAutoplayControls();
+    [[nodiscard]] bool idleForSpin() const;
     void release(bool autoPlayEvent);
     bool startPaidSpin();
     void evaluationFinished();
@@ -153,6 +184,13 @@ private:
     creator::Subscription autoPlayListener_;
     creator::Subscription cancelAutoPlayListener_;
     creator::Subscription gambleListener_;
+    creator::Subscription featureEndListener_;
+    std::optional<autoplay::Session> session_;
+    autoplay::StopReason lastStop_ = autoplay::StopReason::None;
+    autoplay::StopReason pendingStop_ = autoplay::StopReason::None;  // the plan ends before its next spin
+    bool featureWon_ = false;  // the spin being evaluated won a feature
+    std::unique_ptr<autoplay::AutoplayMenu> menu_;
+    qe::Handle<qe::DisplayObject> spinsLeftText_;
     bool spaceDown_ = false;
     bool left_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -7,11 +7,13 @@
 #include "codec/json_read.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
+#include "game/celebrations/show_skip.h"
 #include "game/celebrations/spec_win.h"
 #include "game/core/bus/event_bus.h"
 #include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
 #include "game/core/audio/sounds.h"
+#include "game/slot/autoplay/autoplay_menu.h"
 #include "game/slot/modes/feature_modes.h"
 #include "game/slot/slot_scene.h"
 
@@ -58,6 +60,7 @@ specWin::CelebrationRequest celebrationRequest(SlotScene& s, Controls& c, const 
     r.gModes = s.gModes;
     r.betLevel = s.betLevel;
     r.coinsGroup = c.coinsGroup;
+    r.onSkipped = c.countUpAtOnce();
     return r;
 }
 
@@ -120,7 +123,8 @@ void Controls::removeListeners() {
     if (keyListener_) scene.context.services.input.removeKeyListener(keyListener_);
     keyListener_ = 0;
     for (creator::Subscription* s :
-         {&coinsListener_, &nextSlotListener_, &autoPlayListener_, &cancelAutoPlayListener_, &gambleListener_})
+         {&coinsListener_, &nextSlotListener_, &autoPlayListener_, &cancelAutoPlayListener_, &gambleListener_,
+          &featureEndListener_})
         s->reset();
 }
 
@@ -139,6 +143,7 @@ bool Controls::key(const std::string& name, bool down) {
     if (name == "space") {
         if (down) {
             if (spaceDown_) return true;  // a held key: one press
+            if (specWin::skipWinShow(scene.context)) return true;
             PushButton* face = visibleFace();
             if (!reachable(face)) return false;
             spaceDown_ = true;
@@ -158,6 +163,7 @@ bool Controls::key(const std::string& name, bool down) {
     else if (name == "escape") target = mapButton;
     else if (name == "m") target = scene.context.sounds.isOn() ? volumeOn : volumeOff;
     else if (name == "s") target = settingsButton;
+    else if (name == "a") return openAutoplayMenu();
     if (!target || !reachable(target)) return false;
     target->fire(ButtonPhase::Release);
     return true;
@@ -174,6 +180,7 @@ void Controls::leaveTo(const std::string& name, const nlohmann::json& params) {
     keyListener_ = 0;
     if (key) scene.context.services.input.removeKeyListener(key);
     gambleListener_.reset();
+    menu_.reset();
     scene.leave();  // dispatches "cancelAutoPlay", which ends autoplay and its listeners
     removeListeners();
     qe::SceneOptions o;
@@ -196,6 +203,15 @@ specWin::SpinButtonRef Controls::celebrationSpinButton() {
     if (stopBtn) r.stopBtn = stopBtn->handle();
     if (autoplayBtn) r.autoplayBtn = autoplayBtn->handle();
     return r;
+}
+
+std::function<void()> Controls::countUpAtOnce() {
+    std::weak_ptr<bool> alive = alive_;
+    return [this, alive] {
+        if (alive.expired()) return;
+        if (winAmount) winAmount->update(scene.gVariables.winAmount, false);
+        if (coinsAmount) coinsAmount->update(scene.context.wallet.coins(), false);
+    };
 }
 
 Controls* controlsOf(SlotScene& scene) { return scene.controls(); }

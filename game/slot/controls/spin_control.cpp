@@ -9,6 +9,7 @@
 #include "game/slot/controls/controls.h"
 #include "game/slot/controls/layout.h"
 #include "game/slot/slot_scene.h"
+#include "game/slot/wins/win_display.h"
 #include "game/slot_rules/feature_rules.h"
 
 namespace game::slot::controls {
@@ -28,6 +29,7 @@ void Controls::buildSpinButton() {
     for (PushButton* b : {spinBtn, stopBtn, autoplayBtn})
         b->onEvent = [this](PushButton&, ButtonPhase phase) { spinHandler(phase); };
     showOnly(spinBtn);
+    buildAutoplayControls();
 }
 
 void Controls::showOnly(PushButton* face) {
@@ -54,6 +56,9 @@ void Controls::spinHandler(ButtonPhase phase, bool autoPlayEvent) {
         case ButtonPhase::Moved:
             return;  // a finger that moves does not hold
         case ButtonPhase::Press:
+            // A plan held for a feature ends when the player spins on in the regular mode.
+            if (session_ && session_->suspended && scene.gVariables.mode.isRegular())
+                endSession(autoplay::StopReason::Player);
             scene.context.bus.dispatchEvent("cancelAutoPlay");
             if (!inMovingWildsBonus()) {
                 timer = scene.context.timers.performWithDelay(scene.definition.machineOptions.autoSpinInitDelay,
@@ -70,12 +75,20 @@ void Controls::spinHandler(ButtonPhase phase, bool autoPlayEvent) {
 void Controls::startAutoPlay() {
     timer = {};
     if (left_) return;
+    // Holding the button starts the endless autoplay: a plan being played (or waiting for the
+    // end of a feature) gives way to it.
+    session_.reset();
+    pendingStop_ = autoplay::StopReason::None;
+    showSpinsLeft();
+    beginAutoPlay();
+}
+
+void Controls::beginAutoPlay() {
     scene.context.sounds.playSound("autoplay");
     scene.spinButton.autoPlay = true;
     release(true);
     scene.context.sounds.playSound("button");
-    autoPlayListener_ =
-        scene.context.bus.subscribe("autoPlay", [this](creator::Event&) { spinHandler(ButtonPhase::Release, true); });
+    autoPlayListener_ = scene.context.bus.subscribe("autoPlay", [this](creator::Event&) { autoPlayDue(); });
     showOnly(autoplayBtn);
     cancelAutoPlayListener_ = scene.context.bus.subscribe("cancelAutoPlay", [this](creator::Event&) {
         scene.spinButton.autoPlay = false;
@@ -83,6 +96,7 @@ void Controls::startAutoPlay() {
         timer = {};
         showOnly(spinBtn);
         autoPlayListener_.reset();
+        autoPlayCancelled();
         cancelAutoPlayListener_.reset();  // this listener: it stays alive until it returns
     });
     // Autoplay cannot go on without coins: the out-of-coins window ends it.
@@ -108,7 +122,13 @@ void Controls::release(bool autoPlayEvent) {
         scene.context.bus.dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(scene.context.wallet.coins())}});
 
     if (!scene.spinInProgress && !scene.isAnyColumnStopping()) {
+        const bool freeSpin = inWildBonus();
         if (!startPaidSpin()) return;
+        featureWon_ = false;
+        if (autoPlayEvent && session_ && !freeSpin) {
+            --session_->remaining;
+            showSpinsLeft();
+        }
         if (rubyFlight) {
             const bool ap = sb.autoPlay;
             const float w = layout::kSpinW * spinButton->xScale, h = layout::kSpinH * spinButton->yScale;
@@ -152,7 +172,17 @@ bool Controls::startPaidSpin() {
 }
 
 void Controls::evaluationFinished() {
-    if (left_ || !scene.spinButton.autoPlay) return;
+    if (left_) return;
+    if (session_ && !session_->suspended && !featureWon_) {
+        autoplay::SpinOutcome spin;
+        spin.win = scene.wins().lastEvaluation().lineTotal;
+        spin.bet = scene.currentBet();
+        spin.coinsAfter = scene.context.wallet.coins();
+        pendingStop_ = autoplay::afterSpin(*session_, spin);
+        // With a win show running the plan ends when the show hands the next spin over.
+        if (pendingStop_ != autoplay::StopReason::None && !scene.hasSpecWinGroup) return endSession(pendingStop_);
+    }
+    if (!scene.spinButton.autoPlay) return;
     scene.context.timers.cancel(timer);
     timer = scene.context.timers.performWithDelay(
         scene.definition.machineOptions.autoSpinWinDelay,

@@ -22,6 +22,8 @@ namespace {
 constexpr double kEps = 1e-6;
 }  // namespace
 
+ReelPace reelPace(bool quickSpin) { return quickSpin ? ReelPace{3, 1.0 / 3} : ReelPace{}; }
+
 bool Column::atRest() const {
     return std::none_of(imgs.begin(), imgs.end(), [](const Cell& c) { return c.stop == CellStop::Moving; });
 }
@@ -39,7 +41,8 @@ void Reels::build(qe::Group& area) {
         auto* img = qe::newImage(area, symbolFile(scene_.context.services.temporary, def, p), 1, 1);
         img->isVisible = false;
         if (img->isPlaceholder())
-            qe::log::warn("slot " + def.city + ": symbol picture " + symbolFile(scene_.context.services.temporary, def, p) +
+            qe::log::warn("slot " + def.city + ": symbol picture " +
+                          symbolFile(scene_.context.services.temporary, def, p) +
                           " is missing; a placeholder shows instead");
         preload_.push_back(img);
     }
@@ -197,6 +200,7 @@ void Reels::putInMotion() {
     const bool wildBonus = scene_.gVariables.currentMode() == slot_rules::Mode::Bonus &&
                            scene_.definition.modes.bonus.feature() != slot_rules::Feature::BonusGame;
     const auto& held = scene_.gModes.bonus->held;
+    pace_ = reelPace(scene_.context.preferences.quickSpin);
     // The stops count from the frame the spin starts in. A spin a timer starts (autoplay, the
     // end of a win show) would otherwise count from that timer's due time, up to a frame before,
     // and how far a column runs would depend on what ran before the spin.
@@ -211,8 +215,9 @@ void Reels::putInMotion() {
             c.stop = wildBonus && held.holdsIndex(col.i, c.n) ? CellStop::FrozenByBonus : CellStop::Moving;
         scene_.context.timers.cancel(col.stopTimer);
         const int i = col.i;
-        col.stopTimer = scene_.context.timers.performWithDelay(slot_rules::columnStopTime(o, i) + fromFrame,
-                                                 [this, i](const qe::TimerEvent&) { stop(column(i)); });
+        col.stopTimer =
+            scene_.context.timers.performWithDelay(slot_rules::columnStopTime(o, i) * pace_.timeScale + fromFrame,
+                                                   [this, i](const qe::TimerEvent&) { stop(column(i)); });
     }
 }
 
@@ -235,7 +240,7 @@ void Reels::scheduleStop(int c) {
     col.stopTimer = {};
     if (!col.isSpin) return;
     col.stopTimer = scene_.context.timers.performWithDelay(
-        slot_rules::stopRequestDelay(scene_.definition.machineOptions, col.totMovement),
+        slot_rules::stopRequestDelay(scene_.definition.machineOptions, col.totMovement) * pace_.timeScale,
         [this, c](const qe::TimerEvent&) { stop(column(c)); });
 }
 
@@ -249,10 +254,8 @@ void Reels::stopAll() {
             break;
         }
     for (Column& col : columns_) {
-        if (first == 0 || col.i < first)
-            col.playSound = {PlaySound::Kind::Nothing, 0};
-        else
-            col.playSound = {PlaySound::Kind::Column, first};
+        if (first == 0 || col.i < first) col.playSound = {PlaySound::Kind::Nothing, 0};
+        else col.playSound = {PlaySound::Kind::Column, first};
     }
     for (Column& col : columns_) scheduleStop(col.i);
 }
@@ -284,15 +287,17 @@ std::vector<const Cell*> Reels::windowCells(const Column& col) const {
 }
 
 void Reels::frameStep() {
+    for (int k = 0; k < pace_.stepsPerFrame; ++k) motionStep();
+}
+
+void Reels::motionStep() {
     const auto& o = scene_.definition.machineOptions;
     for (Column& col : columns_) {
         for (size_t k = col.imgs.size(); k-- > 0;) {
             if (k >= col.imgs.size()) continue;
             Cell& c = col.imgs[k];
-            if (c.stop == CellStop::Moving)
-                updatePosition(col, o.spinSpeed, k);
-            else if (c.stop == CellStop::FrozenByBonus)
-                col.group->toFront(c.pic);
+            if (c.stop == CellStop::Moving) updatePosition(col, o.spinSpeed, k);
+            else if (c.stop == CellStop::FrozenByBonus) col.group->toFront(c.pic);
         }
         if (col.bouncing && !col.bounceBack) {
             const double d = o.spinSpeed * 0.5;
@@ -301,7 +306,7 @@ void Reels::frameStep() {
             if (col.bounced >= o.bounceAmount) {
                 qe::TweenParams p;
                 p.y = 0;
-                p.durationMs = o.bounceSpeedUp;
+                p.durationMs = o.bounceSpeedUp * pace_.timeScale;
                 p.easing = qe::easing::outExpo;
                 const int i = col.i;
                 p.onComplete = [this, i](qe::DisplayObject*) {
@@ -375,7 +380,8 @@ void Reels::columnAtRest(Column& col) {
     // During a moving-wilds bonus a wild waiting just above the window is replaced, so it
     // can't step in on the next move.
     const auto& def = scene_.definition;
-    if (scene_.gVariables.currentMode() == slot_rules::Mode::Bonus && def.modes.bonus.feature() == slot_rules::Feature::MovingWilds) {
+    if (scene_.gVariables.currentMode() == slot_rules::Mode::Bonus &&
+        def.modes.bonus.feature() == slot_rules::Feature::MovingWilds) {
         const double above = def.machineOptions.topYLimit - def.machineOptions.rowStep();
         for (size_t k = 0; k < col.imgs.size(); ++k) {
             const Cell& c = col.imgs[k];
@@ -393,7 +399,8 @@ bool Reels::counted(const Cell& cell) const {
     const slot_rules::Mode mode = scene_.gVariables.currentMode();
     if (mode == slot_rules::Mode::Regular) return true;
     const auto feature = scene_.definition.modes.bonus.feature();
-    return mode == slot_rules::Mode::Bonus && feature != slot_rules::Feature::BonusGame && cell.stop != CellStop::FrozenByBonus;
+    return mode == slot_rules::Mode::Bonus && feature != slot_rules::Feature::BonusGame &&
+           cell.stop != CellStop::FrozenByBonus;
 }
 
 void Reels::playSoundNamed(int c, const std::string& sound) {
@@ -427,7 +434,8 @@ void Reels::playStopSound(Column& col) {
                 if (later.i <= col.i || !later.isSpin) continue;
                 scene_.context.timers.cancel(later.stopTimer);
                 const int j = later.i;
-                later.stopTimer = scene_.context.timers.performWithDelay(slot_rules::anticipationDelay(o, col.i, j),
+                later.stopTimer =
+                    scene_.context.timers.performWithDelay(slot_rules::anticipationDelay(o, col.i, j) * pace_.timeScale,
                                                            [this, j](const qe::TimerEvent&) { stop(column(j)); });
             }
         }

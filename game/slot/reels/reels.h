@@ -21,20 +21,30 @@ namespace game::slot {
 
 class SlotScene;
 
+// How fast the reels run. Quick spin moves the cells three steps of spinSpeed a frame and waits
+// a third of every delay (column stops, stop requests, the anticipation, the bounce back and the
+// pause after the settling). Symbols are drawn as cells enter, one column stream each, so the
+// pace changes only when the draws are read, never how they are made.
+struct ReelPace {
+    int stepsPerFrame = 1;
+    double timeScale = 1;  // of every reel delay
+};
+[[nodiscard]] ReelPace reelPace(bool quickSpin);
+
 enum class CellStop { Moving, Stopped, FrozenByBonus };
 
 struct Cell {
-    qe::DisplayObject* pic = nullptr;    // Image, Sprite or RubyPic, owned by the column group
+    qe::DisplayObject* pic = nullptr;  // Image, Sprite or RubyPic, owned by the column group
     creator::RubyPic* rubyPic = nullptr;  // for "ruby" cells (`rubyText` is its value)
-    int type = 0;                        // position in pics of the symbol showing here
-    int neverChangingTypeTable = 0;      // the symbol drawn for this cell itself
-    int n = 0;                           // index in imgs (1 = lowest)
-    int winIndex = 0;                    // index of the cell whose picture shows here
+    int type = 0;  // position in pics of the symbol showing here
+    int neverChangingTypeTable = 0;  // the symbol drawn for this cell itself
+    int n = 0;  // index in imgs (1 = lowest)
+    int winIndex = 0;  // index of the cell whose picture shows here
     CellStop stop = CellStop::Stopped;
-    double stopPos = 0;                  // column-coordinate top to rest at; 0: none
-    double x = 0, y = 0;                 // top centre, column coordinates
+    double stopPos = 0;  // column-coordinate top to rest at; 0: none
+    double x = 0, y = 0;  // top centre, column coordinates
     double origX = 0, origY = 0;
-    double height = 0;                   // points the picture covers
+    double height = 0;  // points the picture covers
 };
 
 // What a column plays when it comes to rest.
@@ -81,17 +91,17 @@ public:
         std::optional<int> index;
         std::string notsame;  // filename that must not be drawn again
         bool fade = false;
-        std::string forced;   // filename to place without drawing
+        std::string forced;  // filename to place without drawing
     };
     // Replaces the cell at that index (1-based) of the column.
     void swap(Column& column, int index, const std::string& notsame = "", bool fade = false,
               const std::string& forced = "");
 
-    void putInMotion();           // every column starts moving; stops are scheduled
+    void putInMotion();  // every column starts moving at the chosen pace; stops are scheduled
     void scheduleStop(int column);
-    void stopAll();               // as the stop button does
-    void stop(Column& column);    // the column is told to stop now
-    void frameStep();             // one 60 Hz step of every column
+    void stopAll();  // as the stop button does
+    void stop(Column& column);  // the column is told to stop now
+    void frameStep();  // one 60 Hz step of every column
     // Every cell of every column moves down by `d` points (the moving wilds' step), with the
     // removal at the bottom and the new cells on top of a spin.
     void moveAll(double d);
@@ -104,6 +114,8 @@ public:
     [[nodiscard]] const std::vector<Column>& columns() const { return columns_; }
     [[nodiscard]] Column& column(int c) { return columns_[static_cast<size_t>(c - 1)]; }
     [[nodiscard]] bool anyStopping() const;
+    // The pace of the current (or last) spin, chosen from the preferences when it started.
+    [[nodiscard]] const ReelPace& pace() const { return pace_; }
     [[nodiscard]] bool anySpinning() const;
     // Window cells of a column (top between topYLimit and bottomYLimit), top first.
     [[nodiscard]] std::vector<const Cell*> windowCells(const Column& column) const;
@@ -116,6 +128,7 @@ public:
     std::function<void(int column, const std::string& sound)> onStopSound;
 
 private:
+    void motionStep();
     void updatePosition(Column& column, double d, size_t k);
     void columnAtRest(Column& column);
     void playStopSound(Column& column);
@@ -127,6 +140,7 @@ private:
     SlotScene& scene_;
     std::vector<Column> columns_;
     std::vector<qe::DisplayObject*> preload_;
+    ReelPace pace_;
 };
 
 }  // namespace game::slot

@@ -392,6 +392,7 @@ void WinDisplay::detectFeature() {
         WinGroup& g = newGroup(false);
         for (const auto& ref : bonus ? ev.bonusCells : ev.scatterCells) addCopy(g, cellAt(ref.column, ref.row));
         showGroup(g);
+        if (scene.onFeatureWon) scene.onFeatureWon();
         scene_.context.bus.dispatchEvent("setMode",
                                          {{"type", bonus ? "bonus" : "scatter"}, {"amount", ev.featureAmount}});
         scene.showTopText(

@@ -43,6 +43,8 @@ std::vector<Row> settingsRows(Context& context) {
         level("MUSIC", p.musicVolume),
         level("EFFECTS", p.effectsVolume),
         toggle("REDUCED MOTION", p.reducedMotion),
+        toggle("QUICK SPIN", p.quickSpin),
+        toggle("SKIP WIN SHOWS", p.skipShows),
         reminder("PLAY-TIME REMINDER", p.reminderMinutes),
     };
 }

@@ -24,8 +24,8 @@ struct Row {
     std::vector<std::string> choices;  // a choice's names, in order
 };
 
-// Master, music and effects volume, reduced motion and the play-time reminder, on the context's
-// preferences.
+// Master, music and effects volume, reduced motion, quick spin, skippable win shows and the
+// play-time reminder, on the context's preferences.
 [[nodiscard]] std::vector<Row> settingsRows(Context& context);
 
 }  // namespace game::settings_panel

@@ -31,6 +31,8 @@ TEST_F(PreferencesTest, FirstRunHasTheDefaultsSilently) {
     EXPECT_EQ(mentions("preferences"), 0);
     EXPECT_FLOAT_EQ(audio->masterVolume(), 1);
     EXPECT_FALSE(ctx().reducedMotion());
+    EXPECT_FALSE(ctx().preferences.quickSpin) << "the specified reel timings by default";
+    EXPECT_FALSE(ctx().preferences.skipShows) << "every show plays to its end by default";
 }
 
 TEST_F(PreferencesTest, ChoicesSurviveARestartAndUnknownFieldsAreKept) {
@@ -41,6 +43,8 @@ TEST_F(PreferencesTest, ChoicesSurviveARestartAndUnknownFieldsAreKept) {
     ctx().preferences.effectsVolume = 0.9f;
     ctx().preferences.reducedMotion = true;
     ctx().preferences.reminderMinutes = 120;
+    ctx().preferences.quickSpin = true;
+    ctx().preferences.skipShows = true;
     ctx().preferences.window = qe::WindowPlacement{70, 40, 900, 500, true};
     ctx().applyPreferences();
     ASSERT_TRUE(ctx().savePreferences());
@@ -52,6 +56,8 @@ TEST_F(PreferencesTest, ChoicesSurviveARestartAndUnknownFieldsAreKept) {
     EXPECT_FLOAT_EQ(p.effectsVolume, 0.9f);
     EXPECT_TRUE(p.reducedMotion);
     EXPECT_EQ(p.reminderMinutes, 120);
+    EXPECT_TRUE(p.quickSpin);
+    EXPECT_TRUE(p.skipShows);
     EXPECT_EQ(p.window, std::optional<qe::WindowPlacement>({70, 40, 900, 500, true}));
     EXPECT_EQ(p.unknown, nlohmann::json({{"later", {{"a", 1}}}}));
     // ... and are in force: the sound levels and the still shake.
@@ -72,6 +78,8 @@ TEST_F(PreferencesTest, WhatDoesNotReadFallsBackToItsDefaultWithOneWarning) {
     musicHalf.musicVolume = 0.5f;
     preferences::Preferences reduced;
     reduced.reducedMotion = true;
+    preferences::Preferences skipping;
+    skipping.skipShows = true;
     const Case cases[] = {
         {"not json at all", {}},
         {"[1, 2, 3]", {}},
@@ -84,6 +92,7 @@ TEST_F(PreferencesTest, WhatDoesNotReadFallsBackToItsDefaultWithOneWarning) {
         {R"({"reminderMinutes": 45, "musicVolume": 0.5})", musicHalf},
         {R"({"reminderMinutes": "60", "reducedMotion": true})", reduced},
         {R"({"reminderMinutes": 30.5, "reducedMotion": true})", reduced},
+        {R"({"quickSpin": "yes", "skipShows": true})", skipping},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

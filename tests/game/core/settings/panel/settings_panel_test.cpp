@@ -42,7 +42,7 @@ struct SettingsPanelTest : CoreServices {
 TEST_F(SettingsPanelTest, TheKeyboardChangesEveryRowAndClosingSavesThem) {
     SettingsPanel& panel = settings_panel::openSettingsPanel(ctx());
     EXPECT_EQ(&settings_panel::openSettingsPanel(ctx()), &panel) << "one panel at a time";
-    ASSERT_EQ(panel.rowCount(), 5u);
+    ASSERT_EQ(panel.rowCount(), 7u);
     EXPECT_EQ(panel.focusedRow(), 0);
 
     press("right");  // at the top already
@@ -71,6 +71,15 @@ TEST_F(SettingsPanelTest, TheKeyboardChangesEveryRowAndClosingSavesThem) {
     EXPECT_FALSE(ctx().reducedMotion());
     press("right");
     EXPECT_TRUE(ctx().reducedMotion());
+    press("down");
+    press("enter");
+    EXPECT_TRUE(ctx().preferences.quickSpin);
+    press("down");
+    EXPECT_EQ(panel.focusedRow(), 5);
+    press("space");
+    EXPECT_TRUE(ctx().preferences.skipShows);
+    press("left");
+    EXPECT_FALSE(ctx().preferences.skipShows);
 
     // The reminder's choices: right and left step (and stop at the ends), enter goes round.
     press("down");
@@ -90,7 +99,7 @@ TEST_F(SettingsPanelTest, TheKeyboardChangesEveryRowAndClosingSavesThem) {
     press("down");  // round to the top
     EXPECT_EQ(panel.focusedRow(), 0);
     press("up");
-    EXPECT_EQ(panel.focusedRow(), 4);
+    EXPECT_EQ(panel.focusedRow(), 6);
 
     // The scene below heard none of it but the sound switch.
     press("m");
@@ -106,6 +115,8 @@ TEST_F(SettingsPanelTest, TheKeyboardChangesEveryRowAndClosingSavesThem) {
     EXPECT_DOUBLE_EQ(saved.value("effectsVolume", 0.0), 0.9);
     EXPECT_EQ(saved.value("reducedMotion", false), true);
     EXPECT_EQ(saved.value("reminderMinutes", -1), 0);
+    EXPECT_EQ(saved.value("quickSpin", false), true);
+    EXPECT_EQ(saved.value("skipShows", true), false);
     press("space");
     EXPECT_EQ(sceneHeard.back(), "space") << "closed: keys reach the scene again";
 
@@ -168,6 +179,7 @@ TEST_F(SettingsPanelTest, TheMouseDragsASliderFlipsTheSwitchAndClosesBesideThePa
 
 TEST_F(SettingsPanelTest, AddedRowsFindTheirPlaceInATallerPanel) {
     auto rows = settings_panel::settingsRows(ctx());
+    const std::size_t own = rows.size();
     bool quick = false;
     float speed = 0.5f;
     rows.push_back({"QUICK SPIN", settings_panel::RowKind::Switch, [&] { return quick ? 1.0f : 0.0f; },
@@ -177,7 +189,7 @@ TEST_F(SettingsPanelTest, AddedRowsFindTheirPlaceInATallerPanel) {
     int closed = 0;
     {
         SettingsPanel panel(ctx(), rows, [&] { ++closed; });
-        ASSERT_EQ(panel.rowCount(), 7u);
+        ASSERT_EQ(panel.rowCount(), own + 2);
         // The frame (the first picture) holds every row.
         qe::Image* frame = nullptr;
         for (int i = 0; i < panel.view()->numChildren() && !frame; ++i)
@@ -185,10 +197,10 @@ TEST_F(SettingsPanelTest, AddedRowsFindTheirPlaceInATallerPanel) {
         ASSERT_NE(frame, nullptr);
         const float bottom = frame->y + frame->height / 2, top = frame->y - frame->height / 2;
         EXPECT_GT(panel.rowY(0), top + 40);
-        EXPECT_LT(panel.rowY(6), bottom - 15);
+        EXPECT_LT(panel.rowY(own + 1), bottom - 15);
         EXPECT_GE(top, 0);
         EXPECT_LE(bottom, 320);
-        for (int i = 0; i < 5; ++i) press("down");
+        for (std::size_t i = 0; i < own; ++i) press("down");
         press("enter");
         EXPECT_TRUE(quick);
         press("down");
