@@ -12,18 +12,26 @@ trap 'rm -rf "$tmp"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The compile command of one source file of a library, as the build runs it.
+# The compile command of one source file of a library, as the build runs it (alone or in a
+# unity batch).
 command_of() {
   python3 - "$build/compile_commands.json" "$1" <<'PY'
 import json, shlex, sys
+def builds(entry, name):
+    if entry["file"].endswith(name): return True
+    # In a unity build the file is compiled inside a batch file that includes it.
+    if "/Unity/unity_" not in entry["file"]: return False
+    try: return any(l.strip().endswith(name + '"') for l in open(entry["file"]))
+    except OSError: return False
 for entry in json.load(open(sys.argv[1])):
-    if entry["file"].endswith(sys.argv[2]):
+    if builds(entry, sys.argv[2]):
         args = entry.get("arguments") or shlex.split(entry["command"])
         out, skip = [], False
         for a in args:
             if skip: skip = False; continue
             if a in ("-o", "-c", "-MF", "-MT", "-MQ"): skip = True; continue
             if a == entry["file"] or a.endswith(sys.argv[2]) or a in ("-MD", "-MMD"): continue
+            if "/Unity/unity_" in a: continue
             out.append(a)
         print(entry["directory"]); print("\n".join(out)); break
 PY

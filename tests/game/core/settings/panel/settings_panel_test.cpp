@@ -155,11 +155,11 @@ TEST_F(SettingsPanelTest, TheMouseDragsASliderFlipsTheSwitchAndClosesBesideThePa
     const float plate = (left + right) / 2;
     for (auto [x, minutes] :
          {std::pair{plate + 30, 120}, std::pair{plate - 30, 60}, std::pair{plate - 30, 30}, std::pair{120.0f, 30}}) {
-        input.touch(qe::TouchPhase::Began, x, panel.rowY(4));
-        input.touch(qe::TouchPhase::Ended, x, panel.rowY(4));
+        input.touch(qe::TouchPhase::Began, x, panel.rowY(6));
+        input.touch(qe::TouchPhase::Ended, x, panel.rowY(6));
         EXPECT_EQ(ctx().preferences.reminderMinutes, minutes) << "at x " << x;
     }
-    EXPECT_EQ(panel.focusedRow(), 4);
+    EXPECT_EQ(panel.focusedRow(), 6);
 
     // A click on the panel itself (between rows) does nothing; beside it, it closes.
     input.touch(qe::TouchPhase::Began, 240, panel.rowY(0) - 30);
