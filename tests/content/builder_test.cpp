@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/common/image_io.h"
 #include "tests/content/built_content.h"
 
@@ -26,6 +28,49 @@ std::set<std::string> filesBelow(const fs::path& root) {
     return out;
 }
 
+// The record without the figures the math gate measured ("measuredMath"), which depend on the
+// precision it measured to.
+nlohmann::json withoutMeasuredMath(nlohmann::json record) {
+    if (record.is_object()) {
+        record.erase("measuredMath");
+        for (auto& [key, value] : record.items()) value = withoutMeasuredMath(value);
+    } else if (record.is_array()) {
+        for (auto& value : record) value = withoutMeasuredMath(value);
+    }
+    return record;
+}
+
+// Every "measuredMath" of the record, in order.
+void measuredMathOf(const nlohmann::json& record, std::vector<nlohmann::json>& out) {
+    if (record.is_object()) {
+        if (record.contains("measuredMath")) out.push_back(record["measuredMath"]);
+        for (const auto& [key, value] : record.items())
+            if (key != "measuredMath") measuredMathOf(value, out);
+    } else if (record.is_array()) {
+        for (const auto& value : record) measuredMathOf(value, out);
+    }
+}
+
+// A record measured by another build at another precision: the same record but for the measured
+// figures, which agree within their intervals.
+void expectSameRecordMeasuredElsewhere(const fs::path& expected, const fs::path& actual) {
+    const auto want = nlohmann::json::parse(readBytes(expected), nullptr, false);
+    const auto got = nlohmann::json::parse(readBytes(actual), nullptr, false);
+    ASSERT_FALSE(want.is_discarded());
+    ASSERT_FALSE(got.is_discarded());
+    EXPECT_EQ(withoutMeasuredMath(want), withoutMeasuredMath(got)) << actual;
+    std::vector<nlohmann::json> a, b;
+    measuredMathOf(want, a);
+    measuredMathOf(got, b);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_FALSE(a.empty());
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double room = a[i].value("halfWidth", 0.0) + b[i].value("halfWidth", 0.0);
+        EXPECT_NEAR(a[i].value("returnLow", 0.0), b[i].value("returnLow", 0.0), room) << i;
+        EXPECT_NEAR(a[i].value("returnHigh", 0.0), b[i].value("returnHigh", 0.0), room) << i;
+    }
+}
+
 // Same file names and the same bytes in each.
 void expectSameTree(const fs::path& expected, const fs::path& actual) {
     const std::set<std::string> want = filesBelow(expected);
@@ -36,8 +81,16 @@ void expectSameTree(const fs::path& expected, const fs::path& actual) {
     std::set_difference(got.begin(), got.end(), want.begin(), want.end(), std::back_inserter(extra));
     EXPECT_EQ(missing, std::vector<std::string>{}) << "not rebuilt below " << actual;
     EXPECT_EQ(extra, std::vector<std::string>{}) << "only in the rebuild below " << actual;
-    for (const auto& f : want)
-        if (got.count(f) && readBytes(expected / f) != readBytes(actual / f)) differing.push_back(f);
+    for (const auto& f : want) {
+        if (!got.count(f)) continue;
+        // A build that copied its content from another build measured the math at another
+        // precision: its record is compared apart.
+        if (QUELLARO_CONTENT_COPIED && f == "app_info.json") {
+            expectSameRecordMeasuredElsewhere(expected / f, actual / f);
+            continue;
+        }
+        if (readBytes(expected / f) != readBytes(actual / f)) differing.push_back(f);
+    }
     EXPECT_EQ(differing, std::vector<std::string>{}) << "bytes differ below " << actual;
 }
 
