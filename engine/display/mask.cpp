@@ -1,9 +1,9 @@
 #include "engine/display/mask.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <unordered_map>
+
+#include <SDL.h>
 
 namespace qe {
 namespace {

@@ -1,12 +1,12 @@
 #include "engine/display/mask_composite.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include <SDL.h>
 
 #include "engine/display/mask.h"
 
@@ -14,6 +14,7 @@ namespace qe {
 namespace {
 
 int g_maskDepth = 0;  // nesting of off-screen passes (a masked object inside a masked group)
+constexpr int kTargetDraws = 120;
 
 PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -111,7 +112,7 @@ enum class InMemory { NotPossible, Refused, Drawn };
 // The content drawn into memory and composed there. Nothing has been drawn when the renderer
 // can't, or when the content drew something memory can't take (refused).
 InMemory drawInMemory(Renderer& renderer, const MaskImage& m, const Transform& mt, MaskComposite& cache,
-                  const PixelRect& region, const std::function<void()>& drawContent) {
+                      const PixelRect& region, const std::function<void()>& drawContent) {
     SDL_Surface* in = cache.incoming.get();
     if (!renderer.beginMemoryPass(in, region.x, region.y)) return InMemory::NotPossible;
     std::memset(in->pixels, 0, static_cast<size_t>(in->pitch) * static_cast<size_t>(in->h));
@@ -153,11 +154,14 @@ void drawThroughMask(Renderer& renderer, const MaskImage& m, const Transform& mt
     if (!cache.incoming || cache.incoming->w != region.w || cache.incoming->h != region.h)
         cache.incoming = makeSurface(region.w, region.h);
     if (!cache.incoming) return;
-    if (!cache.needsTarget) {
+    if (cache.targetDraws > 0) {
+        --cache.targetDraws;
+    } else {
         const InMemory done = drawInMemory(renderer, m, mt, cache, region, drawContent);
         if (done == InMemory::Drawn) return;
-        // Content the memory pass can't take goes through a render target from now on.
-        if (done == InMemory::Refused) cache.needsTarget = true;
+        // Content the memory pass can't take goes through a render target for a while (it may
+        // change back, so memory is tried again now and then).
+        if (done == InMemory::Refused) cache.targetDraws = kTargetDraws;
     }
     if (renderer.inMemoryPass()) {
         // No render target inside a pass in memory: the pass around this one is drawn otherwise.

@@ -24,8 +24,9 @@ struct MaskComposite {
     SurfacePtr content;    // the content's pixels, when composed
     SurfacePtr incoming;   // this frame's content pixels (a kept buffer)
     std::shared_ptr<Texture> texture;  // the composition, through a render target
-    std::shared_ptr<Texture> pixels;   // the composition, in memory only
-    bool needsTarget = false;  // the content once drew what memory can't take
+    std::shared_ptr<Texture> pixels;  // the composition, in memory only
+    // Draws left to go through a render target since the content drew what memory can't take.
+    int targetDraws = 0;
 };
 
 // `mt` maps mask pixels to output pixels; `drawContent` draws the unmasked content.

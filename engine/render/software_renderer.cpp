@@ -59,7 +59,8 @@ bool SoftwareRenderer::blitAffine(const Texture& texture, const PixelRect* src, 
         // The same drawing, moved by the memory's origin.
         const PixelRect c = clip();
         const PixelRect moved{c.x - m->originX, c.y - m->originY, c.w, c.h};
-        const Transform shifted = Transform::translate(static_cast<float>(-m->originX), static_cast<float>(-m->originY)) * t;
+        const Transform shifted =
+            Transform::translate(static_cast<float>(-m->originX), static_cast<float>(-m->originY)) * t;
         blitAffineRgba(m->surface, moved, source, src ? *src : whole, dst, shifted, tint, alpha, texture.shown());
         return true;
     }

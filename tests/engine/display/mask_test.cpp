@@ -212,7 +212,7 @@ TEST_F(MaskTest, MaskedPictureInsideAMaskedGroupShowsWhereBothLetThrough) {
     img->maskRotation = 45;
     img->maskX = 20;  // the same diamond, 20 points to the right
     auto frame = drawFrame(stage);
-    EXPECT_TRUE(test::near(test::pixel(frame.get(), 250, 160), kRed));         // in both
+    EXPECT_TRUE(test::near(test::pixel(frame.get(), 250, 160), kRed));  // in both
     EXPECT_TRUE(test::near(test::pixel(frame.get(), 225, 160), kBackground));  // in the group's only
     EXPECT_TRUE(test::near(test::pixel(frame.get(), 275, 160), kBackground));  // in the picture's only
 }
