@@ -1,8 +1,9 @@
 #include "engine/display/mask.h"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <unordered_map>
+
+#include <SDL.h>
 
 namespace qe {
 namespace {
@@ -11,6 +12,12 @@ inline int luminance(const Uint8* p) { return (p[0] * 54 + p[1] * 183 + p[2] * 1
 
 void analyse(MaskImage& m) {
     SDL_Surface* s = m.surface.get();
+    m.coverage.resize(static_cast<size_t>(m.w) * static_cast<size_t>(m.h));
+    for (int y = 0; y < m.h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        std::uint8_t* out = m.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(m.w);
+        for (int x = 0; x < m.w; ++x) out[x] = static_cast<std::uint8_t>(luminance(row + x * 4) * row[x * 4 + 3] / 255);
+    }
     int x0 = m.w, y0 = m.h, x1 = -1, y1 = -1;
     for (int y = 0; y < m.h; ++y) {
         const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;

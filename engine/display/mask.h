@@ -1,7 +1,9 @@
 #pragma once
 // A decoded mask picture and what drawing needs to know of it.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/surface.h"
 
@@ -14,6 +16,8 @@ struct MaskImage {
     // mask is drawn as a clip rectangle.
     bool plainRect = false;
     int rx = 0, ry = 0, rw = 0, rh = 0;
+    // How much each pixel lets through (0..255), row after row: luminance times alpha.
+    std::vector<std::uint8_t> coverage;
 };
 
 // Cached by path; nullptr (one log line) when the picture can't be read.

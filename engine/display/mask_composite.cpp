@@ -1,10 +1,12 @@
 #include "engine/display/mask_composite.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#include <SDL.h>
 
 #include "engine/display/mask.h"
 
@@ -12,6 +14,7 @@ namespace qe {
 namespace {
 
 int g_maskDepth = 0;  // nesting of off-screen passes (a masked object inside a masked group)
+constexpr int kTargetDraws = 120;
 
 PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -33,35 +36,106 @@ bool sameTransform(const Transform& a, const Transform& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
 }
 
-// Weighs the content's alpha by the mask's luminance, pixel by pixel.
-SharedSurface compose(const SDL_Surface* content, const MaskImage& m, const Transform& mt, const PixelRect& region) {
-    SurfacePtr out = makeSurface(content->w, content->h);
-    if (!out) return nullptr;
+// floor(p * 255 / a) for p < a as (p * kUnpremultiply[a]) >> 24: the multiplier is rounded up by
+// less than 2^-24, too little to carry p * 255 / a (at most 254/255 past a whole number) over it.
+const std::array<std::uint64_t, 256> kUnpremultiply = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (std::uint64_t a = 1; a < 256; ++a) t[a] = ((255ull << 24) + a - 1) / a;
+    return t;
+}();
+
+// Weighs the content's alpha by the mask's luminance, pixel by pixel, into `out` (the content's
+// size). The off-screen pass blended onto transparent black, so the colours are divided by the
+// alpha again. Pixels that don't show come out fully transparent. Returns the box of those that do.
+PixelRect compose(const SDL_Surface* content, SDL_Surface* out, const MaskImage& m, const Transform& mt,
+                  const PixelRect& region) {
     const Transform inv = mt.inverse();
-    SDL_Surface* ms = m.surface.get();
+    const float mw = static_cast<float>(m.w), mh = static_cast<float>(m.h);
+    const std::uint8_t* cover = m.coverage.data();
+    int x0 = region.w, y0 = -1, x1 = -1, y1 = -1;
     for (int y = 0; y < region.h; ++y) {
         const Uint8* in = static_cast<const Uint8*>(content->pixels) + y * content->pitch;
         Uint8* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
+        const float py = static_cast<float>(region.y + y) + 0.5f;
+        int first = -1, last = -1;
         for (int x = 0; x < region.w; ++x) {
             const Uint8* p = in + x * 4;
             Uint8* o = row + x * 4;
-            if (p[3] == 0) continue;
-            Point q = inv.apply(region.x + x + 0.5f, region.y + y + 0.5f);
-            int mx = static_cast<int>(std::floor(q.x)), my = static_cast<int>(std::floor(q.y));
-            int cover = 0;
-            if (mx >= 0 && my >= 0 && mx < m.w && my < m.h) {
-                const Uint8* mp = static_cast<const Uint8*>(ms->pixels) + my * ms->pitch + mx * 4;
-                cover = ((mp[0] * 54 + mp[1] * 183 + mp[2] * 19) >> 8) * mp[3] / 255;
+            const unsigned a = p[3];
+            unsigned c = 0;
+            if (a != 0) {
+                // The mask pixel under the pixel's centre (outside the picture hides).
+                const Point q = inv.apply(static_cast<float>(region.x + x) + 0.5f, py);
+                if (q.x >= 0 && q.y >= 0 && q.x < mw && q.y < mh)
+                    c = cover[static_cast<size_t>(q.y) * static_cast<size_t>(m.w) + static_cast<size_t>(q.x)];
             }
-            // The off-screen pass blended onto transparent black: undo the premultiplication.
-            int a = p[3];
-            o[0] = static_cast<Uint8>(std::min(255, p[0] * 255 / a));
-            o[1] = static_cast<Uint8>(std::min(255, p[1] * 255 / a));
-            o[2] = static_cast<Uint8>(std::min(255, p[2] * 255 / a));
-            o[3] = static_cast<Uint8>(a * cover / 255);
+            const unsigned shown = a * c / 255;
+            if (shown == 0) {
+                std::memset(o, 0, 4);
+                continue;
+            }
+            const std::uint64_t k = kUnpremultiply[a];
+            o[0] = p[0] >= a ? 255 : static_cast<Uint8>((p[0] * k) >> 24);
+            o[1] = p[1] >= a ? 255 : static_cast<Uint8>((p[1] * k) >> 24);
+            o[2] = p[2] >= a ? 255 : static_cast<Uint8>((p[2] * k) >> 24);
+            o[3] = static_cast<Uint8>(shown);
+            if (first < 0) first = x;
+            last = x;
         }
+        if (first < 0) continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        if (y0 < 0) y0 = y;
+        y1 = y;
     }
-    return SharedSurface(out.release(), SurfaceDeleter{});
+    if (x1 < 0) return {};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+bool sameComposition(const MaskComposite& cache, const Renderer& renderer, const MaskImage& m, const Transform& mt,
+                     const PixelRect& region) {
+    return cache.owner == &renderer && cache.mask == &m && sameTransform(cache.mt, mt) && cache.region.x == region.x &&
+           cache.region.y == region.y && samePixels(cache.content.get(), cache.incoming.get());
+}
+
+void remember(MaskComposite& cache, const Renderer& renderer, const MaskImage& m, const Transform& mt,
+              const PixelRect& region) {
+    cache.owner = &renderer;
+    cache.mask = &m;
+    cache.mt = mt;
+    cache.region = region;
+    std::swap(cache.content, cache.incoming);
+}
+
+enum class InMemory { NotPossible, Refused, Drawn };
+
+// The content drawn into memory and composed there. Nothing has been drawn when the renderer
+// can't, or when the content drew something memory can't take (refused).
+InMemory drawInMemory(Renderer& renderer, const MaskImage& m, const Transform& mt, MaskComposite& cache,
+                      const PixelRect& region, const std::function<void()>& drawContent) {
+    SDL_Surface* in = cache.incoming.get();
+    if (!renderer.beginMemoryPass(in, region.x, region.y)) return InMemory::NotPossible;
+    std::memset(in->pixels, 0, static_cast<size_t>(in->pitch) * static_cast<size_t>(in->h));
+    renderer.pushClip(region);
+    drawContent();
+    renderer.popClip();
+    if (!renderer.endMemoryPass()) return InMemory::Refused;
+
+    if (!cache.pixels || !sameComposition(cache, renderer, m, mt, region)) {
+        SDL_Surface* out = cache.pixels ? cache.pixels->source() : nullptr;
+        if (!out || out->w != region.w || out->h != region.h) {
+            SharedSurface fresh(makeSurface(region.w, region.h).release(), SurfaceDeleter{});
+            if (!fresh) return InMemory::Drawn;  // no memory for it: nothing shows
+            cache.pixels = std::make_shared<Texture>(nullptr, region.w, region.h, std::weak_ptr<void>{});
+            cache.pixels->setSource(fresh);
+            out = fresh.get();
+        }
+        cache.pixels->setShown(compose(in, out, m, mt, region));
+        cache.texture.reset();
+        remember(cache, renderer, m, mt, region);
+    }
+    renderer.drawPixels(*cache.pixels, region.x, region.y);
+    return InMemory::Drawn;
 }
 
 }  // namespace
@@ -77,13 +151,28 @@ void drawThroughMask(Renderer& renderer, const MaskImage& m, const Transform& mt
     PixelRect region = intersect(quad, renderer.clip());
     if (region.w <= 0 || region.h <= 0) return;
 
+    if (!cache.incoming || cache.incoming->w != region.w || cache.incoming->h != region.h)
+        cache.incoming = makeSurface(region.w, region.h);
+    if (!cache.incoming) return;
+    if (cache.targetDraws > 0) {
+        --cache.targetDraws;
+    } else {
+        const InMemory done = drawInMemory(renderer, m, mt, cache, region, drawContent);
+        if (done == InMemory::Drawn) return;
+        // Content the memory pass can't take goes through a render target for a while (it may
+        // change back, so memory is tried again now and then).
+        if (done == InMemory::Refused) cache.targetDraws = kTargetDraws;
+    }
+    if (renderer.inMemoryPass()) {
+        // No render target inside a pass in memory: the pass around this one is drawn otherwise.
+        renderer.spoilMemoryPass();
+        return;
+    }
+
     // The content, off screen, into the kept buffer.
     const Texture* previous = renderer.target();
     const Texture* scratch = renderer.scratchTarget(g_maskDepth);
     if (!scratch || !scratch->sdl()) return;
-    if (!cache.incoming || cache.incoming->w != region.w || cache.incoming->h != region.h)
-        cache.incoming = makeSurface(region.w, region.h);
-    if (!cache.incoming) return;
     ++g_maskDepth;
     renderer.setTarget(scratch);
     renderer.pushClip(region);
@@ -95,18 +184,13 @@ void drawThroughMask(Renderer& renderer, const MaskImage& m, const Transform& mt
     --g_maskDepth;
     if (!read) return;
 
-    const bool same = cache.texture && cache.texture->sdl() && cache.owner == &renderer && cache.mask == &m &&
-                      sameTransform(cache.mt, mt) && cache.region.x == region.x && cache.region.y == region.y &&
-                      samePixels(cache.content.get(), cache.incoming.get());
-    if (!same) {
-        SharedSurface composed = compose(cache.incoming.get(), m, mt, region);
+    if (!cache.texture || !cache.texture->sdl() || !sameComposition(cache, renderer, m, mt, region)) {
+        SharedSurface composed(makeSurface(region.w, region.h).release(), SurfaceDeleter{});
         if (!composed) return;
+        compose(cache.incoming.get(), composed.get(), m, mt, region);
         cache.texture = renderer.createTexture(composed);
-        cache.owner = &renderer;
-        cache.mask = &m;
-        cache.mt = mt;
-        cache.region = region;
-        std::swap(cache.content, cache.incoming);
+        cache.pixels.reset();
+        remember(cache, renderer, m, mt, region);
         if (!cache.texture) return;
     }
     Transform id;

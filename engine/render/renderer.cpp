@@ -84,6 +84,10 @@ std::shared_ptr<Texture> Renderer::createTarget(int w, int h) {
 }
 
 void Renderer::setTarget(const Texture* target) {
+    if (inMemoryPass()) {
+        spoilMemoryPass();
+        return;
+    }
     target_ = target;
     SDL_SetRenderTarget(renderer_, target ? target->sdl() : nullptr);
     applyClip();
@@ -98,6 +102,10 @@ const Texture* Renderer::scratchTarget(int depth) {
 }
 
 void Renderer::clearToTransparent(const PixelRect& r) {
+    if (inMemoryPass()) {
+        spoilMemoryPass();
+        return;
+    }
     SDL_Rect rect{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
@@ -118,6 +126,10 @@ void Renderer::drawTexture(const Texture& texture, const PixelRect* src, const R
         srcPtr = &srcRect;
     }
     if (blitAffine(texture, src, dst, t, tint, alpha)) return;
+    if (inMemoryPass()) {
+        spoilMemoryPass();
+        return;
+    }
     SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(alpha));
     SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     if (t.axisAligned()) {
@@ -156,6 +168,10 @@ SDL_Color toSdl(Color c, float alpha) {
 
 void Renderer::fillRect(const RectF& r, const Transform& t, const Fill& fill) {
     if (t.alpha <= 0 || r.empty()) return;
+    if (inMemoryPass()) {
+        spoilMemoryPass();
+        return;
+    }
     if (!fill.isGradient && t.axisAligned()) {
         SDL_Color c = toSdl(fill.color, t.alpha);
         if (c.a == 0) return;
@@ -247,6 +263,28 @@ void Renderer::beginFrame(Color background) {
     pushClip(visible_);
 }
 
+bool Renderer::beginMemoryPass(SDL_Surface* into, int originX, int originY) {
+    if (!into || into->format->format != SDL_PIXELFORMAT_RGBA32 || memorySpoilt_) return false;
+    if (!inMemoryPass() && !drawsPicturesInMemory()) return false;
+    memory_.push_back({into, originX, originY});
+    return true;
+}
+
+bool Renderer::endMemoryPass() {
+    if (memory_.empty()) return false;
+    memory_.pop_back();
+    const bool whole = !memorySpoilt_;
+    if (memory_.empty()) memorySpoilt_ = false;
+    return whole;
+}
+
+bool Renderer::drawPixels(const Texture& pixels, int x, int y) {
+    if (!pixels.source()) return false;
+    const RectF dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(pixels.width()),
+                    static_cast<float>(pixels.height())};
+    return blitAffine(pixels, nullptr, dst, Transform{}, Color{}, 255);
+}
+
 SurfacePtr Renderer::readPixels(const PixelRect& r) const {
     SurfacePtr s = makeSurface(r.w, r.h);
     if (!s || !readPixelsInto(r, s.get())) return nullptr;
@@ -254,6 +292,7 @@ SurfacePtr Renderer::readPixels(const PixelRect& r) const {
 }
 
 bool Renderer::readPixelsInto(const PixelRect& r, SDL_Surface* out) const {
+    if (inMemoryPass()) return false;
     if (!out || out->w != r.w || out->h != r.h || out->format->format != SDL_PIXELFORMAT_RGBA32) return false;
     SDL_Rect rect{r.x, r.y, r.w, r.h};
     return SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) == 0;

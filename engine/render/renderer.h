@@ -77,6 +77,25 @@ public:
     // The same into an RGBA32 surface of r's size that the caller keeps (no allocation).
     bool readPixelsInto(const PixelRect& r, SDL_Surface* out) const;
 
+    // Drawing into memory instead of the output (backends that draw pictures themselves): between
+    // beginMemoryPass() and endMemoryPass() everything lands in `into` (RGBA32), whose pixel (0, 0)
+    // is output pixel (originX, originY); clip rectangles stay in output pixels. Passes nest.
+    // beginMemoryPass() is false when the backend can't (nothing started). Whatever can't be drawn
+    // into memory (an SDL fill, a render target, a texture without its pixels) is left out and
+    // spoils the pass: endMemoryPass() is then false, for this pass and every pass around it, and
+    // the caller draws the same another way.
+    bool beginMemoryPass(SDL_Surface* into, int originX, int originY);
+    bool endMemoryPass();
+    [[nodiscard]] bool inMemoryPass() const { return !memory_.empty(); }
+    // Marks the passes under way as spoilt (something was left out).
+    void spoilMemoryPass() {
+        if (inMemoryPass()) memorySpoilt_ = true;
+    }
+    // Draws an RGBA32 picture held only in memory (a texture with a source and no SDL side) onto
+    // the output or the memory pass, unscaled with its top-left corner at output pixel (x, y).
+    // False when the backend can't.
+    bool drawPixels(const Texture& pixels, int x, int y);
+
     // Re-reads the output size (after a window resize) and recomputes the view.
     void updateView();
     // Window points (of a window windowW x windowH points) -> output pixels.
@@ -87,6 +106,14 @@ protected:
     // A canvas maps point (0, 0) to pixel (0, 0) at the content scale, without letterboxing.
     Renderer(SDL_Renderer* renderer, int contentScale, float bleedPoints, bool canvas = false);
     void applyClip();
+    // Whether pictures can be drawn into memory now (no render target is set).
+    [[nodiscard]] virtual bool drawsPicturesInMemory() const { return false; }
+    // The memory pass under way: its pixels and their origin in output pixels.
+    struct MemoryTarget {
+        SDL_Surface* surface = nullptr;
+        int originX = 0, originY = 0;
+    };
+    [[nodiscard]] const MemoryTarget* memoryTarget() const { return memory_.empty() ? nullptr : &memory_.back(); }
     // A backend may draw a rotated or skewed quad itself (alpha 1..255); false: not handled.
     virtual bool blitAffine(const Texture& texture, const PixelRect* src, const RectF& dst, const Transform& t,
                             Color tint, int alpha) {
@@ -103,6 +130,8 @@ protected:
     Transform view_;
     PixelRect visible_;
     std::vector<PixelRect> clips_;
+    std::vector<MemoryTarget> memory_;
+    bool memorySpoilt_ = false;
     const Texture* target_ = nullptr;
     std::vector<std::shared_ptr<Texture>> scratch_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;

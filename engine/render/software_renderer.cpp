@@ -53,11 +53,25 @@ SoftwareRenderer::~SoftwareRenderer() {
 bool SoftwareRenderer::blitAffine(const Texture& texture, const PixelRect* src, const RectF& dst, const Transform& t,
                                   Color tint, int alpha) {
     SDL_Surface* source = texture.source();
-    if (!source || target() != nullptr || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    if (!source) return false;
+    const PixelRect whole{0, 0, source->w, source->h};
+    if (const MemoryTarget* m = memoryTarget()) {
+        // The same drawing, moved by the memory's origin.
+        const PixelRect c = clip();
+        const PixelRect moved{c.x - m->originX, c.y - m->originY, c.w, c.h};
+        const Transform shifted =
+            Transform::translate(static_cast<float>(-m->originX), static_cast<float>(-m->originY)) * t;
+        blitAffineRgba(m->surface, moved, source, src ? *src : whole, dst, shifted, tint, alpha, texture.shown());
+        return true;
+    }
+    if (!drawsPicturesInMemory()) return false;
     SDL_RenderFlush(renderer_);  // what SDL has queued lands first
-    PixelRect whole{0, 0, source->w, source->h};
     blitAffineRgba(surface_, clip(), source, src ? *src : whole, dst, t, tint, alpha, texture.shown());
     return true;
+}
+
+bool SoftwareRenderer::drawsPicturesInMemory() const {
+    return target() == nullptr && surface_->format->format == SDL_PIXELFORMAT_RGBA32;
 }
 
 bool SoftwareRenderer::savePng(const std::string& path) const { return qe::savePng(surface_, path); }

@@ -26,6 +26,7 @@ protected:
     SoftwareRenderer(SDL_Renderer* r, SDL_Surface* s, int contentScale, float bleed, bool canvas);
     bool blitAffine(const Texture& texture, const PixelRect* src, const RectF& dst, const Transform& t, Color tint,
                     int alpha) override;
+    [[nodiscard]] bool drawsPicturesInMemory() const override;
 
 private:
     static std::unique_ptr<SoftwareRenderer> make(int wPixels, int hPixels, int contentScale, float bleed,

@@ -5,7 +5,8 @@
 //
 // Keys: Left/Right scroll (with momentum), Tab, Shift+Tab, Up and Down move a visible focus over
 // the open cities, Enter opens the focused one, Page Up/Down switch worlds, Escape closes the
-// invite menu. The wheel scrolls too.
+// invite menu (the windows that open over the lobby, the settings panel, the coin store, the
+// announcement, the alerts and the level-up window, hear it first and close). The wheel scrolls too.
 #include <memory>
 #include <optional>
 #include <string>

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/display/factory.h"
+#include "engine/input/input.h"
 #include "engine/io/files.h"
 #include "engine/platform/browser.h"
 #include "engine/render/surface.h"
@@ -17,6 +18,7 @@ namespace game::alert {
 
 namespace {
 constexpr double kDeleteAfterMs = 250;
+constexpr int kKeyPriority = 300;  // over the scenes, under the windows that open over it and the dialogs
 }
 
 bool isDue(const appinfo::Announcement& entry, double last_alert) {
@@ -43,6 +45,7 @@ Announcer::Announcer(Context& context, std::function<void(const std::string& url
 
 Announcer::~Announcer() {
     *alive_ = false;
+    dropKeys();
     if (request_) context_.services.http.cancel(request_);
     context_.services.timers.cancel(deleteTimer_);
     if (!path_.empty()) qe::removeFile(path_);
@@ -125,6 +128,13 @@ void Announcer::build() {
     };
     closeLayer->addTouchListener(tapped(false));
     image->addTouchListener(tapped(true));
+    dropKeys();
+    keyListener_ = context_.services.input.addKeyListener(
+        [this, alive](const qe::KeyEvent& e) {
+            if (alive.expired() || e.phase != qe::KeyPhase::Down || e.name != "escape") return false;
+            return close();
+        },
+        kKeyPriority);
 
     frontHeight_ = std::max(160 + h / 2, cross->y + 20) - std::min(160 - h / 2, cross->y - 20);
     front->y = -frontHeight_;
@@ -142,11 +152,23 @@ void Announcer::build() {
     });
 }
 
+bool Announcer::close() {
+    if (closing_ || !overlay_.valid() || !front_.valid()) return false;
+    closeOverlay(false);
+    return true;
+}
+
+void Announcer::dropKeys() {
+    if (keyListener_) context_.services.input.removeKeyListener(keyListener_);
+    keyListener_ = 0;
+}
+
 void Announcer::closeOverlay(bool onImage) {
     qe::Group* overlay = overlay_.get();
     qe::Group* front = front_.get();
     if (closing_ || !overlay || !front) return;
     closing_ = true;
+    dropKeys();
     if (onImage && !entry_.link.empty()) {
         if (openableLink(entry_.link)) {
             if (openUrl_) openUrl_(entry_.link);

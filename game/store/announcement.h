@@ -3,7 +3,8 @@
 // whether the app info's announcement is due (its `id` above `last_alert` of the install record,
 // or `alwaysVisible`), records it as shown, downloads the image into the temporary folder and
 // drops it in with a close cross; a tap on the image opens its `link` (http or https only),
-// any tap closes it. The downloaded file is deleted 250 ms after the image is on screen.
+// any tap closes it, and so does Escape. The downloaded file is deleted 250 ms after the image is on
+// screen.
 #include <functional>
 #include <string>
 
@@ -39,6 +40,8 @@ public:
 
     // `checkAlert`.
     void checkAlert(const appinfo::Announcement& entry);
+    // Takes the announcement away as a tap beside the image does; false when none is up.
+    bool close();
 
     // The overlay while it is up (children: the close layer, then the front: image and cross).
     [[nodiscard]] qe::Group* overlay() const { return overlay_.get(); }
@@ -52,6 +55,7 @@ private:
     void build();
     void closeOverlay(bool onImage);
     void deleteFile();
+    void dropKeys();
 
     Context& context_;
     std::function<void(const std::string&)> openUrl_;
@@ -63,6 +67,7 @@ private:
     qe::Handle<qe::DisplayObject> image_;
     float frontHeight_ = 0;  // the image and the cross, top to bottom
     bool closing_ = false;
+    int keyListener_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

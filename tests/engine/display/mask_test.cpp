@@ -1,4 +1,5 @@
-// Masks drawn in a headless frame: the rectangle (clip) path and the general (composed) path.
+// Masks drawn in a headless frame: the rectangle (clip) path and the general (composed) path, the
+// latter both in memory and, for content memory can't take, through a render target.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -122,6 +123,98 @@ TEST_F(MaskTest, ComposedMaskFollowsChangesOfContentAndMask) {
     img->x = 100;  // the content moves out of the window
     auto moved = frameOf();
     EXPECT_TRUE(test::near(test::pixel(moved.get(), 240, 160), kBackground));
+}
+
+TEST_F(MaskTest, TurningContentUnderAStillMaskShowsEachAngle) {
+    // Red on the left half, blue on the right.
+    test::writePng(dir.file("halves.png"), 100, 100, kRed, 50, 0, 50, 100, {0, 0, 255, 255});
+    Group stage;
+    Image* img = stage.emplace<Image>("halves.png");
+    img->x = 240;
+    img->y = 160;
+    img->setMask("window.png");
+    img->maskRotation = 45;
+    renderer = SoftwareRenderer::create(1);
+    auto frameAt = [&](float degrees) {
+        img->rotation = degrees;
+        img->maskRotation = 45 - degrees;  // the mask stays still on the screen
+        renderer->beginFrame(kBackground);
+        stage.draw(*renderer, renderer->view());
+        return renderer->readFrame();
+    };
+    auto first = frameAt(0);
+    EXPECT_TRUE(test::near(test::pixel(first.get(), 225, 160), kRed));
+    EXPECT_TRUE(test::near(test::pixel(first.get(), 255, 160), {0, 0, 255, 255}));
+    EXPECT_TRUE(test::near(test::pixel(first.get(), 258, 178), kBackground));  // the diamond cuts the corner
+    auto turned = frameAt(180);
+    EXPECT_TRUE(test::near(test::pixel(turned.get(), 225, 160), {0, 0, 255, 255}));
+    EXPECT_TRUE(test::near(test::pixel(turned.get(), 255, 160), kRed));
+    EXPECT_TRUE(test::near(test::pixel(turned.get(), 258, 178), kBackground));
+    auto quarter = frameAt(90);  // turned clockwise: red above, blue below
+    EXPECT_TRUE(test::near(test::pixel(quarter.get(), 240, 150), kRed));
+    EXPECT_TRUE(test::near(test::pixel(quarter.get(), 240, 170), {0, 0, 255, 255}));
+    auto back = frameAt(0);
+    EXPECT_EQ(std::memcmp(first->pixels, back->pixels, static_cast<size_t>(first->pitch) * first->h), 0);
+}
+
+TEST_F(MaskTest, ContentMemoryCantTakeIsDrawnThroughARenderTargetAlike) {
+    // The same half-transparent picture under the same turned mask, once alone (drawn in memory)
+    // and once beside a fill (which only a render target takes), lying outside the mask.
+    test::writePng(dir.file("halves.png"), 100, 100, kRed, 50, 0, 50, 100, {0, 0, 255, 255});
+    auto masked = [](Group& stage, bool withFill, float fillX = -150) {
+        Group* g = stage.emplace<Group>();
+        g->x = 240;
+        g->y = 160;
+        Image* img = g->emplace<Image>("halves.png");
+        img->alpha = 0.5f;
+        if (withFill) {
+            Rect* far = g->emplace<Rect>(20.f, 20.f, Color{0, 255, 0, 255});
+            far->x = fillX;
+        }
+        g->setMask("window.png");
+        g->maskRotation = 30;
+        g->maskScaleX = g->maskScaleY = 1.5f;
+    };
+    Group alone, beside;
+    masked(alone, false);
+    masked(beside, true);
+    auto inMemory = drawFrame(alone);
+    auto throughTarget = drawFrame(beside);
+    auto again = drawFrame(beside);  // the second time it goes straight to the render target
+    EXPECT_EQ(std::memcmp(throughTarget->pixels, again->pixels, static_cast<size_t>(again->pitch) * again->h), 0);
+    int differing = 0;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 480; ++x)
+            if (!test::near(test::pixel(inMemory.get(), x, y), test::pixel(throughTarget.get(), x, y), 2)) ++differing;
+    EXPECT_EQ(differing, 0);
+    // Half of the red over the background, drawn once.
+    const Color half = test::pixel(inMemory.get(), 230, 160);
+    EXPECT_NEAR(half.r, 128, 4);
+    EXPECT_NEAR(half.b, 40, 4);
+    EXPECT_TRUE(test::near(test::pixel(inMemory.get(), 90, 160), kBackground));
+
+    Group within;  // the fill inside the mask shows
+    masked(within, true, 0);
+    auto filled = drawFrame(within);
+    EXPECT_TRUE(test::near(test::pixel(filled.get(), 240, 160), {0, 255, 0, 255}));
+    EXPECT_TRUE(test::near(test::pixel(filled.get(), 230, 145), test::pixel(inMemory.get(), 230, 145), 2));
+}
+
+TEST_F(MaskTest, MaskedPictureInsideAMaskedGroupShowsWhereBothLetThrough) {
+    Group stage;
+    Group* g = stage.emplace<Group>();
+    g->x = 240;
+    g->y = 160;
+    g->setMask("window.png");
+    g->maskRotation = 45;  // a diamond reaching 28 points from the centre
+    Image* img = g->emplace<Image>("red.png");
+    img->setMask("window.png");
+    img->maskRotation = 45;
+    img->maskX = 20;  // the same diamond, 20 points to the right
+    auto frame = drawFrame(stage);
+    EXPECT_TRUE(test::near(test::pixel(frame.get(), 250, 160), kRed));  // in both
+    EXPECT_TRUE(test::near(test::pixel(frame.get(), 225, 160), kBackground));  // in the group's only
+    EXPECT_TRUE(test::near(test::pixel(frame.get(), 275, 160), kBackground));  // in the picture's only
 }
 
 }  // namespace

@@ -82,6 +82,24 @@ TEST_F(AnnouncementTest, ADueAnnouncementIsRecordedDropsInAndItsFileGoesOnceShow
     EXPECT_EQ(a.overlay(), nullptr);
 }
 
+TEST_F(AnnouncementTest, EscapeTakesTheAnnouncementAwayWithoutOpeningItsLink) {
+    startAt();
+    globals().appInfo->alert = entry(6);
+    ctx().checkAnnouncement();
+    waitForHttp();
+    alert::Announcer& a = promotion->announcer;
+    ASSERT_NE(a.overlay(), nullptr);
+    advance(700);
+    app->input().queueKey("escape", qe::KeyPhase::Down);
+    app->input().queueKey("escape", qe::KeyPhase::Up);
+    advance(20);
+    EXPECT_FALSE(a.close());  // already on its way up
+    advance(450);
+    EXPECT_EQ(a.overlay(), nullptr);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(a.close());  // nothing is up
+}
+
 TEST_F(AnnouncementTest, TheImageStaysOnScreenAfterItsFileIsDeletedAtBothScales) {
     for (int scale : {1, 2}) {
         startAt(scale);
