@@ -77,10 +77,11 @@ TEST(KillTest, SavesSurviveSigkillWhileSpinning) {
                                      "--key", "1200:space:99000000",
                                      // A level whose rubies a killed run had saved is raised when the
                                      // machine opens: Enter continues from its window (which comes
-                                     // after the level's show, 2 to 5 s in), and Space is held again
-                                     // (nothing changes for a run without the window).
-                                     "--key", "3200:enter", "--key", "3300:space:99000000",  //
-                                     "--key", "6000:enter", "--key", "6100:space:99000000"});
+                                     // after the level's show, 2 to 5 s in) and Space is held again
+                                     // once the window has closed (300 ms); nothing changes for a
+                                     // run without the window.
+                                     "--key", "3200:enter", "--key", "3700:space:99000000",  //
+                                     "--key", "6000:enter", "--key", "6500:space:99000000"});
         ASSERT_GT(pid, 0);
         // Once the reels turn (the first stake is saved by then), a random moment later.
         if (!waitForSpin(dir.path() / "events.jsonl")) {
