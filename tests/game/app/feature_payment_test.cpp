@@ -30,16 +30,6 @@ struct FeatureCase {
 
 void PrintTo(const FeatureCase& c, std::ostream* out) { *out << c.type; }
 
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
 // The first machine of the built content whose feature is `type`; "" when none is.
 std::string machineWith(const std::string& type) {
     std::ifstream in(fs::path(QUELLARO_CONTENT_DIR) / "app_info.json");

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,17 @@ inline void writePlayerRecord(const fs::path& documents, const json& fields) {
     fs::create_directories(documents);
     std::mt19937_64 rng(7);
     std::ofstream(documents / "appdata.bin", std::ios::binary) << codec::encodeSaveText(fields.dump(), rng);
+}
+
+// What a shell command printed on its standard output ("" when it could not run).
+inline std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
 }
 
 // The cities of a server content folder's app-info record, "Las Vegas" last.

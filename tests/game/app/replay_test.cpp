@@ -22,16 +22,6 @@ struct ReplayCase {
     bool byKey;
 };
 
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 json machineOptionsOf(const std::string& city) {

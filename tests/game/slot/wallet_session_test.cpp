@@ -1,6 +1,5 @@
 // A scripted session on the machine with its controls — paid spins, a line win, a feature
 // stand-in, a gamble and an invite — in which every coin is accounted for by the wallet.
-#include "game/bonusgames/gamble/one_out_of_four.h"
 #include "game/core/standins/social.h"
 #include "tests/game/slot/controls/controls_fixture.h"
 
@@ -43,18 +42,7 @@ TEST_F(WalletSession, SavedCoinsAreTheStartPlusEveryWalletEntry) {
     spin();
     ASSERT_TRUE(controls->doubleGroup->isVisible);
     // The gamble, lost.
-    tap(controls->doubleBtn);
-    gamble::OneOutOfFour* cards = nullptr;
-    for (int i = app->stage().numChildren() - 1; i >= 0 && !cards; --i)
-        cards = dynamic_cast<gamble::OneOutOfFour*>(app->stage().child(i));
-    ASSERT_NE(cards, nullptr);
-    advance(400);
-    for (gamble::GambleCard* card : cards->buttons)
-        if (card->outcome == gamble::Outcome::Loss) {
-            cards->pickCard(card);
-            break;
-        }
-    advance(scene->definition.machineOptions.gambleDelayBetweenPlays + 100);
+    ASSERT_NO_FATAL_FAILURE(loseTheDouble());
     ASSERT_EQ(count("finishedGambleGlobal"), 1);
     // Three bonus symbols with the cherry line: the feature holds the win through its free
     // spins and pays it once when it ends.

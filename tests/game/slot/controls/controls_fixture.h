@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/display/group.h"
+#include "game/bonusgames/gamble/one_out_of_four.h"
 #include "game/core/bus/event_bus.h"
 #include "game/core/context/context.h"
 #include "game/slot/controls/slot_controls.h"
@@ -47,6 +48,32 @@ public:
     }
 
     [[nodiscard]] double now() const { return app->clock().nowMs(); }
+
+    // The card game on the screen after a tap on Double or Triple.
+    gamble::OneOutOfFour* openCards(controls::PushButton* button) {
+        tap(button);
+        qe::Group& stage = app->stage();
+        for (int i = stage.numChildren() - 1; i >= 0; --i)
+            if (auto* g = dynamic_cast<gamble::OneOutOfFour*>(stage.child(i))) return g;
+        return nullptr;
+    }
+    void pick(gamble::OneOutOfFour* cards, gamble::Outcome outcome) {
+        for (gamble::GambleCard* card : cards->buttons) {
+            if (card->outcome == outcome) {
+                cards->pickCard(card);
+                return;
+            }
+        }
+        FAIL() << "no card of that outcome";
+    }
+    // Double on the win shown, then a losing card, and the game's pause after it.
+    void loseTheDouble() {
+        gamble::OneOutOfFour* cards = openCards(controls->doubleBtn);
+        ASSERT_NE(cards, nullptr);
+        advance(400);  // the fade-in
+        pick(cards, gamble::Outcome::Loss);
+        advance(scene->definition.machineOptions.gambleDelayBetweenPlays + 100);
+    }
 
     // The centre of an object on the screen.
     static void centre(const qe::DisplayObject* o, float& x, float& y) {

@@ -1,4 +1,3 @@
-#include "game/bonusgames/gamble/one_out_of_four.h"
 #include "game/core/records/save_files.h"
 #include "tests/game/slot/controls/controls_fixture.h"
 
@@ -20,23 +19,6 @@ public:
         runUntilReady();
         ASSERT_DOUBLE_EQ(scene->gVariables.winAmount, 50);
         ASSERT_TRUE(controls->doubleGroup->isVisible);
-    }
-    // The card game on the screen after a tap on Double or Triple.
-    gamble::OneOutOfFour* openCards(controls::PushButton* button) {
-        tap(button);
-        qe::Group& stage = app->stage();
-        for (int i = stage.numChildren() - 1; i >= 0; --i)
-            if (auto* g = dynamic_cast<gamble::OneOutOfFour*>(stage.child(i))) return g;
-        return nullptr;
-    }
-    void pick(gamble::OneOutOfFour* cards, gamble::Outcome outcome) {
-        for (gamble::GambleCard* card : cards->buttons) {
-            if (card->outcome == outcome) {
-                cards->pickCard(card);
-                return;
-            }
-        }
-        FAIL() << "no card of that outcome";
     }
 };
 

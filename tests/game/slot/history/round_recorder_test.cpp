@@ -2,7 +2,6 @@
 // wins and bet of the game's own "spinSettled" record, coins that run on from round to round
 // (a gamble belongs to the round it gambled), the file in the documents folder holding the same,
 // and a won feature learning what it paid when it ends.
-#include "game/bonusgames/gamble/one_out_of_four.h"
 #include "game/core/history/run_history.h"
 #include "tests/game/slot/controls/controls_fixture.h"
 
@@ -45,18 +44,7 @@ TEST_F(RoundRecorderTest, EverySettledSpinIsARoundAndItsCoinsRunOnToTheNext) {
     spin();
     ASSERT_TRUE(controls->doubleGroup->isVisible);
     const double beforeGamble = coins();
-    tap(controls->doubleBtn);
-    gamble::OneOutOfFour* cards = nullptr;
-    for (int i = app->stage().numChildren() - 1; i >= 0 && !cards; --i)
-        cards = dynamic_cast<gamble::OneOutOfFour*>(app->stage().child(i));
-    ASSERT_NE(cards, nullptr);
-    advance(400);
-    for (gamble::GambleCard* card : cards->buttons)
-        if (card->outcome == gamble::Outcome::Loss) {
-            cards->pickCard(card);
-            break;
-        }
-    advance(scene->definition.machineOptions.gambleDelayBetweenPlays + 100);
+    ASSERT_NO_FATAL_FAILURE(loseTheDouble());
     ASSERT_LT(coins(), beforeGamble);
 
     ASSERT_EQ(settled.size(), 4u);
