@@ -13,6 +13,7 @@
 # Builds nothing: BUILD_DIR must hold game/quellaro, server/quellaro-server,
 # bench/engine/app/bench_bare_splash and content/out.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/local_server.sh"
 export LC_ALL=C
 
 build=${1:?usage: startup.sh BUILD_DIR [ROUNDS] [SCALE]}
@@ -37,15 +38,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$server" --listen 127.0.0.1:0 --content "$build/content/out/server" --db "$tmp/tokens.sqlite" >"$tmp/server.log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 1 100); do
-  port=$(grep -o 'listening on [0-9.]*:[0-9]*' "$tmp/server.log" | head -n1 | sed 's/.*://') || true
-  [[ -n "$port" ]] && break
-  sleep 0.05
-done
-[[ -n "$port" ]] || { echo "startup: the game server did not start" >&2; exit 1; }
+start_local_server "$build" "$tmp/tokens.sqlite" "$tmp/server.log" startup quiet
 
 flags=(--headless --scale "$scale" --server "http://127.0.0.1:$port" --documents "$tmp/documents" --temp "$tmp/temp")
 # A first run downloads and caches the content; a second, from the cache, says when the lobby

@@ -10,6 +10,7 @@
 # Needs Xvfb (Debian package xvfb). Builds nothing: BUILD_DIR must hold game/quellaro,
 # server/quellaro-server and content/out/server.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/local_server.sh"
 
 build=${1:?usage: window_cpu.sh BUILD_DIR [SECONDS] [GAME FLAGS...]}
 build=$(cd "$build" && pwd)
@@ -46,15 +47,7 @@ Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
 
-"$server" --listen 127.0.0.1:0 --content "$build/content/out/server" --db "$tmp/tokens.sqlite" >"$tmp/server.log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 1 100); do
-  port=$(grep -o 'listening on [0-9.]*:[0-9]*' "$tmp/server.log" | head -n1 | sed 's/.*://') || true
-  [[ -n "$port" ]] && break
-  sleep 0.05
-done
-[[ -n "$port" ]] || { echo "window_cpu: the game server did not start" >&2; exit 1; }
+start_local_server "$build" "$tmp/tokens.sqlite" "$tmp/server.log" window_cpu quiet
 
 # Holding Space starts autoplay; the run ends by itself a little after the measured span.
 run_ms=$(((warmup + seconds + 3) * 1000))

@@ -5,19 +5,13 @@
 # is timed. Prints each run and the median.
 #   bench/game/lobby/first_lobby_frame.sh build/release [runs]
 set -euo pipefail
+source "$(dirname "$0")/../../../scripts/local_server.sh"
 build=${1:?usage: first_lobby_frame.sh BUILD_DIR [RUNS]}
 runs=${2:-9}
 work=$(mktemp -d)
 portfile=$work/port
 trap 'kill "${server_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-"$build/server/quellaro-server" --listen 127.0.0.1:0 --content "$build/content/out/server" \
-  --db "$work/tokens.sqlite" >"$portfile" 2>&1 &
-server_pid=$!
-for _ in $(seq 1 100); do
-  port=$(grep -o 'listening on [0-9.]*:[0-9]*' "$portfile" | head -n1 | sed 's/.*://') || true
-  [ -n "${port:-}" ] && break
-  sleep 0.05
-done
+start_local_server "$build" "$work/tokens.sqlite" "$portfile" first_lobby_frame quiet
 game=("$build/game/quellaro" --headless --fast --server "http://127.0.0.1:$port" --documents "$work/docs"
       --temp "$work/temp" --seed 1)
 # The first run fetches and caches the world and the first city, and tells when the lobby is up.
