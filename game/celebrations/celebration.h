@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/display/group.h"
 #include "game/celebrations/spec_win.h"
@@ -28,6 +30,8 @@ struct Celebration {
     slot_rules::Mode startMode = slot_rules::Mode::Regular;  // the current mode when the show began
     bool resumeAutoPlay = false;        // autoplay was on at the start
     bool ended = false;
+    // The show's sounds (key, channel), stopped when the show is skipped.
+    std::vector<std::pair<std::string, int>> sounds;
 };
 using CelebrationPtr = std::shared_ptr<Celebration>;
 

@@ -42,6 +42,14 @@ bool skipWinShow(Context& context) {
     if (!c || c->ended) return false;
     context.moduleState<SkippableShow>().running.reset();
     if (c->hasView) context.shakes.stop(c->view.get());
+    // Its voice, glass and earthquake end with it. A channel whose show sound has finished may
+    // carry another sound by now, so only a channel still playing that same sound is stopped.
+    auto& entries = context.sounds.sounds();
+    for (const auto& [key, channel] : c->sounds) {
+        auto e = entries.find(key);
+        if (e != entries.end() && e->second.isPlaying && e->second.handle == channel) context.sounds.stopSound(channel);
+    }
+    c->sounds.clear();
     if (c->request.onSkipped) c->request.onSkipped();
     endCelebration(c);
     return true;

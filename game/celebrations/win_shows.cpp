@@ -24,7 +24,13 @@ struct Picture {
     float w, h;
 };
 
-void play(const CelebrationPtr& c, const char* key) { c->context->sounds.playSound(key); }
+// A show's sound; none once the show has ended (a skip leaves its timers running).
+void play(const CelebrationPtr& c, const char* key) {
+    if (c->ended) return;
+    if (auto channel = c->context->sounds.playSound(key); channel && *channel != qe::kNoChannel) {
+        c->sounds.emplace_back(key, *channel);
+    }
+}
 
 void playOneOf(const CelebrationPtr& c, const std::array<const char*, 2>& keys) {
     play(c, keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(c->context->cosmeticRandom())]);

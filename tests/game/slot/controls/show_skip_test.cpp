@@ -68,6 +68,8 @@ TEST_F(ShowSkip, ASkippedShowPaysWhatTheFullShowPays) {
         frames(40);  // well into the show: the picture has landed
         ASSERT_TRUE(showing());
         const double shownAt = now();
+        auto playing = [this](const char* key) { return ctx().sounds.sounds()[key].isPlaying; };
+        EXPECT_TRUE(playing("earthquake")) << "the landed picture's sounds play";
         switch (c.end) {
             case End::PlaysOut:
                 break;
@@ -88,6 +90,14 @@ TEST_F(ShowSkip, ASkippedShowPaysWhatTheFullShowPays) {
             EXPECT_FALSE(controls->winAmount->counting());
             EXPECT_FALSE(controls->coinsAmount->counting());
             EXPECT_FLOAT_EQ(scene->view->x, 0) << "the shake stopped where it began";
+            EXPECT_FALSE(playing("earthquake")) << "the show's sounds end with it";
+            EXPECT_FALSE(playing("broken_glass"));
+            bool swosh = false;  // the exit sound, due 3 s after the picture landed
+            while (now() < shownAt + 3500) {
+                frames(1);
+                swosh = swosh || playing("swosh");
+            }
+            EXPECT_FALSE(swosh) << "nor does the show's exit sound play later";
         } else {
             frames(2);
             EXPECT_TRUE(showing()) << "nothing skips it";
