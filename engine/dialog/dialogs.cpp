@@ -1,7 +1,10 @@
 #include "engine/dialog/dialogs.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "engine/display/dispatch_guard.h"
 #include "engine/display/group.h"
@@ -36,7 +39,9 @@ Dialogs::Dialogs(Group& overlay, Input& input) : overlay_(overlay), input_(input
             if (e.phase == KeyPhase::Down) {
                 const Open& top = alerts_.back();
                 if (e.name == "enter") press(top.info.id, 1);
-                if (e.name == "escape") press(top.info.id, static_cast<int>(top.info.buttons.size()));
+                if (e.name == "escape") {
+                    if (int button = escapeButton(top.info.buttons)) press(top.info.id, button);
+                }
             }
             return true;  // modal: nothing under the alert hears keys
         },
@@ -44,6 +49,19 @@ Dialogs::Dialogs(Group& overlay, Input& input) : overlay_(overlay), input_(input
 }
 
 Dialogs::~Dialogs() { input_.removeKeyListener(keyListener_); }
+
+int escapeButton(const std::vector<std::string>& buttons) {
+    if (buttons.size() <= 1) return 1;  // the only way out (no buttons: the "OK" shown)
+    static constexpr std::array<std::string_view, 7> kDeclining = {"cancel", "later", "dismiss", "not now",
+                                                                  "no",     "close", "ok"};
+    for (size_t i = buttons.size(); i-- > 0;) {
+        std::string label = buttons[i];
+        std::transform(label.begin(), label.end(), label.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        if (std::find(kDeclining.begin(), kDeclining.end(), label) != kDeclining.end()) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
 
 namespace {
 

@@ -1,8 +1,9 @@
 #pragma once
 // Alerts and the activity indicator, drawn by the engine in the overlay layer. An alert is
 // modal for the player (it swallows touches and keys under it) but never blocks the game
-// loop. Enter picks the first button of the newest alert, Escape the last. The callback gets
-// the pressed button's number from 1, or `cancelled` when the alert was closed by cancel().
+// loop. Enter picks the first button of the newest alert; Escape picks the button that declines
+// (see escapeButton). The callback gets the pressed button's number from 1, or `cancelled` when
+// the alert was closed by cancel().
 #include <array>
 #include <functional>
 #include <string>
@@ -45,6 +46,11 @@ struct AlertInfo {
     std::string title, message;
     std::vector<std::string> buttons;
 };
+
+// The button (from 1) that Escape presses: the only one, else the last whose label declines
+// ("Cancel", "Later", "Dismiss", "Not now", "No", "Close", "Ok"); 0 when none does, so Escape
+// never confirms, buys or opens a link.
+[[nodiscard]] int escapeButton(const std::vector<std::string>& buttons);
 
 class Dialogs {
 public:

@@ -39,17 +39,47 @@ TEST_F(DialogsTest, PressReportsTheButtonNumberFromOne) {
 
 TEST_F(DialogsTest, AlertsStackNewestOnTopAndKeysPickButtons) {
     AlertId first = dialogs.showAlert("One", "", {"A", "B", "C"}, record());
-    AlertId second = dialogs.showAlert("Two", "", {"X", "Y"}, record());
+    AlertId second = dialogs.showAlert("Two", "", {"X", "Cancel"}, record());
     auto open = dialogs.openAlerts();
     ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(open.back().id, second);
-    input.key("escape", KeyPhase::Down);  // last button of the top alert
+    input.key("escape", KeyPhase::Down);  // the top alert's Cancel
     input.key("enter", KeyPhase::Down);   // first button of the one below
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].id, second);
     EXPECT_EQ(events[0].index, 2);
     EXPECT_EQ(events[1].id, first);
     EXPECT_EQ(events[1].index, 1);
+}
+
+TEST_F(DialogsTest, EscapeDeclinesAndNeverConfirms) {
+    struct Case {
+        std::vector<std::string> buttons;
+        int pressed;
+    };
+    const Case cases[] = {
+        {{}, 1},
+        {{"Retry"}, 1},
+        {{"Dismiss"}, 1},
+        {{"Retry", "Cancel"}, 2},
+        {{"Retry", "Ok"}, 2},
+        {{"Confirm", "Cancel"}, 2},
+        {{"Cancel", "Confirm"}, 1},
+        {{"Later", "Sure!"}, 1},
+        {{"Later", "Check it out"}, 1},
+        {{"Buy", "NOT NOW"}, 2},
+        {{"Yes", "Maybe"}, 0},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const auto& b : c.buttons) name += b + "|";
+        EXPECT_EQ(escapeButton(c.buttons), c.pressed) << name;
+    }
+    // With no declining button the alert stays open, and the key goes no further.
+    dialogs.showAlert("Disable?", "", {"Yes", "Maybe"}, record());
+    input.key("escape", KeyPhase::Down);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(dialogs.openAlerts().size(), 1u);
 }
 
 TEST_F(DialogsTest, ClickingAButtonAndSwallowingTouchesUnderneath) {
