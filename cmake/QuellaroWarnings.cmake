@@ -18,6 +18,15 @@ if(QUELLARO_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# quellaro_hot_code(NAME): NAME runs millions of draws in the tests (the machine math, the rules it
+# runs, the content build and its math gate). Under the sanitizers it is compiled with -O1, which
+# keeps every check but makes those tests several times faster than at -O0.
+function(quellaro_hot_code name)
+  if(QUELLARO_SANITIZE)
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
+endfunction()
+
 # quellaro_target(NAME): applies the project's warnings to NAME.
 function(quellaro_target name)
   target_link_libraries(${name} PRIVATE quellaro_warnings)
