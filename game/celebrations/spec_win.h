@@ -49,7 +49,7 @@ struct LocalGroupRef {
     qe::Group* view = nullptr;  // the celebration goes on top of it; it is what shakes
     bool* hasSpecWinGroup = nullptr;
     std::string* activeSpecWinGroup = nullptr;
-    int* levelUpTo = nullptr;
+    const int* levelUpTo = nullptr;
     std::optional<int>* bgMusic = nullptr;  // channel of the playing background music or feature music
     qe::Group* bg = nullptr;                // the machine background
     qe::Handle<qe::DisplayObject> backgroundBonus;  // its "background_bonus.jpg", when the machine has one

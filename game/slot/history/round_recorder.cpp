@@ -10,7 +10,7 @@
 namespace game::slot {
 
 RoundRecorder::RoundRecorder(SlotScene& scene) : scene_(scene) {
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     (void)history::roundHistory(ctx);  // read the file now, not in the middle of a spin
     watcher_ = ctx.wallet.addWatcher([this](const wallet::Entry& e) { walletEntry(e); });
     listeners_.push_back(ctx.bus.subscribe("spinSettled", [this](creator::Event& e) { settled(e); }));
@@ -22,7 +22,7 @@ RoundRecorder::~RoundRecorder() { close(); }
 void RoundRecorder::close() {
     if (closed_) return;
     closed_ = true;
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     ctx.wallet.removeWatcher(watcher_);
     listeners_.clear();
     ctx.timers.cancel(saveTimer_);
@@ -37,7 +37,7 @@ void RoundRecorder::close() {
 
 void RoundRecorder::walletEntry(const wallet::Entry& e) {
     if (closed_ || e.currency != wallet::Currency::Coins) return;
-    history::RoundHistory& rounds = history::roundHistory(scene_.context);
+    history::RoundHistory& rounds = history::roundHistory(scene_.context());
     if (e.reason == wallet::Reason::Stake) {
         // A new spin: the round before ends with the coins it left.
         const double before = e.balance - e.amount;
@@ -61,7 +61,7 @@ void RoundRecorder::walletEntry(const wallet::Entry& e) {
 
 void RoundRecorder::settled(const nlohmann::json& record) {
     if (closed_) return;
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     history::RoundHistory& rounds = history::roundHistory(ctx);
     if (open_ && dirty_) saveNow();  // a free spin follows without a stake
     history::Round round = history::roundFromSpinRecord(record);
@@ -89,7 +89,7 @@ void RoundRecorder::modeSet(const nlohmann::json& e) {
     double amount = 0;
     if (win.is_number()) amount = win.get<double>();
     else if (win.is_string()) amount = std::atof(win.get<std::string>().c_str());
-    if (history::Round* r = history::roundHistory(scene_.context).find(it->second)) {
+    if (history::Round* r = history::roundHistory(scene_.context()).find(it->second)) {
         r->featureWin = amount;
         dirty_ = true;
         saveSoon();
@@ -98,8 +98,8 @@ void RoundRecorder::modeSet(const nlohmann::json& e) {
 }
 
 void RoundRecorder::saveSoon() {
-    if (scene_.context.timers.isRecorded(saveTimer_)) return;
-    saveTimer_ = scene_.context.timers.performWithDelay(1, [this](const qe::TimerEvent&) {
+    if (scene_.context().timers.isRecorded(saveTimer_)) return;
+    saveTimer_ = scene_.context().timers.performWithDelay(1, [this](const qe::TimerEvent&) {
         saveTimer_ = {};
         if (dirty_) saveNow();
     });
@@ -107,9 +107,9 @@ void RoundRecorder::saveSoon() {
 
 void RoundRecorder::saveNow() {
     dirty_ = false;
-    scene_.context.timers.cancel(saveTimer_);
+    scene_.context().timers.cancel(saveTimer_);
     saveTimer_ = {};
-    (void)history::roundHistory(scene_.context).save();
+    (void)history::roundHistory(scene_.context()).save();
 }
 
 }  // namespace game::slot

@@ -23,7 +23,7 @@ namespace {
 constexpr double kEps = 1e-6;
 }  // namespace
 
-FeatureModes::FeatureModes(SlotScene& scene) : scene_(scene) {}
+FeatureModes::FeatureModes(SlotScene& scene, slot_rules::BonusTable& table) : scene_(scene), table_(table) {}
 
 FeatureModes::~FeatureModes() {
     *alive_ = false;
@@ -32,30 +32,30 @@ FeatureModes::~FeatureModes() {
 }
 
 double FeatureModes::unpaidWin() const {
-    if (paidOut_ || scene_.gVariables.mode.isRegular()) return 0;
-    return scene_.gVariables.winAmount;
+    if (paidOut_ || scene_.gVariables().mode.isRegular()) return 0;
+    return scene_.gVariables().winAmount;
 }
 
 void FeatureModes::creditUnpaid() {
     const double win = unpaidWin();
     if (!(win > 0)) return;
     paidOut_ = true;
-    scene_.context.wallet.addCoins(wallet::Reason::FeaturePayment, win, false);
-    qe::log::info("slot " + scene_.definition.city + ": the running feature's " + creator::amountText(win) +
+    scene_.context().wallet.addCoins(wallet::Reason::FeaturePayment, win, false);
+    qe::log::info("slot " + scene_.definition().city + ": the running feature's " + creator::amountText(win) +
                   " coins are credited as the game closes");
 }
 
 void FeatureModes::playBgMusic() {
-    if (!scene_.definition.bgMusic.hasBgMusic) return;
-    if (bgMusic) scene_.context.sounds.stopSound(bgMusic);
+    if (!scene_.definition().bgMusic.hasBgMusic) return;
+    if (bgMusic_) scene_.context().sounds.stopSound(bgMusic_);
     sounds::PlayOptions o;
     o.loops = -1;
-    bgMusic = scene_.context.sounds.playBackgroundTheme(o);
+    bgMusic_ = scene_.context().sounds.playBackgroundTheme(o);
 }
 
 void FeatureModes::stopBgMusic() {
-    if (bgMusic) scene_.context.sounds.stopSound(bgMusic);
-    bgMusic.reset();
+    if (bgMusic_) scene_.context().sounds.stopSound(bgMusic_);
+    bgMusic_.reset();
 }
 
 void FeatureModes::setMode(const creator::Event& e) {
@@ -72,58 +72,57 @@ void FeatureModes::setMode(const creator::Event& e) {
 }
 
 void FeatureModes::won(const std::string& type, int amount) {
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     const Mode mode = type == "bonus" ? Mode::Bonus : Mode::Scatter;
-    const bool fromRegular = scene_.gVariables.mode.isRegular();
+    const bool fromRegular = scene_.gVariables().mode.isRegular();
     ctx.bus.dispatchEvent("cancelAutoPlay");
-    SlotScene::Celebrate what;
+    Celebrate what;
     what.hitsAmount = amount;
-    scene_.celebrate(type, what);
+    scene_.celebrations().celebrate(type, what);
     std::weak_ptr<bool> alive = alive_;
     if (mode == Mode::Scatter) {
         qe::Rect* blocker = creator::makePreventTouch(ctx.screen);
-        if (scene_.view) scene_.view->adopt(blocker);
+        if (scene_.view()) scene_.view()->adopt(blocker);
         scatterBlocker_ = blocker->handle();
         if (fromRegular) ctx.bus.dispatchEvent("stopBgMusic");
-        scene_.afterCelebrations([this, alive, amount] {
+        scene_.celebrations().afterCelebrations([this, alive, amount] {
             if (!alive.expired()) startScatterPick(amount);
         });
     } else {
-        auto& table = *scene_.gModes.bonus;
-        const auto& bonus = scene_.definition.modes.bonus;
+        auto& table = table_;
+        const auto& bonus = scene_.definition().modes.bonus;
         const Feature feature = bonus.feature();
         if (feature == Feature::StickingWilds) {
-            table.spins += slot_rules::stickingWildsSpinsWon(scene_.definition, amount);
+            table.spins += slot_rules::stickingWildsSpinsWon(scene_.definition(), amount);
         } else if (feature == Feature::MovingWilds) {
             table.oddsForWilds = bonus.oddsForWildsPercent.value_or(0);
             table.spins = bonus.spins;
         }
         if (fromRegular) ctx.bus.dispatchEvent("stopBgMusic");
-        scene_.afterCelebrations([this, alive, feature, amount] {
+        scene_.celebrations().afterCelebrations([this, alive, feature, amount] {
             if (alive.expired()) return;
-            if (feature == Feature::StickingWilds)
-                scene_.showTopText(slot_rules::spinsLeftText(scene_.gModes.bonus->spins));
+            if (feature == Feature::StickingWilds) scene_.showTopText(slot_rules::spinsLeftText(table_.spins));
             else if (feature == Feature::MovingWilds)
                 startMovingWilds(amount);
         });
     }
     paidOut_ = false;
-    scene_.gVariables.mode.pushWon(mode);
+    scene_.pushWonMode(mode);
 }
 
 void FeatureModes::ended(const std::string& was, double win) {
-    Context& ctx = scene_.context;
-    auto& gv = scene_.gVariables;
+    Context& ctx = scene_.context();
+    const auto& gv = scene_.gVariables();
     if (gv.mode.isRegular()) return;  // nothing is running: a stray event
-    const Feature feature = scene_.definition.modes.bonus.feature();
+    const Feature feature = scene_.definition().modes.bonus.feature();
     if (was == "bonus") {
         if (feature != Feature::BonusGame) {
             scene_.showTopText("Bonus pays " + creator::amountText(win));
-            scene_.gModes.bonus->held.clear();
-            scene_.openBonusWindow("Bonus", win);
+            table_.held.clear();
+            scene_.celebrations().openBonusWindow("Bonus", win);
         } else {
             scene_.showTopText("Game pays " + creator::amountText(gv.winAmount));
-            if (scene_.onWinAmountChanged) scene_.onWinAmountChanged(gv.winAmount, true);
+            scene_.showWinAmount(gv.winAmount, true);
         }
         if (!paidOut_ && gv.winAmount > 0) ctx.wallet.addCoins(wallet::Reason::FeaturePayment, gv.winAmount);
         paidOut_ = true;
@@ -131,13 +130,13 @@ void FeatureModes::ended(const std::string& was, double win) {
         unblock();
     } else if (was == "scatter") {
         if (gv.mode.size() == 2) {
-            scene_.openBonusWindow("Scatter", win);
+            scene_.celebrations().openBonusWindow("Scatter", win);
             scene_.showTopText("Game pays " + creator::amountText(gv.winAmount));
             paidOut_ = true;  // the pick game paid it
         }
     }
-    gv.mode.pop();
-    if (gv.mode.isRegular() && win > 0 && scene_.onShowGambleButtons) scene_.onShowGambleButtons();
+    scene_.popMode();
+    if (gv.mode.isRegular() && win > 0) scene_.showGambleButtons();
     ctx.bus.dispatchEvent("modeSetToRegular");
     // A bonus whose last spin won a scatter ends once the scatter feature is over.
     if (was == "scatter" && bonusEndsAfterScatter_ && gv.mode.is(Mode::Bonus)) {
@@ -147,45 +146,54 @@ void FeatureModes::ended(const std::string& was, double win) {
 }
 
 void FeatureModes::evaluationFinished() {
-    auto& gv = scene_.gVariables;
-    const Feature feature = scene_.definition.modes.bonus.feature();
+    const auto& gv = scene_.gVariables();
+    const Feature feature = scene_.definition().modes.bonus.feature();
     if (gv.mode.second() != Mode::Bonus) return;
     if (feature == Feature::StickingWilds) {
-        if (!slot_rules::stickingWildsBonusOver(gv.mode, scene_.gModes.bonus->spins)) return;
+        if (!slot_rules::stickingWildsBonusOver(gv.mode, table_.spins)) return;
         if (gv.mode.is(Mode::Scatter)) {
             bonusEndsAfterScatter_ = true;
             return;
         }
-        scene_.context.bus.dispatchEvent("setMode",
-                                         {{"type", "regular"}, {"was", "bonus"}, {"win", codec::jsonNumber(gv.winAmount)}});
+        scene_.context().bus.dispatchEvent(
+            "setMode", {{"type", "regular"}, {"was", "bonus"}, {"win", codec::jsonNumber(gv.winAmount)}});
     } else if (feature == Feature::MovingWilds && gv.mode.is(Mode::Bonus)) {
         block();
         std::weak_ptr<bool> alive = alive_;
-        scene_.afterCelebrations([this, alive] {
+        scene_.celebrations().afterCelebrations([this, alive] {
             if (alive.expired()) return;
-            scene_.context.timers.performWithDelay(scene_.definition.modes.bonus.spinDelay, [this, alive](const qe::TimerEvent&) {
-                if (!alive.expired()) stepDecision();
-            });
+            scene_.context().timers.performWithDelay(scene_.definition().modes.bonus.spinDelay,
+                                                     [this, alive](const qe::TimerEvent&) {
+                                                         if (!alive.expired()) stepDecision();
+                                                     });
         });
     }
 }
 
+int FeatureModes::useFreeSpin() { return --table_.spins; }
+
+slot_rules::HeldEntry FeatureModes::admitHeldWild(int column, double top, int shownIndex, bool showsWild) {
+    return table_.held.admit(column, top, shownIndex, showsWild);
+}
+
+void FeatureModes::heldCellRemoved(int column, int removedIndex) { table_.held.afterRemoval(column, removedIndex); }
+
 void FeatureModes::holdWindowWilds() {
-    auto& held = scene_.gModes.bonus->held;
+    auto& held = table_.held;
     for (const Column& col : scene_.reels().columns())
         for (const Cell* c : scene_.reels().windowCells(col))
-            if (scene_.definition.symbol(c->type).kind == SymbolKind::Wild) held.hold(col.i, c->winIndex, c->y);
+            if (scene_.definition().symbol(c->type).kind == SymbolKind::Wild) held.hold(col.i, c->winIndex, c->y);
 }
 
 void FeatureModes::startMovingWilds(int bonusSymbols) {
     scene_.clearWins();
     Reels& reels = scene_.reels();
-    const auto& o = scene_.definition.machineOptions;
+    const auto& o = scene_.definition().machineOptions;
     for (Column& col : reels.columns()) {
         // Indexes stay put: a swap replaces the cell at the same place.
         for (int k = 1; k <= static_cast<int>(col.imgs.size()); ++k) {
             const Cell& c = col.imgs[static_cast<size_t>(k - 1)];
-            const SymbolKind kind = scene_.definition.symbol(c.neverChangingTypeTable).kind;
+            const SymbolKind kind = scene_.definition().symbol(c.neverChangingTypeTable).kind;
             if (kind != SymbolKind::Bonus && kind != SymbolKind::Scatter) continue;
             const bool inWindow = slot_rules::windowRow(o, c.y) != 0;
             if (inWindow && kind == SymbolKind::Bonus)
@@ -194,7 +202,7 @@ void FeatureModes::startMovingWilds(int bonusSymbols) {
                 reels.swap(col, k, "notsame");
         }
     }
-    scene_.gModes.bonus->oddsForWilds = slot_rules::movingWildsOdds(scene_.definition, bonusSymbols);
+    table_.oddsForWilds = slot_rules::movingWildsOdds(scene_.definition(), bonusSymbols);
     scene_.showTopText("Spin until no wilds on screen");
 }
 
@@ -203,15 +211,15 @@ int countWindowWilds(SlotScene& scene) {
     int n = 0;
     for (const Column& col : scene.reels().columns())
         for (const Cell* c : scene.reels().windowCells(col))
-            if (scene.definition.symbol(c->type).kind == SymbolKind::Wild) ++n;
+            if (scene.definition().symbol(c->type).kind == SymbolKind::Wild) ++n;
     return n;
 }
 }  // namespace
 
 void FeatureModes::stepDecision() {
-    if (!scene_.gVariables.mode.is(Mode::Bonus)) return unblock();
+    if (!scene_.gVariables().mode.is(Mode::Bonus)) return unblock();
     scene_.clearWins();
-    auto& table = *scene_.gModes.bonus;
+    auto& table = table_;
     switch (slot_rules::movingWildsStep(table.spins, countWindowWilds(scene_))) {
     case slot_rules::MovingWildsStep::Stay:
         unblock();
@@ -219,20 +227,21 @@ void FeatureModes::stepDecision() {
     case slot_rules::MovingWildsStep::End: {
         table.held.clear();
         std::weak_ptr<bool> alive = alive_;
-        scene_.afterCelebrations([this, alive] {
+        scene_.celebrations().afterCelebrations([this, alive] {
             if (alive.expired()) return;
             unblock();
-            scene_.context.bus.dispatchEvent(
-                "setMode", {{"type", "regular"}, {"was", "bonus"}, {"win", codec::jsonNumber(scene_.gVariables.winAmount)}});
+            scene_.context().bus.dispatchEvent(
+                "setMode",
+                {{"type", "regular"}, {"was", "bonus"}, {"win", codec::jsonNumber(scene_.gVariables().winAmount)}});
         });
         return;
     }
     case slot_rules::MovingWildsStep::Step: {
         table.held.clear();
         std::weak_ptr<bool> alive = alive_;
-        scene_.afterCelebrations([this, alive] {
+        scene_.celebrations().afterCelebrations([this, alive] {
             if (alive.expired()) return;
-            stepping_ = scene_.definition.machineOptions.rowStep();
+            stepping_ = scene_.definition().machineOptions.rowStep();
         });
         return;
     }
@@ -241,7 +250,7 @@ void FeatureModes::stepDecision() {
 
 void FeatureModes::frameStep() {
     if (stepping_ <= 0) return;
-    const double d = std::min(stepping_, slot_rules::movingWildsStepPerFrame(scene_.definition.machineOptions));
+    const double d = std::min(stepping_, slot_rules::movingWildsStepPerFrame(scene_.definition().machineOptions));
     scene_.reels().moveAll(d);
     stepping_ -= d;
     if (stepping_ <= kEps) {
@@ -264,32 +273,33 @@ void FeatureModes::startScatterPick(int scatters) {
     pick_->onEnd = [this, alive](double picked) {
         if (alive.expired()) return;
         // The game is finished with; it goes on the next frame, outside its own callbacks.
-        scene_.context.timers.performWithDelay(1, [this, alive](const qe::TimerEvent&) {
+        scene_.context().timers.performWithDelay(1, [this, alive](const qe::TimerEvent&) {
             if (!alive.expired()) pick_.reset();
         });
-        scene_.context.bus.dispatchEvent("setMode", {{"type", "regular"}, {"was", "scatter"}, {"win", codec::jsonNumber(picked)}});
+        scene_.context().bus.dispatchEvent(
+            "setMode", {{"type", "regular"}, {"was", "scatter"}, {"win", codec::jsonNumber(picked)}});
     };
     pick_->start();
 }
 
 void FeatureModes::block() {
-    if (blocker_.valid() || !scene_.contentGroup) return;
-    qe::Rect* blocker = creator::makePreventTouch(scene_.context.screen);
-    scene_.contentGroup->adopt(blocker);
+    if (blocker_.valid() || !scene_.layers().contentGroup) return;
+    qe::Rect* blocker = creator::makePreventTouch(scene_.context().screen);
+    scene_.layers().contentGroup->adopt(blocker);
     blocker_ = blocker->handle();
 }
 
 void FeatureModes::unblock() { creator::deleteObject(blocker_); }
 
 void FeatureModes::fadeBonusBackground(float alpha, double delayMs) {
-    qe::DisplayObject* bonusBg = scene_.backgroundBonus.get();
+    qe::DisplayObject* bonusBg = scene_.layers().backgroundBonus.get();
     if (!bonusBg) return;
     qe::TweenParams p;
     p.alpha = alpha;
     p.delayMs = delayMs;
     p.durationMs = 800;
     p.easing = qe::easing::inOutQuad;
-    scene_.context.transitions.to(bonusBg, std::move(p));
+    scene_.context().transitions.to(bonusBg, std::move(p));
 }
 
 }  // namespace game::slot

@@ -16,6 +16,7 @@
 #include "engine/display/group.h"
 #include "game/core/anim/timers.h"
 #include "game/core/bus/event_bus.h"
+#include "game/slot_rules/bonus_table.h"
 
 namespace game::slot {
 
@@ -24,7 +25,8 @@ class ScatterPickGame;
 
 class FeatureModes {
 public:
-    explicit FeatureModes(SlotScene& scene);
+    // `table`: the scene's bonus table (`gModes.bonus`), which only the feature modes change.
+    FeatureModes(SlotScene& scene, slot_rules::BonusTable& table);
     ~FeatureModes();
     FeatureModes(const FeatureModes&) = delete;
     FeatureModes& operator=(const FeatureModes&) = delete;
@@ -36,6 +38,15 @@ public:
     void evaluationFinished();
     // A free spin of a moving-wilds bonus starts: every wild in the window becomes held.
     void holdWindowWilds();
+    // A free spin of a wild feature's bonus starts: the spins left.
+    int useFreeSpin();
+    // The evaluation reads a window cell of a wild feature's bonus (slot_rules::HeldWilds::admit).
+    slot_rules::HeldEntry admitHeldWild(int column, double top, int shownIndex, bool showsWild);
+    // A reel cell left its column below the window (slot_rules::HeldWilds::afterRemoval).
+    void heldCellRemoved(int column, int removedIndex);
+    // The bonus table's spins left and the odds for new wilds, as a feature won elsewhere set them.
+    void setBonusSpins(int spins) { table_.spins = spins; }
+    void setWildsOdds(int odds) { table_.oddsForWilds = odds; }
     // The theme: "playBgMusic" and "stopBgMusic".
     void playBgMusic();
     void stopBgMusic();
@@ -50,7 +61,9 @@ public:
     // One frame of the moving wilds' step (the scene's frame listener calls it).
     void frameStep();
 
-    std::optional<int> bgMusic;  // the channel of the playing theme or feature music
+    // The channel of the playing theme or feature music; the feature shows swap it for theirs.
+    [[nodiscard]] const std::optional<int>& bgMusic() const { return bgMusic_; }
+    [[nodiscard]] std::optional<int>* musicField() { return &bgMusic_; }
 
 private:
     void won(const std::string& type, int amount);
@@ -64,6 +77,8 @@ private:
     void fadeBonusBackground(float alpha, double delayMs);
 
     SlotScene& scene_;
+    slot_rules::BonusTable& table_;
+    std::optional<int> bgMusic_;
     std::unique_ptr<ScatterPickGame> pick_;
     qe::Handle<qe::DisplayObject> blocker_;         // moving wilds: between a spin and its step
     qe::Handle<qe::DisplayObject> scatterBlocker_;  // from a scatter win to its pick game

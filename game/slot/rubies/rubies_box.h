@@ -52,6 +52,11 @@ public:
     void finishCount();
     [[nodiscard]] qe::Group* group() const { return box_.get(); }
     [[nodiscard]] float barScale() const;
+    // The level the last level-up reached (the level-up window shows it).
+    [[nodiscard]] int levelUpTo() const { return levelUpTo_; }
+    [[nodiscard]] const int* levelUpToField() const { return &levelUpTo_; }
+    // No level-up pending (empty), or the key of the last reward applied ("" for none).
+    [[nodiscard]] const std::optional<std::string>& hasLeveled() const { return hasLeveled_; }
 
 private:
     struct Flight {
@@ -75,6 +80,8 @@ private:
     qe::Handle<qe::DisplayObject> preventTouch_;
     std::vector<Flight> rubyFlights_;
     int nextFlight_ = 1;
+    int levelUpTo_ = 1;
+    std::optional<std::string> hasLeveled_;
     int levelListener_ = 0, blockListener_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
