@@ -224,14 +224,6 @@ void SlotScene::destroy() {
     removeListeners();
 }
 
-specWin::GVariablesRef SlotScene::celebrationFields() {
-    specWin::GVariablesRef r;
-    r.mode = &gVariables_.mode;
-    r.isGameReady = &gVariables_.isGameReady;
-    r.winAmount = &gVariables_.winAmount;
-    return r;
-}
-
 GModes SlotScene::gModes() const {
     GModes g;
     g.bonus = &definition_.modes.table;

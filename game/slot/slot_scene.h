@@ -173,11 +173,6 @@ public:
     // are credited and saved.
     void closing();
 
-    // The celebrations library's channel into the scene's state: a show pauses and resumes
-    // autoplay, marks the game ready at its end and adds a bonus game's win to `winAmount`.
-    [[nodiscard]] specWin::GVariablesRef celebrationFields();
-    [[nodiscard]] bool* autoPlayField() { return &spin_.spinButton.autoPlay; }
-
     // The controls connect here (one set; a later call replaces it).
     void setHooks(SceneHooks hooks) { hooks_ = std::move(hooks); }
     [[nodiscard]] const SceneHooks& hooks() const { return hooks_; }

@@ -75,9 +75,10 @@ public:
     // Leaving the scene: nothing waited for runs any more.
     void stopWaiting();
 
-    // The fields the celebrations library marks and clears while a show runs.
-    [[nodiscard]] bool* showingField() { return &hasSpecWinGroup_; }
-    [[nodiscard]] std::string* activeKindField() { return &activeSpecWinGroup_; }
+    // A show marks itself as running when it starts and clears the mark when it ends; it names
+    // its kind once built.
+    void markShowing(bool showing) { hasSpecWinGroup_ = showing; }
+    void setActiveKind(const std::string& kind) { activeSpecWinGroup_ = kind; }
 
 private:
     struct Wait;

@@ -38,22 +38,29 @@ std::optional<double> coinsOf(const creator::Event& e) {
     return std::nullopt;
 }
 
-// The celebration request of the scene, with the spin control's side filled in.
+// The celebration request of the scene, with the spin control's side filled in: what a show
+// reads of the scene and the commands it gives the scene and its parts.
 specWin::CelebrationRequest celebrationRequest(SlotScene& s, Controls& c, const Celebrate& what) {
     specWin::CelebrationRequest r;
-    r.gVariables = s.celebrationFields();
+    SlotScene* scene = &s;
+    r.gVariables.currentMode = [scene] { return scene->gVariables().currentMode(); };
+    r.gVariables.gameReady = [scene] { scene->setGameReady(true); };
+    r.gVariables.winAmount = [scene] { return scene->gVariables().winAmount; };
+    r.gVariables.addWinAmount = [scene](double coins) { scene->addWinAmount(coins); };
     r.spinButton = c.celebrationSpinButton();
     r.autoSpinWinDelay = s.definition().machineOptions.autoSpinWinDelay;
     r.localGroup.view = s.view();
-    r.localGroup.hasSpecWinGroup = s.celebrations().showingField();
-    r.localGroup.activeSpecWinGroup = s.celebrations().activeKindField();
-    if (const RubiesBox* rubies = s.rubies()) r.localGroup.levelUpTo = rubies->levelUpToField();
+    CelebrationsHost* host = &s.celebrations();
+    r.localGroup.setShowing = [host](bool showing) { host->markShowing(showing); };
+    r.localGroup.setActiveKind = [host](const std::string& kind) { host->setActiveKind(kind); };
+    if (const RubiesBox* rubies = s.rubies()) r.localGroup.levelUpTo = [rubies] { return rubies->levelUpTo(); };
     r.localGroup.bg = s.layers().bg;
     r.winSize = what.winSize;
     r.win = what.win;
     r.hitsAmount = what.hitsAmount;
     r.advance = what.advance;
-    r.localGroup.bgMusic = s.features().musicField();
+    FeatureModes* features = &s.features();
+    r.localGroup.playFeatureMusic = [features](const std::string& sound) { features->playFeatureMusic(sound); };
     r.localGroup.backgroundBonus = s.layers().backgroundBonus;
     r.bonusType = s.definition().modes.bonus.type;
     r.gModes = s.gModes();
@@ -193,7 +200,9 @@ void Controls::leaveTo(const std::string& name, const nlohmann::json& params) {
 
 specWin::SpinButtonRef Controls::celebrationSpinButton() {
     specWin::SpinButtonRef r;
-    r.autoPlay = scene.autoPlayField();
+    SlotScene* s = &scene;
+    r.autoPlay = [s] { return s->spin().spinButton.autoPlay; };
+    r.setAutoPlay = [s](bool on) { s->setAutoPlay(on); };
     std::weak_ptr<bool> alive = alive_;
     r.cancelTimer = [this, alive] {
         if (alive.expired()) return;

@@ -53,6 +53,13 @@ void FeatureModes::playBgMusic() {
     bgMusic_ = scene_.context().sounds.playBackgroundTheme(o);
 }
 
+void FeatureModes::playFeatureMusic(const std::string& sound) {
+    scene_.context().sounds.stopSound(bgMusic_);
+    sounds::PlayOptions loop;
+    loop.loops = -1;
+    bgMusic_ = scene_.context().sounds.playSound(sound, loop);
+}
+
 void FeatureModes::stopBgMusic() {
     if (bgMusic_) scene_.context().sounds.stopSound(bgMusic_);
     bgMusic_.reset();

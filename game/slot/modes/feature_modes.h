@@ -61,9 +61,11 @@ public:
     // One frame of the moving wilds' step (the scene's frame listener calls it).
     void frameStep();
 
-    // The channel of the playing theme or feature music; the feature shows swap it for theirs.
+    // A feature show's music ("music_bonus1", "music_scatter1"): the playing music stops and
+    // `sound` loops in its place.
+    void playFeatureMusic(const std::string& sound);
+    // The channel of the playing theme or feature music.
     [[nodiscard]] const std::optional<int>& bgMusic() const { return bgMusic_; }
-    [[nodiscard]] std::optional<int>* musicField() { return &bgMusic_; }
 
 private:
     void won(const std::string& type, int amount);

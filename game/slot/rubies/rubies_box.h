@@ -54,7 +54,6 @@ public:
     [[nodiscard]] float barScale() const;
     // The level the last level-up reached (the level-up window shows it).
     [[nodiscard]] int levelUpTo() const { return levelUpTo_; }
-    [[nodiscard]] const int* levelUpToField() const { return &levelUpTo_; }
     // No level-up pending (empty), or the key of the last reward applied ("" for none).
     [[nodiscard]] const std::optional<std::string>& hasLeveled() const { return hasLeveled_; }
 
