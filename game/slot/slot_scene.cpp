@@ -91,7 +91,12 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     TopMenu* bar = makeScene(context_, *l.contentGroup, topOptions, &definition_, context_.services.temporary.string());
     topMenuBar_ = bar->handle();
 
-    reels_ = std::make_unique<Reels>(*this);
+    Reels::Commands reelCommands;
+    reelCommands.assignPath = [this](int position) { definition_.assignPath(position); };
+    reelCommands.cellRemoved = [this](int column, int removed) {
+        if (features_) features_->heldCellRemoved(column, removed);
+    };
+    reels_ = std::make_unique<Reels>(*this, std::move(reelCommands));
     wins_ = std::make_unique<WinDisplay>(*this);
     reels_->onAllSettled = [this] { allColumnsSettled(); };
     addListeners();
@@ -178,7 +183,7 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     if (context_.checkHasRated) context_.checkHasRated();
     info::attach(*this);
     history_panel::attach(*this);
-    recorder_ = std::make_unique<RoundRecorder>(*this);
+    recorder_ = std::make_unique<RoundRecorder>(context_);
     reminder_ = reminder::attach(*this).handle();
 }
 
@@ -284,8 +289,6 @@ void SlotScene::setBetLevel(int level) {
     if (reels_) reels_->updateRubies(spin_.betLevel);
     if (wins_) wins_->updateRubies(spin_.betLevel);
 }
-
-double SlotScene::currentBet() const { return slot_rules::betForLevel(spin_.betLevel); }
 
 float SlotScene::reelsCentreX() const {
     const auto& o = definition_.machineOptions;

@@ -32,6 +32,7 @@
 #include "game/core/bus/event_bus.h"
 #include "game/slot/celebrations_host/celebrations_host.h"
 #include "game/slot/controls/layout.h"
+#include "game/slot/machine_state.h"
 #include "game/slot/spin_state.h"
 #include "game/slot_rules/game_modes.h"
 #include "game/slot_rules/slot_definition.h"
@@ -59,21 +60,6 @@ class Controls;
 // Feature state shared with the overlays: `bonus` is the definition's typed bonusTable.
 using GModes = bonusgames::GModes;
 
-// The scene's screen layers, made once in create() (back to front: content, behind, rows, reel
-// shade, ui, front). The groups are the display tree's; the scene never moves them elsewhere.
-struct SceneLayers {
-    qe::Group* view = nullptr;  // the scene's own group (overlays go on top of the six layers)
-    qe::Group* contentGroup = nullptr;
-    qe::Group* behindGroup = nullptr;
-    qe::Group* rowsGroup = nullptr;  // the reel area, clipped by the reel mask
-    qe::Group* reelShadeGroup = nullptr;
-    qe::Group* uiGroup = nullptr;
-    qe::Group* winLayer = nullptr;  // first member of uiGroup: the win groups (paylines, squares)
-    qe::Group* frontGroup = nullptr;
-    qe::Group* bg = nullptr;  // the background pictures
-    qe::Handle<qe::DisplayObject> backgroundBonus;  // "background_bonus.jpg", when the machine has one
-};
-
 // What the scene tells its controls (empty members are skipped).
 struct SceneHooks {
     // At the end of every evaluation (after payment and the win shows): the autoplay loop.
@@ -92,7 +78,7 @@ struct SceneHooks {
     std::function<void()> openCoinStore;
 };
 
-class SlotScene : public qe::Scene {
+class SlotScene : public qe::Scene, public MachineState {
 public:
     SlotScene(qe::App& app, Context& context);
     ~SlotScene() override;
@@ -104,21 +90,21 @@ public:
 
     // --- What the parts read ---------------------------------------------------------------------
     [[nodiscard]] qe::App& app() const { return app_; }
-    [[nodiscard]] Context& context() const { return context_; }
+    // MachineState
+    [[nodiscard]] Context& context() const override { return context_; }
     // The machine, typed, with its run-time writes (the bonus table through the feature modes).
-    [[nodiscard]] const slot_rules::SlotDefinition& definition() const { return definition_; }
-    [[nodiscard]] const GVariables& gVariables() const { return gVariables_; }
+    [[nodiscard]] const slot_rules::SlotDefinition& definition() const override { return definition_; }
+    [[nodiscard]] const GVariables& gVariables() const override { return gVariables_; }
+    [[nodiscard]] const SpinState& spin() const override { return spin_; }
+    [[nodiscard]] const SceneLayers& layers() const override { return layers_; }
+    [[nodiscard]] qe::Group* view() const override { return layers_.view; }
+    [[nodiscard]] bool showing() const override { return celebrations_->hasSpecWinGroup(); }
+    [[nodiscard]] const slot_rules::BonusTable& bonusTable() const override { return definition_.modes.table; }
     // The feature state the bonus games read.
     [[nodiscard]] GModes gModes() const;
-    [[nodiscard]] const SpinState& spin() const { return spin_; }
-    [[nodiscard]] int betLevel() const { return spin_.betLevel; }
-    [[nodiscard]] const SceneLayers& layers() const { return layers_; }
-    [[nodiscard]] qe::Group* view() const { return layers_.view; }
     [[nodiscard]] qe::DisplayObject* rail() const { return rail_.get(); }  // "line.png" under the reels
     // A column has been told to stop and has not yet settled.
     [[nodiscard]] bool isAnyColumnStopping() const;
-    // The coins of the current bet level.
-    [[nodiscard]] double currentBet() const;
     // The middle of the reel area on the screen, and the bottom bar laid out under it for the
     // screen's bleed.
     [[nodiscard]] float reelsCentreX() const;
@@ -149,8 +135,6 @@ public:
     void popMode() { gVariables_.mode.pop(); }
     // The gamble the machine offers after a win ("double", "highLow", ...).
     void setGambleKind(std::string kind) { definition_.gambleKind = std::move(kind); }
-    // A symbol drawn on the reels gets its picture's path (`assignPath`).
-    void assignPath(int position) { definition_.assignPath(position); }
     // New held wilds flash: the pause after the settling grows by the flash, and shrinks back.
     void raiseDelayForFlash() { definition_.raiseDelayForFlash(); }
     void lowerDelayAfterFlash() { definition_.lowerDelayAfterFlash(); }

@@ -84,7 +84,7 @@ void letterTile(qe::Group& g, const std::string& name, float x, float y, float w
 
 }  // namespace
 
-HistoryPanel::HistoryPanel(SlotScene& scene) : scene_(scene) {}
+HistoryPanel::HistoryPanel(const MachineState& machine) : scene_(machine) {}
 
 HistoryPanel::~HistoryPanel() {
     // The scene and the input may be gone already (the app ends them before the stage); the

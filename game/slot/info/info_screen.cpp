@@ -65,7 +65,7 @@ qe::Rect* touchArea(qe::Group& parent, float left, float top, float w, float h, 
 
 }  // namespace
 
-InfoScreen::InfoScreen(SlotScene& scene) : scene_(scene) {}
+InfoScreen::InfoScreen(const MachineState& machine) : scene_(machine) {}
 
 InfoScreen::~InfoScreen() {
     // Neither the scene nor the input may be alive any more (the app ends them before the

@@ -8,9 +8,8 @@
 #include "engine/time/easing.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/context/context.h"
-#include "game/slot/modes/feature_modes.h"
+#include "game/slot/machine_state.h"
 #include "game/slot/package_paths.h"
-#include "game/slot/slot_scene.h"
 #include "game/slot_rules/bet_ladder.h"
 #include "game/slot_rules/definition_check.h"
 #include "game/slot_rules/reel_timing.h"
@@ -29,7 +28,7 @@ bool Column::atRest() const {
     return std::none_of(imgs.begin(), imgs.end(), [](const Cell& c) { return c.stop == CellStop::Moving; });
 }
 
-Reels::Reels(SlotScene& scene) : scene_(scene) {
+Reels::Reels(const MachineState& machine, Commands commands) : scene_(machine), commands_(std::move(commands)) {
     rng = [this](int column) -> slot_rules::Rng& {
         return scene_.context().reelRandom(scene_.definition().city, column);
     };
@@ -109,12 +108,12 @@ Cell& Reels::addCell(Column& column, const AddCell& options) {
     for (const Cell& c : column.imgs) shown.push_back(c.type);
     slot_rules::CellRequest request;
     request.mode = scene_.gVariables().currentMode();
-    request.movingWildsOdds = scene_.gModes().bonus->oddsForWilds;
+    request.movingWildsOdds = scene_.bonusTable().oddsForWilds;
     request.index = index;
     request.notsame = options.notsame;
     request.forced = options.forced;
     const int symbol = slot_rules::chooseCellSymbol(def, shown, request, rng(column.i));
-    scene_.assignPath(symbol);
+    if (commands_.assignPath) commands_.assignPath(symbol);
 
     Cell cell;
     cell.x = options.x.value_or(column.x(o));
@@ -202,7 +201,7 @@ void Reels::putInMotion() {
     // In a wild feature's bonus the held wilds stay where they are while the others spin.
     const bool wildBonus = scene_.gVariables().currentMode() == slot_rules::Mode::Bonus &&
                            scene_.definition().modes.bonus.feature() != slot_rules::Feature::BonusGame;
-    const auto& held = scene_.gModes().bonus->held;
+    const auto& held = scene_.bonusTable().held;
     pace_ = reelPace(scene_.context().preferences.quickSpin);
     // The stops count from the frame the spin starts in. A spin a timer starts (autoplay, the
     // end of a win show) would otherwise count from that timer's due time, up to a frame before,
@@ -349,7 +348,7 @@ void Reels::updatePosition(Column& col, double d, size_t k) {
         c.pic->removeSelf();
         col.imgs.erase(col.imgs.begin() + static_cast<std::ptrdiff_t>(k));
         renumber(col);
-        scene_.features().heldCellRemoved(col.i, static_cast<int>(k) + 1);
+        if (commands_.cellRemoved) commands_.cellRemoved(col.i, static_cast<int>(k) + 1);
         col.lastN = static_cast<int>(col.imgs.size());
         addCell(col);
     }

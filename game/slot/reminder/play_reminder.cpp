@@ -56,7 +56,8 @@ std::string netText(double net) {
     return "You are " + amount + (whole > 0 ? " coins up" : " coins down");
 }
 
-PlayReminder::PlayReminder(SlotScene& scene) : scene_(scene) {}
+PlayReminder::PlayReminder(const MachineState& machine, Controls controls)
+    : scene_(machine), controls_(std::move(controls)) {}
 
 PlayReminder::~PlayReminder() {
     // The scene and the input may be gone already (see stop()); only the overlay is ours here.
@@ -91,12 +92,9 @@ void PlayReminder::stop() {
 
 bool PlayReminder::atRest() const {
     if (scene_.spin().spinInProgress || scene_.spin().isSettling || !scene_.gVariables().mode.isRegular() ||
-        scene_.celebrations().hasSpecWinGroup())
+        scene_.showing())
         return false;
-    if (controls::Controls* c = scene_.controls()) {
-        if (c->rubiesFlying && c->rubiesFlying()) return false;
-        if (c->gambleOpen() || c->noCoinsGroup.get()) return false;  // a choice under way is finished first
-    }
+    if (controls_.choiceUnderWay && controls_.choiceUnderWay()) return false;  // it is finished first
     return scene_.view() != nullptr;
 }
 
@@ -176,7 +174,7 @@ void PlayReminder::takeBreak() {
     if (!isOpen()) return;
     closeOverlay();
     // The way the map button goes back to the lobby (it plays the button sound).
-    if (controls::Controls* c = scene_.controls()) c->mapPressed();
+    if (controls_.backToLobby) controls_.backToLobby();
 }
 
 void PlayReminder::listenToKeys() {
@@ -207,7 +205,17 @@ bool PlayReminder::key(const std::string& name, bool down) {
 }
 
 PlayReminder& attach(SlotScene& scene) {
-    auto* reminder = scene.layers().contentGroup->emplace<PlayReminder>(scene);
+    PlayReminder::Controls controls;
+    SlotScene* s = &scene;
+    controls.choiceUnderWay = [s] {
+        const controls::Controls* c = s->controls();
+        if (!c) return false;
+        return (c->rubiesFlying && c->rubiesFlying()) || c->gambleOpen() || c->noCoinsGroup.get() != nullptr;
+    };
+    controls.backToLobby = [s] {
+        if (controls::Controls* c = s->controls()) c->mapPressed();
+    };
+    auto* reminder = scene.layers().contentGroup->emplace<PlayReminder>(scene, std::move(controls));
     reminder->listenToKeys();
     reminder->start();
     return *reminder;
