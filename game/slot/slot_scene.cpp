@@ -97,7 +97,7 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
         if (features_) features_->heldCellRemoved(column, removed);
     };
     reels_ = std::make_unique<Reels>(*this, std::move(reelCommands));
-    wins_ = std::make_unique<WinDisplay>(*this);
+    wins_ = std::make_unique<WinDisplay>(*this, *reels_, winDisplayNeeds());
     reels_->onAllSettled = [this] { allColumnsSettled(); };
     addListeners();
     reels_->build(*l.rowsGroup);
@@ -185,6 +185,32 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     history_panel::attach(*this);
     recorder_ = std::make_unique<RoundRecorder>(context_);
     reminder_ = reminder::attach(*this).handle();
+}
+
+WinDisplay::Needs SlotScene::winDisplayNeeds() {
+    WinDisplay::Needs n;
+    n.contentScale = [this] { return app_.contentScale(); };
+    n.topText = [this] { return topMenu().text(); };
+    n.showTopText = [this](const std::string& text) { showTopText(text); };
+    n.admitHeldWild = [this](int column, double top, int shownIndex, bool showsWild) {
+        return features_->admitHeldWild(column, top, shownIndex, showsWild);
+    };
+    n.raiseDelayForFlash = [this] { definition_.raiseDelayForFlash(); };
+    n.lowerDelayAfterFlash = [this] { definition_.lowerDelayAfterFlash(); };
+    n.addWinAmount = [this](double coins) { gVariables_.winAmount += coins; };
+    n.showWinAmount = [this](double target, bool sound) { showWinAmount(target, sound); };
+    n.showGambleButtons = [this] { showGambleButtons(); };
+    n.featureWon = [this] {
+        if (hooks_.featureWon) hooks_.featureWon();
+    };
+    n.collectRubySymbols = [this] {
+        if (rubies_) rubies_->collectRubySymbols();
+    };
+    n.celebrate = [this](const std::string& kind, const Celebrate& what) {
+        return celebrations_->celebrate(kind, what);
+    };
+    n.removeShows = [this] { celebrations_->removeShows(); };
+    return n;
 }
 
 void SlotScene::buildBackground() {

@@ -12,10 +12,18 @@
 //     (game/slot/celebrations_host)  and the celebration groups (`hasSpecWinGroup`, `specWinGroups`)
 //   history (game/slot/history)      the rounds kept in the round history, and its panel
 //   reminder (game/slot/reminder)    the play-time reminder
+//   info (game/slot/info)            the machine info screen
 //
-// The scene owns the machine's typed definition, `gVariables` and the spin state (spin_state.h);
-// its parts read them through the const accessors below and change them only through the
-// scene's named commands. What the scene tells its controls goes through one set of hooks.
+// Each piece of state has one owner: the scene owns the machine's typed definition, `gVariables`
+// and the spin state (spin_state.h), the parts above own what is listed beside them. Others read
+// it through const accessors and change it only through named commands of its owner. A part
+// that only reads is given MachineState (machine_state.h), the scene's read-only face, and the
+// few commands it gives are handed to it beside (the reels, the info screen, the history panel,
+// the reminder); the round recorder needs only the context, the celebrations host only what its
+// Needs list. The controls, the win display, the feature modes and the rubies box change several
+// owners' state and take the scene itself. The celebrations library gets a request of read
+// callbacks and commands (controls/slot_controls.cpp). What the scene tells its controls goes
+// through one set of hooks.
 //
 // Everything here runs on the engine's one thread.
 #include <functional>
@@ -34,6 +42,7 @@
 #include "game/slot/controls/layout.h"
 #include "game/slot/machine_state.h"
 #include "game/slot/spin_state.h"
+#include "game/slot/wins/win_display.h"
 #include "game/slot_rules/game_modes.h"
 #include "game/slot_rules/slot_definition.h"
 
@@ -135,9 +144,6 @@ public:
     void popMode() { gVariables_.mode.pop(); }
     // The gamble the machine offers after a win ("double", "highLow", ...).
     void setGambleKind(std::string kind) { definition_.gambleKind = std::move(kind); }
-    // New held wilds flash: the pause after the settling grows by the flash, and shrinks back.
-    void raiseDelayForFlash() { definition_.raiseDelayForFlash(); }
-    void lowerDelayAfterFlash() { definition_.lowerDelayAfterFlash(); }
 
     // --- Commands: the view -----------------------------------------------------------------------
     // Removes every highlight, payline picture, win square and celebration group of the last spin.
@@ -183,6 +189,7 @@ private:
     void addListeners();
     void removeListeners();
     void buildBackground();
+    [[nodiscard]] WinDisplay::Needs winDisplayNeeds();
     // The machine is left: the round history takes the last round, the play time stops.
     void stopKeepingRounds();
 

@@ -14,12 +14,10 @@
 #include "game/core/records/save_files.h"
 #include "game/core/ui/pictures.h"
 #include "game/core/ui/strings.h"
-#include "game/slot/modes/feature_modes.h"
+#include "game/slot/celebrations_host/celebrations_host.h"
+#include "game/slot/machine_state.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/reels/reels.h"
-#include "game/slot/rubies/rubies_box.h"
-#include "game/slot/slot_scene.h"
-#include "game/slot/top_menu/top_menu.h"
 #include "game/slot/wins/line_badges.h"
 #include "game/slot_rules/reel_timing.h"
 #include "game/slot_rules/spin_record.h"
@@ -61,9 +59,12 @@ void WinSquare::walk(double maxIncrement, double minIncrement) {
     }
 }
 
-WinDisplay::WinDisplay(SlotScene& scene)
-    : scene_(scene), evaluator_(std::make_unique<slot_rules::LineEvaluator>(scene.definition())) {
-    window_.rows = scene.definition().machineOptions.rowsAmount;
+WinDisplay::WinDisplay(const MachineState& machine, const Reels& reels, Needs needs)
+    : scene_(machine),
+      reels_(reels),
+      needs_(std::move(needs)),
+      evaluator_(std::make_unique<slot_rules::LineEvaluator>(machine.definition())) {
+    window_.rows = machine.definition().machineOptions.rowsAmount;
 }
 
 WinDisplay::~WinDisplay() {
@@ -74,11 +75,11 @@ WinDisplay::~WinDisplay() {
 WinDisplay::CellAt WinDisplay::cellAt(int column, int row) const {
     CellAt at;
     at.column = column;
-    auto& cols = scene_.reels().columns();
+    auto& cols = reels_.columns();
     if (column < 1 || column > static_cast<int>(cols.size())) return at;
     const Column& col = cols[static_cast<size_t>(column - 1)];
     const auto& o = scene_.definition().machineOptions;
-    const auto& held = scene_.gModes().bonus->held;
+    const auto& held = scene_.bonusTable().held;
     for (const Cell& c : col.imgs)
         if (slot_rules::windowRow(o, c.y) == row) {
             // A cell at rest behind a held wild: the held wild stands for the position.
@@ -93,10 +94,10 @@ WinDisplay::CellAt WinDisplay::cellAt(int column, int row) const {
 
 slot_rules::Window WinDisplay::readWindow() const {
     std::vector<std::vector<slot_rules::PlacedCell>> columns;
-    const auto& held = scene_.gModes().bonus->held;
-    for (const Column& col : scene_.reels().columns()) {
+    const auto& held = scene_.bonusTable().held;
+    for (const Column& col : reels_.columns()) {
         auto& placed = columns.emplace_back();
-        for (const Cell* c : scene_.reels().windowCells(col)) {
+        for (const Cell* c : reels_.windowCells(col)) {
             if (const auto* wild = held.at(col.i, c->y); wild && wild->index != c->winIndex && heldCounts_) continue;
             placed.push_back({c->y, c->type});
         }
@@ -109,13 +110,13 @@ bool WinDisplay::admitHeldWilds() {
     heldCounts_ = scene_.gVariables().currentMode() == slot_rules::Mode::Bonus &&
                   def.modes.bonus.feature() != slot_rules::Feature::BonusGame;
     if (!heldCounts_) return false;
-    FeatureModes& features = scene_.features();
     bool anyNew = false;
     std::vector<std::pair<int, const Cell*>> inWindow;
-    for (const Column& col : scene_.reels().columns())
-        for (const Cell* c : scene_.reels().windowCells(col)) {
+    for (const Column& col : reels_.columns())
+        for (const Cell* c : reels_.windowCells(col)) {
             const bool wild = def.symbol(c->type).kind == SymbolKind::Wild;
-            const auto entry = features.admitHeldWild(col.i, c->y, c->winIndex, wild);
+            const auto entry = needs_.admitHeldWild ? needs_.admitHeldWild(col.i, c->y, c->winIndex, wild)
+                                                    : slot_rules::HeldEntry::Normal;
             if (entry == slot_rules::HeldEntry::NewlyHeld) anyNew = true;
             if (entry == slot_rules::HeldEntry::Held || entry == slot_rules::HeldEntry::NewlyHeld)
                 inWindow.emplace_back(col.i, c);
@@ -149,7 +150,7 @@ bool WinDisplay::admitHeldWilds() {
         scene_.context().transitions.to(flash, std::move(in));
     }
     scene_.context().sounds.playSound("flash");
-    scene_.raiseDelayForFlash();
+    if (needs_.raiseDelayForFlash) needs_.raiseDelayForFlash();
     return true;
 }
 
@@ -162,7 +163,8 @@ void WinDisplay::evaluate(std::function<void()> done) {
     pending_ = scene_.context().timers.performWithDelay(flashed ? kFlashPauseMs : 1,
                                                         [this, flashed, done = std::move(done)](const qe::TimerEvent&) {
                                                             pending_ = {};
-                                                            if (flashed) scene_.lowerDelayAfterFlash();
+                                                            if (flashed && needs_.lowerDelayAfterFlash)
+                                                                needs_.lowerDelayAfterFlash();
                                                             finish(done);
                                                         });
 }
@@ -349,7 +351,7 @@ void WinDisplay::collectRubies() {
         }
     if (!group) return;
     showGroup(*group);
-    if (RubiesBox* box = scene_.rubies()) box->collectRubySymbols();
+    if (needs_.collectRubySymbols) needs_.collectRubySymbols();
 }
 
 void WinDisplay::showLines() {
@@ -376,7 +378,7 @@ void WinDisplay::showLines() {
                 known = lineColours_.emplace(win.line, lineColour(evaluator_->img(win.line))).first;
             const int count = static_cast<int>(scene_.definition().lines.size());
             newLitBadge(*g.group.get(), badgePlace(o, win.line, count), win.line + 1, known->second,
-                        scene_.app().contentScale());
+                        needs_.contentScale ? needs_.contentScale() : 1);
         }
         for (int k = 1; k <= win.count; ++k) {
             const auto ref = ev.cell(win, k);
@@ -395,21 +397,21 @@ void WinDisplay::detectFeature() {
         WinGroup& g = newGroup(false);
         for (const auto& ref : bonus ? ev.bonusCells : ev.scatterCells) addCopy(g, cellAt(ref.column, ref.row));
         showGroup(g);
-        if (scene.hooks().featureWon) scene.hooks().featureWon();
+        if (needs_.featureWon) needs_.featureWon();
         scene_.context().bus.dispatchEvent("setMode",
                                            {{"type", bonus ? "bonus" : "scatter"}, {"amount", ev.featureAmount}});
-        scene.showTopText(
+        showTopText(
             std::string(slot_rules::featureBroadcast(def.modes.bonus.feature(), ev.featureWon, ev.featureAmount)));
     }
 }
 
 void WinDisplay::pay() {
-    scene_.addWinAmount(evaluation_.lineTotal);
+    if (needs_.addWinAmount) needs_.addWinAmount(evaluation_.lineTotal);
     const auto& gv = scene_.gVariables();
     // In a feature the win is held and paid once, when the feature ends.
     if (gv.winAmount > 0 && gv.mode.isRegular()) {
         scene_.context().wallet.addCoins(wallet::Reason::LineWin, gv.winAmount);
-        scene_.showGambleButtons();
+        if (needs_.showGambleButtons) needs_.showGambleButtons();
     }
 }
 
@@ -422,9 +424,10 @@ void WinDisplay::show() {
     if (gv.winAmount > 0) {
         const bool movingWildsBonus = gv.currentMode() == slot_rules::Mode::Bonus &&
                                       def.modes.bonus.feature() == slot_rules::Feature::MovingWilds;
-        scene.showWinAmount(gv.winAmount, movingWildsBonus);
+        if (needs_.showWinAmount) needs_.showWinAmount(gv.winAmount, movingWildsBonus);
         if (ev.lineTotal > 0) {
-            if (scene.topMenu().text().empty()) scene.showTopText("Game pays " + creator::amountText(ev.lineTotal));
+            if (!needs_.topText || needs_.topText().empty())
+                showTopText("Game pays " + creator::amountText(ev.lineTotal));
             std::vector<int> lines;
             for (size_t k = 0; k < groups_.size(); ++k)
                 if (groups_[k].line) lines.push_back(static_cast<int>(k));
@@ -452,15 +455,19 @@ void WinDisplay::chooseCelebration() {
     const auto& ev = evaluation_;
     if (!(scene.gVariables().winAmount > 0) || !(ev.lineTotal > 0)) return;
     const auto& def = scene.definition();
-    if (!slot_rules::winShowsAllowed(scene.celebrations().hasSpecWinGroup(), scene.gVariables().currentMode(),
-                                     scene.gModes().bonus->spins, def.modes.bonus.feature()))
+    if (!slot_rules::winShowsAllowed(scene.showing(), scene.gVariables().currentMode(), scene.bonusTable().spins,
+                                     def.modes.bonus.feature()))
         return;
     const auto choice = slot_rules::chooseWinShow(ev.lineTotal, scene.currentBet(), ev.fiveInARow);
     if (choice.kind == slot_rules::WinShow::None) return;
     Celebrate what;
     what.winSize = choice.winSize;
     what.win = ev.lineTotal;
-    scene.celebrations().celebrate(std::string(slot_rules::winShowName(choice.kind)), what);
+    if (needs_.celebrate) needs_.celebrate(std::string(slot_rules::winShowName(choice.kind)), what);
+}
+
+void WinDisplay::showTopText(const std::string& text) {
+    if (needs_.showTopText) needs_.showTopText(text);
 }
 
 void WinDisplay::updateRubies(int betLevel) {
@@ -488,7 +495,7 @@ void WinDisplay::clear() {
         if (qe::Group* group = g.group.get()) group->removeSelf();
     }
     groups_.clear();
-    scene_.celebrations().removeShows();
+    if (needs_.removeShows) needs_.removeShows();
 }
 
 }  // namespace game::slot
