@@ -83,7 +83,14 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     definition_ = *g.machine;
     spin_.betLevel = definition_.bets.min_betLevel;
 
-    features_ = std::make_unique<FeatureModes>(*this, definition_.modes.table);
+    // The reels are made first (they only keep what they are given); the feature modes move them.
+    Reels::Commands reelCommands;
+    reelCommands.assignPath = [this](int position) { definition_.assignPath(position); };
+    reelCommands.cellRemoved = [this](int column, int removed) {
+        if (features_) features_->heldCellRemoved(column, removed);
+    };
+    reels_ = std::make_unique<Reels>(*this, std::move(reelCommands));
+    features_ = std::make_unique<FeatureModes>(*this, *reels_, *celebrations_, definition_.modes.table, modeCommands());
     features_->playBgMusic();
     buildBackground();
     TopMenuOptions topOptions;
@@ -91,12 +98,6 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     TopMenu* bar = makeScene(context_, *l.contentGroup, topOptions, &definition_, context_.services.temporary.string());
     topMenuBar_ = bar->handle();
 
-    Reels::Commands reelCommands;
-    reelCommands.assignPath = [this](int position) { definition_.assignPath(position); };
-    reelCommands.cellRemoved = [this](int column, int removed) {
-        if (features_) features_->heldCellRemoved(column, removed);
-    };
-    reels_ = std::make_unique<Reels>(*this, std::move(reelCommands));
     wins_ = std::make_unique<WinDisplay>(*this, *reels_, winDisplayNeeds());
     reels_->onAllSettled = [this] { allColumnsSettled(); };
     addListeners();
@@ -162,7 +163,11 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
         shade->alpha = static_cast<float>(s.alpha);
     }
     controls_ = std::make_unique<controls::Controls>(*this);
-    rubies_ = std::make_unique<RubiesBox>(*this);
+    RubiesBox::Needs rubyNeeds;
+    rubyNeeds.bottomBar = [this] { return bottomBar(); };
+    rubyNeeds.hasCoinStore = [this] { return static_cast<bool>(hooks_.openCoinStore); };
+    rubyNeeds.openCoinStore = [this] { openCoinStore(); };
+    rubies_ = std::make_unique<RubiesBox>(*this, *reels_, *celebrations_, std::move(rubyNeeds));
     controls::Controls& c = *controls_;
     c.rubyFlight = [this](float x, float y, int rubies) {
         if (rubies_) rubies_->flyRubies(rubies, x, y, RubySizing::UniSize);
@@ -185,6 +190,18 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     history_panel::attach(*this);
     recorder_ = std::make_unique<RoundRecorder>(context_);
     reminder_ = reminder::attach(*this).handle();
+}
+
+ModeCommands SlotScene::modeCommands() {
+    ModeCommands m;
+    m.pushWonMode = [this](slot_rules::Mode mode) { gVariables_.mode.pushWon(mode); };
+    m.popMode = [this] { gVariables_.mode.pop(); };
+    m.addWinAmount = [this](double coins) { gVariables_.winAmount += coins; };
+    m.showWinAmount = [this](double target, bool sound) { showWinAmount(target, sound); };
+    m.showTopText = [this](const std::string& text) { showTopText(text); };
+    m.showGambleButtons = [this] { showGambleButtons(); };
+    m.clearWins = [this] { clearWins(); };
+    return m;
 }
 
 WinDisplay::Needs SlotScene::winDisplayNeeds() {

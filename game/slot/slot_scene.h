@@ -41,6 +41,7 @@
 #include "game/slot/celebrations_host/celebrations_host.h"
 #include "game/slot/controls/layout.h"
 #include "game/slot/machine_state.h"
+#include "game/slot/modes/mode_commands.h"
 #include "game/slot/spin_state.h"
 #include "game/slot/wins/win_display.h"
 #include "game/slot_rules/game_modes.h"
@@ -190,6 +191,7 @@ private:
     void removeListeners();
     void buildBackground();
     [[nodiscard]] WinDisplay::Needs winDisplayNeeds();
+    [[nodiscard]] ModeCommands modeCommands();
     // The machine is left: the round history takes the last round, the play time stops.
     void stopKeepingRounds();
 

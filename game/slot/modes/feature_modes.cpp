@@ -6,9 +6,10 @@
 #include "game/core/context/context.h"
 #include "game/core/ui/display_ops.h"
 #include "game/core/ui/strings.h"
+#include "game/slot/celebrations_host/celebrations_host.h"
+#include "game/slot/machine_state.h"
 #include "game/slot/modes/scatter_pick_game.h"
 #include "game/slot/reels/reels.h"
-#include "game/slot/slot_scene.h"
 #include "game/slot/wins/win_display.h"
 #include "game/slot_rules/feature_rules.h"
 #include "game/slot_rules/reel_timing.h"
@@ -23,7 +24,9 @@ namespace {
 constexpr double kEps = 1e-6;
 }  // namespace
 
-FeatureModes::FeatureModes(SlotScene& scene, slot_rules::BonusTable& table) : scene_(scene), table_(table) {}
+FeatureModes::FeatureModes(const MachineState& machine, Reels& reels, CelebrationsHost& celebrations,
+                           slot_rules::BonusTable& table, ModeCommands commands)
+    : scene_(machine), reels_(reels), celebrations_(celebrations), table_(table), commands_(std::move(commands)) {}
 
 FeatureModes::~FeatureModes() {
     *alive_ = false;
@@ -85,14 +88,14 @@ void FeatureModes::won(const std::string& type, int amount) {
     ctx.bus.dispatchEvent("cancelAutoPlay");
     Celebrate what;
     what.hitsAmount = amount;
-    scene_.celebrations().celebrate(type, what);
+    celebrations_.celebrate(type, what);
     std::weak_ptr<bool> alive = alive_;
     if (mode == Mode::Scatter) {
         qe::Rect* blocker = creator::makePreventTouch(ctx.screen);
         if (scene_.view()) scene_.view()->adopt(blocker);
         scatterBlocker_ = blocker->handle();
         if (fromRegular) ctx.bus.dispatchEvent("stopBgMusic");
-        scene_.celebrations().afterCelebrations([this, alive, amount] {
+        celebrations_.afterCelebrations([this, alive, amount] {
             if (!alive.expired()) startScatterPick(amount);
         });
     } else {
@@ -106,15 +109,15 @@ void FeatureModes::won(const std::string& type, int amount) {
             table.spins = bonus.spins;
         }
         if (fromRegular) ctx.bus.dispatchEvent("stopBgMusic");
-        scene_.celebrations().afterCelebrations([this, alive, feature, amount] {
+        celebrations_.afterCelebrations([this, alive, feature, amount] {
             if (alive.expired()) return;
-            if (feature == Feature::StickingWilds) scene_.showTopText(slot_rules::spinsLeftText(table_.spins));
+            if (feature == Feature::StickingWilds) showTopText(slot_rules::spinsLeftText(table_.spins));
             else if (feature == Feature::MovingWilds)
                 startMovingWilds(amount);
         });
     }
     paidOut_ = false;
-    scene_.pushWonMode(mode);
+    if (commands_.pushWonMode) commands_.pushWonMode(mode);
 }
 
 void FeatureModes::ended(const std::string& was, double win) {
@@ -124,12 +127,12 @@ void FeatureModes::ended(const std::string& was, double win) {
     const Feature feature = scene_.definition().modes.bonus.feature();
     if (was == "bonus") {
         if (feature != Feature::BonusGame) {
-            scene_.showTopText("Bonus pays " + creator::amountText(win));
+            showTopText("Bonus pays " + creator::amountText(win));
             table_.held.clear();
-            scene_.celebrations().openBonusWindow("Bonus", win);
+            celebrations_.openBonusWindow("Bonus", win);
         } else {
-            scene_.showTopText("Game pays " + creator::amountText(gv.winAmount));
-            scene_.showWinAmount(gv.winAmount, true);
+            showTopText("Game pays " + creator::amountText(gv.winAmount));
+            if (commands_.showWinAmount) commands_.showWinAmount(gv.winAmount, true);
         }
         if (!paidOut_ && gv.winAmount > 0) ctx.wallet.addCoins(wallet::Reason::FeaturePayment, gv.winAmount);
         paidOut_ = true;
@@ -137,13 +140,13 @@ void FeatureModes::ended(const std::string& was, double win) {
         unblock();
     } else if (was == "scatter") {
         if (gv.mode.size() == 2) {
-            scene_.celebrations().openBonusWindow("Scatter", win);
-            scene_.showTopText("Game pays " + creator::amountText(gv.winAmount));
+            celebrations_.openBonusWindow("Scatter", win);
+            showTopText("Game pays " + creator::amountText(gv.winAmount));
             paidOut_ = true;  // the pick game paid it
         }
     }
-    scene_.popMode();
-    if (gv.mode.isRegular() && win > 0) scene_.showGambleButtons();
+    if (commands_.popMode) commands_.popMode();
+    if (gv.mode.isRegular() && win > 0 && commands_.showGambleButtons) commands_.showGambleButtons();
     ctx.bus.dispatchEvent("modeSetToRegular");
     // A bonus whose last spin won a scatter ends once the scatter feature is over.
     if (was == "scatter" && bonusEndsAfterScatter_ && gv.mode.is(Mode::Bonus)) {
@@ -167,7 +170,7 @@ void FeatureModes::evaluationFinished() {
     } else if (feature == Feature::MovingWilds && gv.mode.is(Mode::Bonus)) {
         block();
         std::weak_ptr<bool> alive = alive_;
-        scene_.celebrations().afterCelebrations([this, alive] {
+        celebrations_.afterCelebrations([this, alive] {
             if (alive.expired()) return;
             scene_.context().timers.performWithDelay(scene_.definition().modes.bonus.spinDelay,
                                                      [this, alive](const qe::TimerEvent&) {
@@ -185,16 +188,20 @@ slot_rules::HeldEntry FeatureModes::admitHeldWild(int column, double top, int sh
 
 void FeatureModes::heldCellRemoved(int column, int removedIndex) { table_.held.afterRemoval(column, removedIndex); }
 
+void FeatureModes::showTopText(const std::string& text) {
+    if (commands_.showTopText) commands_.showTopText(text);
+}
+
 void FeatureModes::holdWindowWilds() {
     auto& held = table_.held;
-    for (const Column& col : scene_.reels().columns())
-        for (const Cell* c : scene_.reels().windowCells(col))
+    for (const Column& col : reels_.columns())
+        for (const Cell* c : reels_.windowCells(col))
             if (scene_.definition().symbol(c->type).kind == SymbolKind::Wild) held.hold(col.i, c->winIndex, c->y);
 }
 
 void FeatureModes::startMovingWilds(int bonusSymbols) {
-    scene_.clearWins();
-    Reels& reels = scene_.reels();
+    if (commands_.clearWins) commands_.clearWins();
+    Reels& reels = reels_;
     const auto& o = scene_.definition().machineOptions;
     for (Column& col : reels.columns()) {
         // Indexes stay put: a swap replaces the cell at the same place.
@@ -210,14 +217,14 @@ void FeatureModes::startMovingWilds(int bonusSymbols) {
         }
     }
     table_.oddsForWilds = slot_rules::movingWildsOdds(scene_.definition(), bonusSymbols);
-    scene_.showTopText("Spin until no wilds on screen");
+    showTopText("Spin until no wilds on screen");
 }
 
 namespace {
-int countWindowWilds(SlotScene& scene) {
+int countWindowWilds(const MachineState& scene, const Reels& reels) {
     int n = 0;
-    for (const Column& col : scene.reels().columns())
-        for (const Cell* c : scene.reels().windowCells(col))
+    for (const Column& col : reels.columns())
+        for (const Cell* c : reels.windowCells(col))
             if (scene.definition().symbol(c->type).kind == SymbolKind::Wild) ++n;
     return n;
 }
@@ -225,40 +232,40 @@ int countWindowWilds(SlotScene& scene) {
 
 void FeatureModes::stepDecision() {
     if (!scene_.gVariables().mode.is(Mode::Bonus)) return unblock();
-    scene_.clearWins();
+    if (commands_.clearWins) commands_.clearWins();
     auto& table = table_;
-    switch (slot_rules::movingWildsStep(table.spins, countWindowWilds(scene_))) {
-    case slot_rules::MovingWildsStep::Stay:
-        unblock();
-        return;
-    case slot_rules::MovingWildsStep::End: {
-        table.held.clear();
-        std::weak_ptr<bool> alive = alive_;
-        scene_.celebrations().afterCelebrations([this, alive] {
-            if (alive.expired()) return;
+    switch (slot_rules::movingWildsStep(table.spins, countWindowWilds(scene_, reels_))) {
+        case slot_rules::MovingWildsStep::Stay:
             unblock();
-            scene_.context().bus.dispatchEvent(
-                "setMode",
-                {{"type", "regular"}, {"was", "bonus"}, {"win", codec::jsonNumber(scene_.gVariables().winAmount)}});
-        });
-        return;
-    }
-    case slot_rules::MovingWildsStep::Step: {
-        table.held.clear();
-        std::weak_ptr<bool> alive = alive_;
-        scene_.celebrations().afterCelebrations([this, alive] {
-            if (alive.expired()) return;
-            stepping_ = scene_.definition().machineOptions.rowStep();
-        });
-        return;
-    }
+            return;
+        case slot_rules::MovingWildsStep::End: {
+            table.held.clear();
+            std::weak_ptr<bool> alive = alive_;
+            celebrations_.afterCelebrations([this, alive] {
+                if (alive.expired()) return;
+                unblock();
+                scene_.context().bus.dispatchEvent(
+                    "setMode",
+                    {{"type", "regular"}, {"was", "bonus"}, {"win", codec::jsonNumber(scene_.gVariables().winAmount)}});
+            });
+            return;
+        }
+        case slot_rules::MovingWildsStep::Step: {
+            table.held.clear();
+            std::weak_ptr<bool> alive = alive_;
+            celebrations_.afterCelebrations([this, alive] {
+                if (alive.expired()) return;
+                stepping_ = scene_.definition().machineOptions.rowStep();
+            });
+            return;
+        }
     }
 }
 
 void FeatureModes::frameStep() {
     if (stepping_ <= 0) return;
     const double d = std::min(stepping_, slot_rules::movingWildsStepPerFrame(scene_.definition().machineOptions));
-    scene_.reels().moveAll(d);
+    reels_.moveAll(d);
     stepping_ -= d;
     if (stepping_ <= kEps) {
         stepping_ = 0;
@@ -272,7 +279,7 @@ void FeatureModes::stepDone() {
 }
 
 void FeatureModes::startScatterPick(int scatters) {
-    pick_ = std::make_unique<ScatterPickGame>(scene_, scatters);
+    pick_ = std::make_unique<ScatterPickGame>(scene_, reels_, commands_, scatters);
     std::weak_ptr<bool> alive = alive_;
     pick_->onReady = [this, alive] {
         if (!alive.expired()) creator::deleteObject(scatterBlocker_);

@@ -16,17 +16,23 @@
 #include "engine/display/group.h"
 #include "game/core/anim/timers.h"
 #include "game/core/bus/event_bus.h"
+#include "game/slot/modes/mode_commands.h"
 #include "game/slot_rules/bonus_table.h"
 
 namespace game::slot {
 
-class SlotScene;
+class CelebrationsHost;
+class MachineState;
+class Reels;
 class ScatterPickGame;
 
 class FeatureModes {
 public:
     // `table`: the scene's bonus table (`gModes.bonus`), which only the feature modes change.
-    FeatureModes(SlotScene& scene, slot_rules::BonusTable& table);
+    // They read the machine, move and swap the reels' cells, wait on the celebrations host and
+    // change the rest through `commands`.
+    FeatureModes(const MachineState& machine, Reels& reels, CelebrationsHost& celebrations,
+                 slot_rules::BonusTable& table, ModeCommands commands);
     ~FeatureModes();
     FeatureModes(const FeatureModes&) = delete;
     FeatureModes& operator=(const FeatureModes&) = delete;
@@ -74,12 +80,16 @@ private:
     void stepDecision();
     void stepDone();
     void startScatterPick(int scatters);
+    void showTopText(const std::string& text);
     void block();
     void unblock();
     void fadeBonusBackground(float alpha, double delayMs);
 
-    SlotScene& scene_;
+    const MachineState& scene_;
+    Reels& reels_;
+    CelebrationsHost& celebrations_;
     slot_rules::BonusTable& table_;
+    ModeCommands commands_;
     std::optional<int> bgMusic_;
     std::unique_ptr<ScatterPickGame> pick_;
     qe::Handle<qe::DisplayObject> blocker_;         // moving wilds: between a spin and its step

@@ -7,11 +7,12 @@
 #include "engine/time/easing.h"
 #include "game/core/context/context.h"
 #include "game/core/ui/display_ops.h"
-#include "game/core/ui/stroke_text.h"
 #include "game/core/ui/strings.h"
+#include "game/core/ui/stroke_text.h"
+#include "game/slot/machine_state.h"
+#include "game/slot/modes/mode_commands.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/reels/reels.h"
-#include "game/slot/slot_scene.h"
 #include "game/slot/wins/win_display.h"
 #include "game/slot_rules/reel_timing.h"
 
@@ -28,7 +29,9 @@ const qe::Fill kGold = qe::Gradient{{255, 244, 68, 255}, {251, 118, 0, 255}, qe:
 const qe::Fill kGrey = qe::Color{170, 170, 170, 255};
 }  // namespace
 
-ScatterPickGame::ScatterPickGame(SlotScene& scene, int scatters) : scene_(scene), scatters_(scatters) {}
+ScatterPickGame::ScatterPickGame(const MachineState& machine, const Reels& reels, const ModeCommands& commands,
+                                 int scatters)
+    : scene_(machine), reels_(reels), commands_(commands), scatters_(scatters) {}
 
 ScatterPickGame::~ScatterPickGame() {
     *alive_ = false;
@@ -39,10 +42,10 @@ ScatterPickGame::~ScatterPickGame() {
 }
 
 void ScatterPickGame::start() {
-    scene_.clearWins();
+    if (commands_.clearWins) commands_.clearWins();
     // The scatter cells of the window, column by column in cell order, then every other cell.
     std::vector<Place> others;
-    for (const Column& col : scene_.reels().columns())
+    for (const Column& col : reels_.columns())
         for (const Cell& c : col.imgs) {
             if (slot_rules::windowRow(scene_.definition().machineOptions, c.y) == 0) continue;
             const bool scatter = scene_.definition().symbol(c.type).kind == SymbolKind::Scatter;
@@ -60,7 +63,7 @@ void ScatterPickGame::start() {
 
 void ScatterPickGame::hideCells() {
     const auto& def = scene_.definition();
-    for (const Column& col : scene_.reels().columns())
+    for (const Column& col : reels_.columns())
         for (const Cell& c : col.imgs) {
             const bool inWindow = slot_rules::windowRow(def.machineOptions, c.y) != 0;
             const bool tall = def.symbol(c.neverChangingTypeTable).size > 1;
@@ -196,7 +199,7 @@ void ScatterPickGame::buildStage() {
     });
     ctx.timers.performWithDelay(kReadyMs, [this, alive](const qe::TimerEvent&) {
         if (alive.expired()) return;
-        scene_.showTopText("Pick a scatter to win the secret prize!");
+        if (commands_.showTopText) commands_.showTopText("Pick a scatter to win the secret prize!");
         if (onReady) {
             auto ready = std::move(onReady);
             onReady = nullptr;
@@ -226,16 +229,16 @@ bool ScatterPickGame::pick(int index) {
         });
         return true;
     }
-    scene_.showTopText("Great! Picked " + creator::amountText(box.value));
+    if (commands_.showTopText) commands_.showTopText("Great! Picked " + creator::amountText(box.value));
     ctx.sounds.playSound("win");
     picked_ += box.value;
-    scene_.addWinAmount(box.value);
-    scene_.showWinAmount(scene_.gVariables().winAmount, true);
+    if (commands_.addWinAmount) commands_.addWinAmount(box.value);
+    if (commands_.showWinAmount) commands_.showWinAmount(scene_.gVariables().winAmount, true);
     ctx.timers.performWithDelay(kAfterPickMs, [this, alive](const qe::TimerEvent&) {
         if (alive.expired()) return;
         if (stage_ >= slot_rules::kScatterStages) return end();
         ++stage_;
-        scene_.showTopText("Stage " + std::to_string(stage_));
+        if (commands_.showTopText) commands_.showTopText("Stage " + std::to_string(stage_));
         qe::TweenParams out;
         out.alpha = 0;
         out.durationMs = kStageOutMs;

@@ -11,10 +11,11 @@
 #include "game/core/standins/analytics.h"
 #include "game/core/standins/social.h"
 #include "game/core/ui/display_ops.h"
+#include "game/slot/celebrations_host/celebrations_host.h"
 #include "game/slot/controls/counter.h"
 #include "game/slot/controls/layout.h"
+#include "game/slot/machine_state.h"
 #include "game/slot/reels/reels.h"
-#include "game/slot/slot_scene.h"
 #include "game/slot_rules/reel_timing.h"
 #include "game/slot_rules/rubies.h"
 
@@ -55,7 +56,12 @@ using RubyPtr = std::shared_ptr<Ruby>;
 
 }  // namespace
 
-RubiesBox::RubiesBox(SlotScene& scene) : scene_(scene), levelUpTo_(scene.context().globals.level) {
+RubiesBox::RubiesBox(const MachineState& machine, const Reels& reels, CelebrationsHost& celebrations, Needs needs)
+    : scene_(machine),
+      reels_(reels),
+      celebrations_(celebrations),
+      needs_(std::move(needs)),
+      levelUpTo_(machine.context().globals.level) {
     build();
     Context& ctx = scene_.context();
     std::weak_ptr<bool> alive = alive_;
@@ -85,7 +91,7 @@ void RubiesBox::build() {
     qe::Group* parent = scene_.layers().uiGroup ? scene_.layers().uiGroup : scene_.view();
     qe::Group* box = qe::newGroup(*parent);
     // The left end of the bottom bar, at the scale of the bar.
-    const auto bar = scene_.bottomBar();
+    const auto bar = needs_.bottomBar();
     box->xScale = box->yScale = bar.scale;
     box->x = bar.rubiesLeft;
     box->y = bar.rubiesTop;
@@ -110,10 +116,10 @@ void RubiesBox::build() {
     // Touching the box opens the coin store, as the coins box does.
     frame->addTouchListener([this, alive](const qe::TouchEvent& e) {
         if (alive.expired()) return true;
-        if ((e.phase == qe::TouchPhase::Ended || e.phase == qe::TouchPhase::Cancelled) &&
-            scene_.hooks().openCoinStore) {
+        if ((e.phase == qe::TouchPhase::Ended || e.phase == qe::TouchPhase::Cancelled) && needs_.hasCoinStore &&
+            needs_.hasCoinStore()) {
             scene_.context().sounds.playSound("button");
-            scene_.openCoinStore();
+            if (needs_.openCoinStore) needs_.openCoinStore();
         }
         return true;
     });
@@ -303,9 +309,9 @@ void RubiesBox::levelUp(const std::string& advance) {
     auto celebrate = [this, alive, advance] {
         if (!alive.expired()) celebrateLevelUp(advance);
     };
-    if (!scene_.gVariables().mode.isRegular()) scene_.celebrations().afterBonusWindow(celebrate);
-    else if (scene_.celebrations().hasSpecWinGroup() && scene_.celebrations().activeSpecWinGroup() != "levelUp")
-        scene_.celebrations().afterCelebrations(celebrate);
+    if (!scene_.gVariables().mode.isRegular()) celebrations_.afterBonusWindow(celebrate);
+    else if (celebrations_.hasSpecWinGroup() && celebrations_.activeSpecWinGroup() != "levelUp")
+        celebrations_.afterCelebrations(celebrate);
     else
         celebrate();
 }
@@ -315,7 +321,7 @@ void RubiesBox::celebrateLevelUp(const std::string& advance) {
     if (specWin::hasShow("levelUp")) {
         Celebrate what;
         what.advance = advance;
-        scene_.celebrations().celebrate("levelUp", what);
+        celebrations_.celebrate("levelUp", what);
     } else {
         qe::log::info("slot: level " + std::to_string(ctx.globals.level) + " reached (" +
                       (advance.empty() ? std::string("no reward") : advance) + "); the level-up window is not built yet");
@@ -335,8 +341,8 @@ void RubiesBox::collectRubySymbols() {
     const auto& o = def.machineOptions;
     Context& ctx = scene_.context();
     bool any = false;
-    for (const Column& col : scene_.reels().columns())
-        for (const Cell* c : scene_.reels().windowCells(col)) {
+    for (const Column& col : reels_.columns())
+        for (const Cell* c : reels_.windowCells(col)) {
             if (def.symbol(c->type).kind != slot_rules::SymbolKind::Ruby) continue;
             any = true;
             auto& rng = ctx.cosmeticRandom();
