@@ -31,16 +31,6 @@
 
 namespace game::slot {
 
-SlotScene::SlotScene(qe::App& a, Context& c) : app_(a), context_(c) {
-    CelebrationsHost::Needs needs;
-    needs.view = [this] { return layers_.view; };
-    needs.machine = [this] { return definition_.city; };
-    needs.autoSpinWinDelay = [this] { return definition_.machineOptions.autoSpinWinDelay; };
-    needs.spinButton = [this] { return controls_ ? controls_->celebrationSpinButton() : specWin::SpinButtonRef(); };
-    needs.gameReady = [this] { gVariables_.isGameReady = true; };
-    celebrations_ = std::make_unique<CelebrationsHost>(c, std::move(needs));
-}
-
 SlotScene::~SlotScene() {
     celebrations_->stopWaiting();
     context_.timers.cancel(readyTimer_);
@@ -84,12 +74,7 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     spin_.betLevel = definition_.bets.min_betLevel;
 
     // The reels are made first (they only keep what they are given); the feature modes move them.
-    Reels::Commands reelCommands;
-    reelCommands.assignPath = [this](int position) { definition_.assignPath(position); };
-    reelCommands.cellRemoved = [this](int column, int removed) {
-        if (features_) features_->heldCellRemoved(column, removed);
-    };
-    reels_ = std::make_unique<Reels>(*this, std::move(reelCommands));
+    reels_ = std::make_unique<Reels>(*this, reelCommands());
     features_ = std::make_unique<FeatureModes>(*this, *reels_, *celebrations_, definition_.modes.table, modeCommands());
     features_->playBgMusic();
     buildBackground();
@@ -163,11 +148,7 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
         shade->alpha = static_cast<float>(s.alpha);
     }
     controls_ = std::make_unique<controls::Controls>(*this);
-    RubiesBox::Needs rubyNeeds;
-    rubyNeeds.bottomBar = [this] { return bottomBar(); };
-    rubyNeeds.hasCoinStore = [this] { return static_cast<bool>(hooks_.openCoinStore); };
-    rubyNeeds.openCoinStore = [this] { openCoinStore(); };
-    rubies_ = std::make_unique<RubiesBox>(*this, *reels_, *celebrations_, std::move(rubyNeeds));
+    rubies_ = std::make_unique<RubiesBox>(*this, *reels_, *celebrations_, rubiesNeeds());
     controls::Controls& c = *controls_;
     c.rubyFlight = [this](float x, float y, int rubies) {
         if (rubies_) rubies_->flyRubies(rubies, x, y, RubySizing::UniSize);
@@ -190,44 +171,6 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
     history_panel::attach(*this);
     recorder_ = std::make_unique<RoundRecorder>(context_);
     reminder_ = reminder::attach(*this).handle();
-}
-
-ModeCommands SlotScene::modeCommands() {
-    ModeCommands m;
-    m.pushWonMode = [this](slot_rules::Mode mode) { gVariables_.mode.pushWon(mode); };
-    m.popMode = [this] { gVariables_.mode.pop(); };
-    m.addWinAmount = [this](double coins) { gVariables_.winAmount += coins; };
-    m.showWinAmount = [this](double target, bool sound) { showWinAmount(target, sound); };
-    m.showTopText = [this](const std::string& text) { showTopText(text); };
-    m.showGambleButtons = [this] { showGambleButtons(); };
-    m.clearWins = [this] { clearWins(); };
-    return m;
-}
-
-WinDisplay::Needs SlotScene::winDisplayNeeds() {
-    WinDisplay::Needs n;
-    n.contentScale = [this] { return app_.contentScale(); };
-    n.topText = [this] { return topMenu().text(); };
-    n.showTopText = [this](const std::string& text) { showTopText(text); };
-    n.admitHeldWild = [this](int column, double top, int shownIndex, bool showsWild) {
-        return features_->admitHeldWild(column, top, shownIndex, showsWild);
-    };
-    n.raiseDelayForFlash = [this] { definition_.raiseDelayForFlash(); };
-    n.lowerDelayAfterFlash = [this] { definition_.lowerDelayAfterFlash(); };
-    n.addWinAmount = [this](double coins) { gVariables_.winAmount += coins; };
-    n.showWinAmount = [this](double target, bool sound) { showWinAmount(target, sound); };
-    n.showGambleButtons = [this] { showGambleButtons(); };
-    n.featureWon = [this] {
-        if (hooks_.featureWon) hooks_.featureWon();
-    };
-    n.collectRubySymbols = [this] {
-        if (rubies_) rubies_->collectRubySymbols();
-    };
-    n.celebrate = [this](const std::string& kind, const Celebrate& what) {
-        return celebrations_->celebrate(kind, what);
-    };
-    n.removeShows = [this] { celebrations_->removeShows(); };
-    return n;
 }
 
 void SlotScene::buildBackground() {

@@ -16,14 +16,15 @@
 //
 // Each piece of state has one owner: the scene owns the machine's typed definition, `gVariables`
 // and the spin state (spin_state.h), the parts above own what is listed beside them. Others read
-// it through const accessors and change it only through named commands of its owner. A part
-// that only reads is given MachineState (machine_state.h), the scene's read-only face, and the
-// few commands it gives are handed to it beside (the reels, the info screen, the history panel,
-// the reminder); the round recorder needs only the context, the celebrations host only what its
-// Needs list. The controls, the win display, the feature modes and the rubies box change several
-// owners' state and take the scene itself. The celebrations library gets a request of read
-// callbacks and commands (controls/slot_controls.cpp). What the scene tells its controls goes
-// through one set of hooks.
+// it through const accessors and change it only through named commands of its owner.
+//
+// A part is given only what it needs: MachineState (machine_state.h), the scene's read-only
+// face, the other parts it uses, and the commands it gives elsewhere as a struct of callbacks
+// the scene fills (Reels::Commands, WinDisplay::Needs, ModeCommands, RubiesBox::Needs,
+// CelebrationsHost::Needs, PlayReminder::Controls). The round recorder needs only the context.
+// The controls, which start spins, change the bet, connect the hooks and leave the scene, take
+// the scene itself. The celebrations library gets a request of read callbacks and commands
+// (controls/slot_controls.cpp). What the scene tells its controls goes through one set of hooks.
 //
 // Everything here runs on the engine's one thread.
 #include <functional>
@@ -42,6 +43,8 @@
 #include "game/slot/controls/layout.h"
 #include "game/slot/machine_state.h"
 #include "game/slot/modes/mode_commands.h"
+#include "game/slot/reels/reels.h"
+#include "game/slot/rubies/rubies_box.h"
 #include "game/slot/spin_state.h"
 #include "game/slot/wins/win_display.h"
 #include "game/slot_rules/game_modes.h"
@@ -57,11 +60,8 @@ class Context;
 
 namespace game::slot {
 
-class Reels;
-class WinDisplay;
 class TopMenu;
 class FeatureModes;
-class RubiesBox;
 class RoundRecorder;
 namespace controls {
 class Controls;
@@ -190,8 +190,11 @@ private:
     void addListeners();
     void removeListeners();
     void buildBackground();
-    [[nodiscard]] WinDisplay::Needs winDisplayNeeds();
+    // What each part is handed (slot_scene_wiring.cpp).
+    [[nodiscard]] Reels::Commands reelCommands();
     [[nodiscard]] ModeCommands modeCommands();
+    [[nodiscard]] WinDisplay::Needs winDisplayNeeds();
+    [[nodiscard]] RubiesBox::Needs rubiesNeeds();
     // The machine is left: the round history takes the last round, the play time stops.
     void stopKeepingRounds();
 
