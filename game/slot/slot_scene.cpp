@@ -110,11 +110,8 @@ void SlotScene::create(qe::Group& v, const qe::SceneParams&) {
         area->isHitTestable = true;
         const int c = col.i;
         area->addTouchListener([this, c](const qe::TouchEvent&) {
-            Column& touched = reels_->column(c);
-            if (spin_.spinButton.hasTapped || touched.hasTappedCol || !spin_.spinInProgress) return false;
-            touched.hasTappedCol = true;
-            scheduleStop(c);
-            return true;
+            if (spin_.spinButton.hasTapped || !spin_.spinInProgress) return false;
+            return reels_->stopByTouch(c);
         });
     }
     const std::string maskFile =
@@ -299,7 +296,7 @@ void SlotScene::allColumnsSettled() {
         spin_.isSettling = false;
         spin_.spinInProgress = false;
         for (auto& [key, entry] : context_.sounds.sounds()) entry.isPlaying = false;
-        for (Column& col : reels_->columns()) col.playSound = {};
+        reels_->forgetStopSounds();
         if (hooks_.readyForSpin) hooks_.readyForSpin();
     });
     if (hooks_.spinSettled) hooks_.spinSettled();

@@ -246,6 +246,18 @@ void Reels::scheduleStop(int c) {
         [this, c](const qe::TimerEvent&) { stop(column(c)); });
 }
 
+bool Reels::stopByTouch(int c) {
+    Column& touched = column(c);
+    if (touched.hasTappedCol) return false;
+    touched.hasTappedCol = true;
+    scheduleStop(c);
+    return true;
+}
+
+void Reels::forgetStopSounds() {
+    for (Column& col : columns_) col.playSound = {};
+}
+
 void Reels::stopAll() {
     // Columns before the first one still moving make no sound; that one and every later one
     // carry its number, so only the last to rest plays.

@@ -108,6 +108,10 @@ public:
 
     void putInMotion();  // every column starts moving at the chosen pace; stops are scheduled
     void scheduleStop(int column);
+    // A touch on a column (1-based) asks it to stop, once per spin: false when it was asked already.
+    bool stopByTouch(int column);
+    // The next spin chooses every column's stop sound afresh.
+    void forgetStopSounds();
     void stopAll();  // as the stop button does
     void stop(Column& column);  // the column is told to stop now
     void frameStep();  // one 60 Hz step of every column
