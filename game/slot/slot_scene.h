@@ -143,8 +143,6 @@ public:
     // A feature is won on top of the current mode; a feature is over.
     void pushWonMode(slot_rules::Mode mode) { gVariables_.mode.pushWon(mode); }
     void popMode() { gVariables_.mode.pop(); }
-    // The gamble the machine offers after a win ("double", "highLow", ...).
-    void setGambleKind(std::string kind) { definition_.gambleKind = std::move(kind); }
 
     // --- Commands: the view -----------------------------------------------------------------------
     // Removes every highlight, payline picture, win square and celebration group of the last spin.
