@@ -21,7 +21,7 @@ namespace game::bonusgames {
 
 // The feature state handed to the games: `bonus` is the machine's bonusTable, typed.
 struct GModes {
-    slot_rules::BonusTable* bonus = nullptr;
+    const slot_rules::BonusTable* bonus = nullptr;
     nlohmann::json scatter = nlohmann::json::object();
 };
 

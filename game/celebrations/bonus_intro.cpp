@@ -65,13 +65,7 @@ void stopListening(const IntroPtr& in) {
 
 void playMusic(const IntroPtr& in) {
     if (startedInBonus(in)) return;
-    Context& ctx = ctxOf(in);
-    if (auto* music = in->c->request.localGroup.bgMusic) {
-        ctx.sounds.stopSound(*music);
-        sounds::PlayOptions loop;
-        loop.loops = -1;
-        *music = ctx.sounds.playSound("music_bonus1", loop);
-    }
+    if (const auto& play = in->c->request.localGroup.playFeatureMusic) play("music_bonus1");
 }
 
 void began(const IntroPtr& in) { ctxOf(in).bus.dispatchEvent("bonus_began"); }
@@ -218,7 +212,7 @@ void gameFinished(const IntroPtr& in, double win) {
     ctxOf(in).timers.performWithDelay(1000, [in](const qe::TimerEvent&) {
         Context& ctx = ctxOf(in);
         const CelebrationRequest& r = in->c->request;
-        if (r.gVariables.winAmount) *r.gVariables.winAmount += in->gameWin;
+        if (r.gVariables.addWinAmount) r.gVariables.addWinAmount(in->gameWin);
         in->windowListener = ctx.bus.addRuntimeListener("bonusWindowShowed", [in](creator::Event&) {
             Context& cx = ctxOf(in);
             if (in->windowListener) cx.bus.removeRuntimeListener("bonusWindowShowed", in->windowListener);
@@ -226,7 +220,7 @@ void gameFinished(const IntroPtr& in, double win) {
             const bool vegas = typeOf(in) == "lasvegas";
             auto end = [in, vegas] {
                 const CelebrationRequest& req = in->c->request;
-                const double shown = vegas && req.gVariables.winAmount ? *req.gVariables.winAmount : in->gameWin;
+                const double shown = vegas && req.gVariables.winAmount ? req.gVariables.winAmount() : in->gameWin;
                 Context* c = in->c->context;
                 endCelebration(in->c);
                 const nlohmann::json amount = codec::jsonNumber(shown);

@@ -58,7 +58,7 @@ void end(const WindowPtr& w) {
     creator::deleteObject(w->group);
     if (w->resumeAutoPlay) {
         const specWin::SpinButtonRef& sb = w->request.spinButton;
-        if (sb.autoPlay) *sb.autoPlay = true;
+        if (sb.setAutoPlay) sb.setAutoPlay(true);
         setVisible(sb.spinBtn, false);
         setVisible(sb.stopBtn, false);
         setVisible(sb.autoplayBtn, true);
@@ -162,9 +162,9 @@ qe::Group* show(Context& ctx, Request request) {
     w->request = std::move(request);
     w->art = w->request.kind == "Scatter" ? "scatter" : "bonus";
     const specWin::SpinButtonRef& sb = w->request.spinButton;
-    if (sb.autoPlay && *sb.autoPlay) w->resumeAutoPlay = true;
+    if (sb.autoPlay && sb.autoPlay()) w->resumeAutoPlay = true;
     if (sb.cancelTimer) sb.cancelTimer();
-    if (sb.autoPlay) *sb.autoPlay = false;
+    if (sb.setAutoPlay) sb.setAutoPlay(false);
 
     qe::Group* parent = w->request.view ? w->request.view : &ctx.services.stage;
     qe::Group* group = qe::newGroup(*parent);

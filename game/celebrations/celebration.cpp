@@ -24,7 +24,7 @@ CelebrationPtr beginCelebration(Context& context, const std::string& kind, Celeb
     c->kind = kind;
     c->request = std::move(request);
     const CelebrationRequest& r = c->request;
-    if (r.gVariables.mode) c->startMode = r.gVariables.mode->current();
+    if (r.gVariables.currentMode) c->startMode = r.gVariables.currentMode();
 
     qe::Group* group = parent->emplace<qe::Group>();
     qe::Group* back = group->emplace<qe::Group>();
@@ -38,11 +38,11 @@ CelebrationPtr beginCelebration(Context& context, const std::string& kind, Celeb
 
     // The caller marks the show as running too; doing it here keeps a caller that forgot from
     // starting a second show on top of this one.
-    if (r.localGroup.hasSpecWinGroup) *r.localGroup.hasSpecWinGroup = true;
+    if (r.localGroup.setShowing) r.localGroup.setShowing(true);
     if (r.spinButton.cancelTimer) r.spinButton.cancelTimer();
-    if (r.spinButton.autoPlay && *r.spinButton.autoPlay) {
+    if (r.spinButton.autoPlay && r.spinButton.autoPlay()) {
         c->resumeAutoPlay = true;
-        *r.spinButton.autoPlay = false;
+        if (r.spinButton.setAutoPlay) r.spinButton.setAutoPlay(false);
     }
     return c;
 }
@@ -53,10 +53,10 @@ void endCelebration(const CelebrationPtr& c) {
     if (c->hasView && !c->view.valid()) return;
     creator::deleteObject(c->group);
     const CelebrationRequest& r = c->request;
-    if (r.localGroup.hasSpecWinGroup) *r.localGroup.hasSpecWinGroup = false;
-    if (r.gVariables.isGameReady) *r.gVariables.isGameReady = true;
+    if (r.localGroup.setShowing) r.localGroup.setShowing(false);
+    if (r.gVariables.gameReady) r.gVariables.gameReady();
     if (c->resumeAutoPlay) {
-        if (r.spinButton.autoPlay) *r.spinButton.autoPlay = true;
+        if (r.spinButton.setAutoPlay) r.spinButton.setAutoPlay(true);
         setVisible(r.spinButton.spinBtn, false);
         setVisible(r.spinButton.stopBtn, false);
         setVisible(r.spinButton.autoplayBtn, true);

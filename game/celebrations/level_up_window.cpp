@@ -210,7 +210,7 @@ void showLevelUp(const CelebrationPtr& c) {
     auto w = std::make_shared<Window>();
     w->c = c;
     w->context = &ctx;
-    w->levelUpTo = c->request.localGroup.levelUpTo ? *c->request.localGroup.levelUpTo : g.level;
+    w->levelUpTo = c->request.localGroup.levelUpTo ? c->request.localGroup.levelUpTo() : g.level;
     w->pay = socialLevelPay(w->levelUpTo);
 
     qe::Group* win = qe::newGroup(*front);

@@ -81,13 +81,7 @@ void showScatter(const CelebrationPtr& c) {
                 out.durationMs = 300;
                 out.easing = qe::easing::inQuad;
                 auto finish = [c] {
-                    Context& y = *c->context;
-                    if (auto* music = c->request.localGroup.bgMusic) {
-                        y.sounds.stopSound(*music);
-                        sounds::PlayOptions loop;
-                        loop.loops = -1;
-                        *music = y.sounds.playSound("music_scatter1", loop);
-                    }
+                    if (const auto& play = c->request.localGroup.playFeatureMusic) play("music_scatter1");
                     endCelebration(c);
                 };
                 out.onComplete = [finish](qe::DisplayObject*) { finish(); };

@@ -42,7 +42,7 @@ qe::Group* generateDollars(Context& context, const std::string& kind, Celebratio
         qe::log::warn("specWin: no show of the kind '" + kind + "'; the machine continues");
         after(context, 0, [c] { endCelebration(c); });
     }
-    if (c->request.localGroup.activeSpecWinGroup) *c->request.localGroup.activeSpecWinGroup = kind;
+    if (c->request.localGroup.setActiveKind) c->request.localGroup.setActiveKind(kind);
     return c->group.get();
 }
 

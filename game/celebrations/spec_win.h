@@ -8,10 +8,10 @@
 // at its end it removes itself, clears `hasSpecWinGroup`, sets `isGameReady`, resumes autoplay
 // (dispatching "autoPlay" `autoSpinWinDelay` ms later) and dispatches "animationComplete".
 //
-// The library sits below the slot scene, so the scene hands over its shared fields through the
-// request below (pointers into its own state, callbacks for its spin control). Absent members
-// are skipped. Timers, tweens and listeners are the tracked ones, so leaving the scene cancels
-// a running show.
+// The library sits below the slot scene, so the scene hands over what a show may read of its
+// state and the commands a show gives it through the request below (callbacks into the scene
+// and its parts, which own that state). Absent members are skipped. Timers, tweens and listeners are the tracked ones,
+// so leaving the scene cancels a running show.
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,14 +31,16 @@ namespace game::specWin {
 
 // The slot's game state (`gVariables`).
 struct GVariablesRef {
-    slot_rules::ModeStack* mode = nullptr;  // the mode stack
-    bool* isGameReady = nullptr;
-    double* winAmount = nullptr;
+    std::function<slot_rules::Mode()> currentMode;  // the mode on top of the mode stack
+    std::function<void()> gameReady;  // the show is over: `isGameReady`, bets may change
+    std::function<double()> winAmount;  // the amount the win box shows
+    std::function<void(double coins)> addWinAmount;  // a bonus game's win joins it
 };
 
 // The slot's spin control (`spinButton`).
 struct SpinButtonRef {
-    bool* autoPlay = nullptr;
+    std::function<bool()> autoPlay;  // autoplay is on
+    std::function<void(bool on)> setAutoPlay;  // a show pauses autoplay and resumes it
     std::function<void()> cancelTimer;  // cancels its pending hold or autoplay timer
     // Its three buttons; on resumed autoplay the spin and stop buttons hide and autoplay shows.
     qe::Handle<qe::DisplayObject> spinBtn, stopBtn, autoplayBtn;
@@ -47,10 +49,11 @@ struct SpinButtonRef {
 // The slot scene's view (`localGroup`).
 struct LocalGroupRef {
     qe::Group* view = nullptr;  // the celebration goes on top of it; it is what shakes
-    bool* hasSpecWinGroup = nullptr;
-    std::string* activeSpecWinGroup = nullptr;
-    int* levelUpTo = nullptr;
-    std::optional<int>* bgMusic = nullptr;  // channel of the playing background music or feature music
+    std::function<void(bool showing)> setShowing;  // `hasSpecWinGroup`
+    std::function<void(const std::string& kind)> setActiveKind;  // `activeSpecWinGroup`
+    std::function<int()> levelUpTo;  // the level the level-up window shows
+    // `bgMusic`: the playing background or feature music stops and `sound` loops in its place.
+    std::function<void(const std::string& sound)> playFeatureMusic;
     qe::Group* bg = nullptr;                // the machine background
     qe::Handle<qe::DisplayObject> backgroundBonus;  // its "background_bonus.jpg", when the machine has one
 };

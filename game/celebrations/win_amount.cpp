@@ -62,7 +62,7 @@ void show(const AmountDigits& d, const std::string& text) {
 
 double badgeAmount(const CelebrationRequest& r) {
     if (r.win > 0) return r.win;
-    return r.gVariables.winAmount ? *r.gVariables.winAmount : 0;
+    return r.gVariables.winAmount ? r.gVariables.winAmount() : 0;
 }
 
 std::string countedAmountText(double amount, double elapsedMs) {

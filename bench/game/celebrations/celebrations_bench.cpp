@@ -80,12 +80,13 @@ struct Machine {
         view->x = view->y = 0;
         ctx->rng.seed(102);  // the same shower every round
         game::specWin::CelebrationRequest r;
-        r.gVariables.mode = &mode;
-        r.gVariables.isGameReady = &isGameReady;
-        r.spinButton.autoPlay = &autoPlay;
+        r.gVariables.currentMode = [m = &mode] { return m->current(); };
+        r.gVariables.gameReady = [b = &isGameReady] { *b = true; };
+        r.spinButton.autoPlay = [a = &autoPlay] { return *a; };
+        r.spinButton.setAutoPlay = [a = &autoPlay](bool on) { *a = on; };
         r.localGroup.view = view;
-        r.localGroup.hasSpecWinGroup = &hasSpecWinGroup;
-        r.localGroup.activeSpecWinGroup = &active;
+        r.localGroup.setShowing = [h = &hasSpecWinGroup](bool showing) { *h = showing; };
+        r.localGroup.setActiveKind = [k = &active](const std::string& kind) { *k = kind; };
         r.winSize = 400;
         hasSpecWinGroup = true;
         qe::Group* g = game::specWin::generateDollars(*ctx, "epicWin", r);
@@ -119,12 +120,13 @@ struct Machine {
     void startBonusIntro() {
         reset();
         game::specWin::CelebrationRequest r;
-        r.gVariables.mode = &mode;
-        r.gVariables.isGameReady = &isGameReady;
-        r.spinButton.autoPlay = &autoPlay;
+        r.gVariables.currentMode = [m = &mode] { return m->current(); };
+        r.gVariables.gameReady = [b = &isGameReady] { *b = true; };
+        r.spinButton.autoPlay = [a = &autoPlay] { return *a; };
+        r.spinButton.setAutoPlay = [a = &autoPlay](bool on) { *a = on; };
         r.localGroup.view = view;
-        r.localGroup.hasSpecWinGroup = &hasSpecWinGroup;
-        r.localGroup.activeSpecWinGroup = &active;
+        r.localGroup.setShowing = [h = &hasSpecWinGroup](bool showing) { *h = showing; };
+        r.localGroup.setActiveKind = [k = &active](const std::string& kind) { *k = kind; };
         r.bonusType = "sticking wilds";
         r.hitsAmount = 3;
         qe::Group* g = game::specWin::generateDollars(*ctx, "bonus", r);

@@ -35,8 +35,8 @@ nlohmann::json cityEntry(const fs::path& appInfo, const std::string& city) {
 
 // Ten wilds of the window held, in a sticking-wilds bonus that never runs out of spins.
 void holdTenWilds(game::slot::SlotScene& scene) {
-    scene.gVariables.mode.pushWon(game::slot_rules::Mode::Bonus);
-    scene.gModes.bonus->spins = 1000000;
+    scene.pushWonMode(game::slot_rules::Mode::Bonus);
+    scene.features().setBonusSpins(1000000);
     int held = 0;
     auto& reels = scene.reels();
     for (auto& col : reels.columns()) {
@@ -95,7 +95,7 @@ void spinningFrame(benchmark::State& state, const std::string& city, bool heldWi
             // Keep every column moving: a new spin once the first column is told to stop.
             if (!scene->reels().column(1).isSpin) {
                 state.PauseTiming();
-                while (scene->spinInProgress) app.advance(qe::App::kStepMs);
+                while (scene->spin().spinInProgress) app.advance(qe::App::kStepMs);
                 spin();
                 state.ResumeTiming();
             }

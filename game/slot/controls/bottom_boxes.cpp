@@ -12,8 +12,8 @@
 namespace game::slot::controls {
 
 void Controls::buildBoxes() {
-    const int speed = scene.definition.machineOptions.digitsUpdateSpeed;
-    qe::Group& ui = *scene.uiGroup;
+    const int speed = scene.definition().machineOptions.digitsUpdateSpeed;
+    qe::Group& ui = *scene.layers().uiGroup;
     const auto bar = scene.bottomBar();
     auto place = [&bar](qe::DisplayObject* o, float x) {
         o->x = x;
@@ -24,17 +24,17 @@ void Controls::buildBoxes() {
     coinsGroup = qe::newGroup(ui);
     place(coinsGroup, bar.coinsX);
     qe::newImage(*coinsGroup, "credits.png", layout::kBoxW, layout::kBoxH);
-    coinsAmount = std::make_unique<Counter>(scene.context, *coinsGroup, layout::kAmountDx, layout::kAmountDy,
-                                            scene.context.wallet.coins(), speed, Counter::Sound::Always);
+    coinsAmount = std::make_unique<Counter>(scene.context(), *coinsGroup, layout::kAmountDx, layout::kAmountDy,
+                                            scene.context().wallet.coins(), speed, Counter::Sound::Always);
     coinsGroup->addTouchListener([this](const qe::TouchEvent& e) {
         if (e.phase == qe::TouchPhase::Ended || e.phase == qe::TouchPhase::Cancelled) {
-            scene.context.sounds.playSound("button");
+            scene.context().sounds.playSound("button");
             if (openCoinStore) openCoinStore();
         }
         return true;
     });
 
-    decreaseBtn = newPushButton(scene.context.services.input, ui, "decrease", "decreasebet", 0, 0, layout::kBetButton,
+    decreaseBtn = newPushButton(scene.context().services.input, ui, "decrease", "decreasebet", 0, 0, layout::kBetButton,
                                 layout::kBetButton);
     place(decreaseBtn, bar.decreaseX);
     betGroup = qe::newGroup(ui);
@@ -42,7 +42,7 @@ void Controls::buildBoxes() {
     qe::newImage(*betGroup, "totalbet.png", layout::kBoxW, layout::kBoxH);
     betAmount = qe::newText(*betGroup, creator::indentString(scene.currentBet()), layout::kAmountDx, layout::kAmountDy,
                             amountFont(), 12);
-    increaseBtn = newPushButton(scene.context.services.input, ui, "increase", "increasebet", 0, 0, layout::kBetButton,
+    increaseBtn = newPushButton(scene.context().services.input, ui, "increase", "increasebet", 0, 0, layout::kBetButton,
                                 layout::kBetButton);
     place(increaseBtn, bar.increaseX);
     for (PushButton* b : {decreaseBtn, increaseBtn}) {
@@ -54,16 +54,16 @@ void Controls::buildBoxes() {
     winSquareGroup = qe::newGroup(ui);
     place(winSquareGroup, bar.winX);
     qe::newImage(*winSquareGroup, "totalwin.png", layout::kWinBoxW, layout::kBoxH);
-    winAmount = std::make_unique<Counter>(scene.context, *winSquareGroup, layout::kAmountDx, layout::kAmountDy,
-                                          scene.gVariables.winAmount, speed, Counter::Sound::IfAsked);
+    winAmount = std::make_unique<Counter>(scene.context(), *winSquareGroup, layout::kAmountDx, layout::kAmountDy,
+                                          scene.gVariables().winAmount, speed, Counter::Sound::IfAsked);
 }
 
 slot_rules::BetRange Controls::betRange() const {
-    return {scene.definition.bets.min_betLevel, scene.definition.maxBetLevel()};
+    return {scene.definition().bets.min_betLevel, scene.definition().maxBetLevel()};
 }
 
 int Controls::betCap() const {
-    const auto& g = scene.context.globals;
+    const auto& g = scene.context().globals;
     const bool highRoller = std::holds_alternative<std::string>(g.slot) && std::get<std::string>(g.slot) == "Las Vegas";
     return slot_rules::betCap(betRange(), g.maxBetLevel, highRoller);
 }
@@ -74,18 +74,18 @@ void Controls::showBetLevel(int level) {
 }
 
 void Controls::changeBet(int direction) {
-    if (left_ || !scene.gVariables.isGameReady || inWildBonus()) return;
-    scene.context.sounds.playSound("button");
-    if (scene.spinButton.autoPlay) scene.context.bus.dispatchEvent("cancelAutoPlay");
+    if (left_ || !scene.gVariables().isGameReady || inWildBonus()) return;
+    scene.context().sounds.playSound("button");
+    if (scene.spin().spinButton.autoPlay) scene.context().bus.dispatchEvent("cancelAutoPlay");
     const int cap = betCap();
-    const int level = direction > 0 ? slot_rules::increaseBetLevel(scene.betLevel, betRange(), cap)
-                                    : slot_rules::decreaseBetLevel(scene.betLevel, betRange(), cap);
+    const int level = direction > 0 ? slot_rules::increaseBetLevel(scene.betLevel(), betRange(), cap)
+                                    : slot_rules::decreaseBetLevel(scene.betLevel(), betRange(), cap);
     showBetLevel(level);
 }
 
 bool Controls::inWildBonus() const {
-    const auto feature = scene.definition.modes.bonus.feature();
-    return scene.gVariables.currentMode() == slot_rules::Mode::Bonus &&
+    const auto feature = scene.definition().modes.bonus.feature();
+    return scene.gVariables().currentMode() == slot_rules::Mode::Bonus &&
            (feature == slot_rules::Feature::StickingWilds || feature == slot_rules::Feature::MovingWilds);
 }
 

@@ -17,10 +17,12 @@
 namespace game::slot::controls {
 
 void Controls::buildGambleButtons() {
-    doubleGroup = qe::newGroup(*scene.frontGroup);
+    doubleGroup = qe::newGroup(*scene.layers().frontGroup);
     const float x = scene.bottomBar().betX;
-    doubleBtn = newPushButton(scene.context.services.input, *doubleGroup, "Double", "doubleButton", x - layout::kGambleDx, layout::kGambleY, 77, 30);
-    tripleBtn = newPushButton(scene.context.services.input, *doubleGroup, "Triple", "tripleButton", x + layout::kGambleDx, layout::kGambleY, 77, 30);
+    doubleBtn = newPushButton(scene.context().services.input, *doubleGroup, "Double", "doubleButton",
+                              x - layout::kGambleDx, layout::kGambleY, 77, 30);
+    tripleBtn = newPushButton(scene.context().services.input, *doubleGroup, "Triple", "tripleButton",
+                              x + layout::kGambleDx, layout::kGambleY, 77, 30);
     for (PushButton* b : {doubleBtn, tripleBtn}) {
         b->onEvent = [this](PushButton& button, ButtonPhase phase) {
             if (phase == ButtonPhase::Release) openGamble(button.id == "Double" ? "double" : "triple");
@@ -31,16 +33,16 @@ void Controls::buildGambleButtons() {
 
 void Controls::showGambleButtons(bool shown) {
     // No gamble game exists for "highLow": its machines never offer one.
-    if (shown && scene.definition.gambleKind == "highLow") shown = false;
+    if (shown && scene.definition().gambleKind == "highLow") shown = false;
     if (doubleGroup) doubleGroup->isVisible = shown;
 }
 
 void Controls::openGamble(const std::string& mode) {
     if (left_ || gambleOpen() || !doubleGroup || !doubleGroup->isVisible) return;
-    scene.context.sounds.playSound("button");
-    scene.context.bus.dispatchEvent("cancelAutoPlay");
-    const double staked = scene.gVariables.winAmount;
-    qe::Group* overlay = gamble::makeDouble(scene.context, scene.definition.gambleKind, mode, staked);
+    scene.context().sounds.playSound("button");
+    scene.context().bus.dispatchEvent("cancelAutoPlay");
+    const double staked = scene.gVariables().winAmount;
+    qe::Group* overlay = gamble::makeDouble(scene.context(), scene.definition().gambleKind, mode, staked);
     if (!overlay) {
         // Nothing to play (no game of that kind, or nothing at stake): the offer goes away.
         showGambleButtons(false);
@@ -51,10 +53,9 @@ void Controls::openGamble(const std::string& mode) {
     p.alpha = 1;
     p.durationMs = 300;
     p.easing = qe::easing::inOutQuad;
-    scene.context.transitions.to(overlay, p, true);
-    gambleListener_ = scene.context.bus.subscribe("finishedGambleGlobal", [this, staked](creator::Event& e) {
-        gambleFinished(e, staked);
-    });
+    scene.context().transitions.to(overlay, p, true);
+    gambleListener_ = scene.context().bus.subscribe("finishedGambleGlobal",
+                                                    [this, staked](creator::Event& e) { gambleFinished(e, staked); });
 }
 
 void Controls::gambleFinished(const nlohmann::json& event, double staked) {
@@ -68,13 +69,13 @@ void Controls::gambleFinished(const nlohmann::json& event, double staked) {
     const bool won = event.contains("won") && event["won"].is_boolean() && event["won"].get<bool>();
     // The stake was already paid into the coins: a loss takes it back, a win adds the gain.
     if (!won) scene.clearWins();
-    scene.context.wallet.addCoins(wallet::Reason::GambleCorrection, win - staked, won);
-    scene.gVariables.winAmount = win;
+    scene.context().wallet.addCoins(wallet::Reason::GambleCorrection, win - staked, won);
+    scene.setWinAmount(win);
     if (winAmount) winAmount->update(win, false);
     scene.showTopText("Game pays " + creator::amountText(win));
     gambleListener_.reset();  // this listener: it stays alive until it returns
     for (const char* name : {"wonGambleGlobal", "lostGambleGlobal", "finishedGambleGlobal"})
-        scene.context.bus.removeRuntimeListener(name);
+        scene.context().bus.removeRuntimeListener(name);
 }
 
 }  // namespace game::slot::controls

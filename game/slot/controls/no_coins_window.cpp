@@ -27,25 +27,25 @@ float offScreenY() { return -(kPictureY + kPictureH / 2); }
 }  // namespace
 
 void Controls::openNoCoinsWindow() {
-    if (noCoinsGroup || !scene.view) return;
-    if (qe::Rect* blocker = creator::makePreventTouch(scene.context.screen)) {
-        scene.view->adopt(blocker);
+    if (noCoinsGroup || !scene.view()) return;
+    if (qe::Rect* blocker = creator::makePreventTouch(scene.context().screen)) {
+        scene.view()->adopt(blocker);
         noCoinsBlocker = blocker->handle();
     }
-    qe::Group* group = qe::newGroup(*scene.view);
+    qe::Group* group = qe::newGroup(*scene.view());
     noCoinsGroup = group->groupHandle();
     qe::Image* picture = qe::newImage(*group, "nocoins.png", kPictureW, kPictureH);
     picture->x = kPictureX;
     picture->y = kPictureY;
     const float top = kPictureY - kPictureH / 2;
-    shopButton = newPushButton(scene.context.services.input, *group, "shop", "invisimg.png", "inviteHighlight.png", kPictureX, top + 79, kButtonW,
-                               kButtonH);
-    facebookButton = newPushButton(scene.context.services.input, *group, "facebook", "invisimg.png", "inviteHighlight.png", kPictureX, top + 145,
-                                   kButtonW, kButtonH);
+    shopButton = newPushButton(scene.context().services.input, *group, "shop", "invisimg.png", "inviteHighlight.png",
+                               kPictureX, top + 79, kButtonW, kButtonH);
+    facebookButton = newPushButton(scene.context().services.input, *group, "facebook", "invisimg.png",
+                                   "inviteHighlight.png", kPictureX, top + 145, kButtonW, kButtonH);
     for (PushButton* b : {shopButton, facebookButton}) {
         b->onEvent = [this](PushButton& button, ButtonPhase phase) {
             if (phase != ButtonPhase::Release) return;
-            scene.context.sounds.playSound("button");
+            scene.context().sounds.playSound("button");
             if (button.id == "shop") closeNoCoinsWindow(true);
             else inviteFriends();
         };
@@ -55,7 +55,7 @@ void Controls::openNoCoinsWindow() {
     noCoinsClose->isHitTestable = true;
     noCoinsClose->addTouchListener([this](const qe::TouchEvent& e) {
         if (e.phase == qe::TouchPhase::Ended || e.phase == qe::TouchPhase::Cancelled) {
-            scene.context.sounds.playSound("button");
+            scene.context().sounds.playSound("button");
             closeNoCoinsWindow(false);
         }
         return true;
@@ -66,7 +66,7 @@ void Controls::openNoCoinsWindow() {
     p.y = 0;
     p.durationMs = 700;
     p.easing = qe::easing::outBounce;
-    scene.context.transitions.to(group, p);
+    scene.context().transitions.to(group, p);
 }
 
 void Controls::closeNoCoinsWindow(bool thenShop) {
@@ -91,20 +91,21 @@ void Controls::closeNoCoinsWindow(bool thenShop) {
         noCoinsClose = nullptr;
         if (thenShop && openCoinStore) openCoinStore();
     };
-    scene.context.transitions.to(group, p);
+    scene.context().transitions.to(group, p);
 }
 
 void Controls::inviteFriends() {
-    standins::Social* network = social ? social : &scene.context.services.social;
+    standins::Social* network = social ? social : &scene.context().services.social;
     std::weak_ptr<bool> alive = alive_;
-    network->login(scene.context.settings.facebookID, {"publish_actions"}, [this, alive, network](const standins::SocialEvent& e) {
-        if (alive.expired() || e.type != "session" || e.phase != "login" || e.isError) return;
-        // Title "Try this game!", message "Hey I just found this game!", filter "app_non_users".
-        network->showDialog("apprequests", [this, alive](const standins::SocialEvent& d) {
-            if (alive.expired() || d.type != "dialog" || d.phase != "completed" || d.isError) return;
-            inviteAnswered(d.response);
-        });
-    });
+    network->login(scene.context().settings.facebookID, {"publish_actions"},
+                   [this, alive, network](const standins::SocialEvent& e) {
+                       if (alive.expired() || e.type != "session" || e.phase != "login" || e.isError) return;
+                       // Title "Try this game!", message "Hey I just found this game!", filter "app_non_users".
+                       network->showDialog("apprequests", [this, alive](const standins::SocialEvent& d) {
+                           if (alive.expired() || d.type != "dialog" || d.phase != "completed" || d.isError) return;
+                           inviteAnswered(d.response);
+                       });
+                   });
 }
 
 void Controls::inviteAnswered(const std::string& response) {
@@ -112,11 +113,11 @@ void Controls::inviteAnswered(const std::string& response) {
     if (eq == std::string::npos) return;  // no friend named: nothing to pay
     const std::string friendId = response.substr(eq + 1);
     if (friendId.empty()) return;
-    auto& g = scene.context.globals;
+    auto& g = scene.context().globals;
     if (g.appinfo.invitedFacebookFriends.count(friendId)) return;  // each friend pays once
     g.appinfo.invitedFacebookFriends[friendId] = true;
-    scene.context.saves.updateAppData(g.appinfo);
-    scene.context.wallet.addCoins(wallet::Reason::InviteReward, kInviteReward);
+    scene.context().saves.updateAppData(g.appinfo);
+    scene.context().wallet.addCoins(wallet::Reason::InviteReward, kInviteReward);
 }
 
 }  // namespace game::slot::controls

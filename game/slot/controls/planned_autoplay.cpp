@@ -22,7 +22,7 @@ constexpr double kRetryMs = 500;  // a held plan waits this long while the machi
 void Controls::buildAutoplayControls() {
     // The arrow in the top right corner of the spin button, the count in its top left corner.
     autoplayMenuBtn =
-        newPushButton(scene.context.services.input, *spinButton, "autoplayMenu", "autoplay_arrow.png",
+        newPushButton(scene.context().services.input, *spinButton, "autoplayMenu", "autoplay_arrow.png",
                       "autoplay_arrow-over.png", layout::kSpinW / 2 - 14, -layout::kSpinH / 2 + 10, 24, 18);
     autoplayMenuBtn->onEvent = [this](PushButton&, ButtonPhase phase) {
         if (phase == ButtonPhase::Release) openAutoplayMenu();
@@ -35,37 +35,38 @@ void Controls::buildAutoplayControls() {
                                                         qe::Color{255, 255, 255, 255}, qe::Color{40, 8, 60, 255});
     spinsLeftText_ = count->handle();
     spinsLeftBadge->isVisible = false;
-    scene.onFeatureWon = [this] { featureWon_ = true; };
-    featureEndListener_ = scene.context.bus.subscribe("modeSetToRegular", [this](creator::Event&) { featureEnded(); });
+    featureEndListener_ =
+        scene.context().bus.subscribe("modeSetToRegular", [this](creator::Event&) { featureEnded(); });
 }
 
 bool Controls::idleForSpin() const {
-    return !left_ && !scene.spinInProgress && !scene.isSettling && !scene.hasSpecWinGroup &&
-           !scene.spinButton.autoPlay && !scene.spinButton.hasTapped && !noCoinsGroup && !gambleOpen() &&
-           scene.gVariables.mode.isRegular() && !(menu_ && menu_->isOpen());
+    return !left_ && !scene.spin().spinInProgress && !scene.spin().isSettling &&
+           !scene.celebrations().hasSpecWinGroup() && !scene.spin().spinButton.autoPlay &&
+           !scene.spin().spinButton.hasTapped && !noCoinsGroup && !gambleOpen() &&
+           scene.gVariables().mode.isRegular() && !(menu_ && menu_->isOpen());
 }
 
 autoplay::AutoplayMenu* Controls::autoplayMenu() const { return menu_ && menu_->isOpen() ? menu_.get() : nullptr; }
 
 bool Controls::openAutoplayMenu() {
-    if (!idleForSpin() || !scene.view) return false;
-    scene.context.sounds.playSound("button");
+    if (!idleForSpin() || !scene.view()) return false;
+    scene.context().sounds.playSound("button");
     menu_ = std::make_unique<autoplay::AutoplayMenu>(
-        scene.context, scene.context.services.stage, scene.context.wallet.coins(),
+        scene.context(), scene.context().services.stage, scene.context().wallet.coins(),
         [this](const autoplay::Plan& plan) { startPlannedAutoPlay(plan); }, nullptr);
     return true;
 }
 
 bool Controls::startPlannedAutoPlay(const autoplay::Plan& plan) {
     if (!idleForSpin()) return false;
-    wallet::Wallet& wallet = scene.context.wallet;
+    wallet::Wallet& wallet = scene.context().wallet;
     if (autoplay::beforeSpin(wallet.coins(), scene.currentBet(), false) != StopReason::None) {
         lastStop_ = StopReason::Stake;
         return false;
     }
     session_.emplace(plan, wallet.coins());
     lastStop_ = pendingStop_ = StopReason::None;
-    scene.context.timers.cancel(timer);
+    scene.context().timers.cancel(timer);
     timer = {};
     showSpinsLeft();
     beginAutoPlay();
@@ -75,7 +76,8 @@ bool Controls::startPlannedAutoPlay(const autoplay::Plan& plan) {
 void Controls::autoPlayDue() {
     if (session_) {
         if (pendingStop_ != StopReason::None) return endSession(pendingStop_);
-        const StopReason stake = autoplay::beforeSpin(scene.context.wallet.coins(), scene.currentBet(), inWildBonus());
+        const StopReason stake =
+            autoplay::beforeSpin(scene.context().wallet.coins(), scene.currentBet(), inWildBonus());
         if (stake != StopReason::None) return endSession(stake);
     }
     spinHandler(ButtonPhase::Release, true);
@@ -86,7 +88,7 @@ void Controls::endSession(StopReason reason) {
     session_.reset();
     pendingStop_ = StopReason::None;
     showSpinsLeft();
-    if (autoPlayListening()) scene.context.bus.dispatchEvent("cancelAutoPlay");
+    if (autoPlayListening()) scene.context().bus.dispatchEvent("cancelAutoPlay");
 }
 
 // Autoplay was cancelled: by the player, by leaving, or by a won feature.
@@ -101,18 +103,18 @@ void Controls::autoPlayCancelled() {
 }
 
 void Controls::featureEnded() {
-    if (left_ || !session_ || !session_->suspended || !scene.gVariables.mode.isRegular()) return;
+    if (left_ || !session_ || !session_->suspended || !scene.gVariables().mode.isRegular()) return;
     std::weak_ptr<bool> alive = alive_;
     auto afterShows = [this, alive] {
         if (alive.expired()) return;
-        scene.afterCelebrations([this, alive] {
+        scene.celebrations().afterCelebrations([this, alive] {
             if (alive.expired()) return;
-            scene.context.timers.cancel(timer);
-            timer = scene.context.timers.performWithDelay(scene.definition.machineOptions.autoSpinWinDelay,
-                                                          [this](const qe::TimerEvent&) { resumeSession(); });
+            scene.context().timers.cancel(timer);
+            timer = scene.context().timers.performWithDelay(scene.definition().machineOptions.autoSpinWinDelay,
+                                                            [this](const qe::TimerEvent&) { resumeSession(); });
         });
     };
-    if (showBonusWindow::openWindows(scene.context) > 0) scene.afterBonusWindow(afterShows);
+    if (showBonusWindow::openWindows(scene.context()) > 0) scene.celebrations().afterBonusWindow(afterShows);
     else afterShows();
 }
 
@@ -120,14 +122,14 @@ void Controls::resumeSession() {
     timer = {};
     if (left_ || !session_ || !session_->suspended) return;
     if (!idleForSpin()) {
-        timer = scene.context.timers.performWithDelay(kRetryMs, [this](const qe::TimerEvent&) { resumeSession(); });
+        timer = scene.context().timers.performWithDelay(kRetryMs, [this](const qe::TimerEvent&) { resumeSession(); });
         return;
     }
     session_->suspended = false;
     // What the feature paid counts towards the coin rules.
     autoplay::SpinOutcome after;
     after.bet = scene.currentBet();
-    after.coinsAfter = scene.context.wallet.coins();
+    after.coinsAfter = scene.context().wallet.coins();
     StopReason reason = autoplay::afterSpin(*session_, after);
     if (reason == StopReason::None) reason = autoplay::beforeSpin(after.coinsAfter, after.bet, false);
     if (reason != StopReason::None) return endSession(reason);

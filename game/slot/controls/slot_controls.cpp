@@ -9,12 +9,13 @@
 #include "engine/core/log.h"
 #include "game/celebrations/show_skip.h"
 #include "game/celebrations/spec_win.h"
+#include "game/core/audio/sounds.h"
 #include "game/core/bus/event_bus.h"
 #include "game/core/context/context.h"
 #include "game/core/records/save_files.h"
-#include "game/core/audio/sounds.h"
 #include "game/slot/autoplay/autoplay_menu.h"
 #include "game/slot/modes/feature_modes.h"
+#include "game/slot/rubies/rubies_box.h"
 #include "game/slot/slot_scene.h"
 
 namespace game::slot::controls {
@@ -37,28 +38,33 @@ std::optional<double> coinsOf(const creator::Event& e) {
     return std::nullopt;
 }
 
-// The celebration request of the scene, with the spin control's side filled in.
+// The celebration request of the scene, with the spin control's side filled in: what a show
+// reads of the scene and the commands it gives the scene and its parts.
 specWin::CelebrationRequest celebrationRequest(SlotScene& s, Controls& c, const Celebrate& what) {
     specWin::CelebrationRequest r;
-    r.gVariables.mode = &s.gVariables.mode;
-    r.gVariables.isGameReady = &s.gVariables.isGameReady;
-    r.gVariables.winAmount = &s.gVariables.winAmount;
+    SlotScene* scene = &s;
+    r.gVariables.currentMode = [scene] { return scene->gVariables().currentMode(); };
+    r.gVariables.gameReady = [scene] { scene->setGameReady(true); };
+    r.gVariables.winAmount = [scene] { return scene->gVariables().winAmount; };
+    r.gVariables.addWinAmount = [scene](double coins) { scene->addWinAmount(coins); };
     r.spinButton = c.celebrationSpinButton();
-    r.autoSpinWinDelay = s.definition.machineOptions.autoSpinWinDelay;
-    r.localGroup.view = s.view;
-    r.localGroup.hasSpecWinGroup = &s.hasSpecWinGroup;
-    r.localGroup.activeSpecWinGroup = &s.activeSpecWinGroup;
-    r.localGroup.levelUpTo = &s.levelUpTo;
-    r.localGroup.bg = s.bg;
+    r.autoSpinWinDelay = s.definition().machineOptions.autoSpinWinDelay;
+    r.localGroup.view = s.view();
+    CelebrationsHost* host = &s.celebrations();
+    r.localGroup.setShowing = [host](bool showing) { host->markShowing(showing); };
+    r.localGroup.setActiveKind = [host](const std::string& kind) { host->setActiveKind(kind); };
+    if (const RubiesBox* rubies = s.rubies()) r.localGroup.levelUpTo = [rubies] { return rubies->levelUpTo(); };
+    r.localGroup.bg = s.layers().bg;
     r.winSize = what.winSize;
     r.win = what.win;
     r.hitsAmount = what.hitsAmount;
     r.advance = what.advance;
-    r.localGroup.bgMusic = &s.features().bgMusic;
-    r.localGroup.backgroundBonus = s.backgroundBonus;
-    r.bonusType = s.definition.modes.bonus.type;
-    r.gModes = s.gModes;
-    r.betLevel = s.betLevel;
+    FeatureModes* features = &s.features();
+    r.localGroup.playFeatureMusic = [features](const std::string& sound) { features->playFeatureMusic(sound); };
+    r.localGroup.backgroundBonus = s.layers().backgroundBonus;
+    r.bonusType = s.definition().modes.bonus.type;
+    r.gModes = s.gModes();
+    r.betLevel = s.betLevel();
     r.coinsGroup = c.coinsGroup;
     r.onSkipped = c.countUpAtOnce();
     return r;
@@ -73,31 +79,33 @@ Controls::Controls(SlotScene& s) : scene(s) {
     buildTopButtons();
     addListeners();
 
-    scene.coinsGroup = coinsGroup;
-    scene.spinButton.group = spinButton;
-    scene.onEvaluationFinished = [this] { evaluationFinished(); };
-    scene.onSpinSettled = [this] {
+    SceneHooks hooks;
+    hooks.evaluationFinished = [this] { evaluationFinished(); };
+    hooks.featureWon = [this] { featureWon_ = true; };
+    hooks.spinSettled = [this] {
         if (stopBtn && stopBtn->isVisible) showOnly(spinBtn);
     };
-    scene.onShowGambleButtons = [this] { showGambleButtons(true); };
-    scene.onWinAmountChanged = [this](double target, bool sound) {
+    hooks.showGambleButtons = [this] { showGambleButtons(true); };
+    hooks.winAmountChanged = [this](double target, bool sound) {
         if (winAmount) winAmount->update(target, true, sound);
     };
-    if (!scene.generateDollars) {
-        scene.generateDollars = [this](SlotScene& sc, const std::string& kind, const Celebrate& what) -> qe::Group* {
-            return specWin::generateDollars(sc.context, kind, celebrationRequest(sc, *this, what));
-        };
+    scene.setHooks(std::move(hooks));
+    CelebrationsHost& host = scene.celebrations();
+    if (!host.hasShowMaker()) {
+        host.setShowMaker([this](const std::string& kind, const Celebrate& what) -> qe::Group* {
+            return specWin::generateDollars(scene.context(), kind, celebrationRequest(scene, *this, what));
+        });
     }
 }
 
 Controls::~Controls() {
     *alive_ = false;
-    scene.context.timers.cancel(timer);
+    scene.context().timers.cancel(timer);
     removeListeners();
 }
 
 void Controls::addListeners() {
-    coinsListener_ = scene.context.bus.subscribe("coinsAmountUpdate", [this](creator::Event& e) {
+    coinsListener_ = scene.context().bus.subscribe("coinsAmountUpdate", [this](creator::Event& e) {
         const auto coins = coinsOf(e);
         if (!coins) {
             qe::log::warn("slot: \"coinsAmountUpdate\" without a readable \"str\": " + codec::shortJson(e, 80));
@@ -106,21 +114,21 @@ void Controls::addListeners() {
         const bool animate = e.contains("animate") && e["animate"] == "animate";
         if (coinsAmount) coinsAmount->update(*coins, animate);
     });
-    nextSlotListener_ = scene.context.bus.subscribe("goToNextSlot", [this](creator::Event&) {
-        auto& g = scene.context.globals;
+    nextSlotListener_ = scene.context().bus.subscribe("goToNextSlot", [this](creator::Event&) {
+        auto& g = scene.context().globals;
         if (const int* city = std::get_if<int>(&g.slot))
             g.appdata.playing_slot = static_cast<double>(*city);
         else if (const std::string* name = std::get_if<std::string>(&g.slot))
             g.appdata.playing_slot = *name;
-        scene.context.saves.updateAppData(g.appdata);
+        scene.context().saves.updateAppData(g.appdata);
         leaveTo("loading", {{"whatToLoad", "slot"}});
     });
-    keyListener_ = scene.context.services.input.addKeyListener(
+    keyListener_ = scene.context().services.input.addKeyListener(
         [this](const qe::KeyEvent& e) { return key(e.name, e.phase == qe::KeyPhase::Down); });
 }
 
 void Controls::removeListeners() {
-    if (keyListener_) scene.context.services.input.removeKeyListener(keyListener_);
+    if (keyListener_) scene.context().services.input.removeKeyListener(keyListener_);
     keyListener_ = 0;
     for (creator::Subscription* s :
          {&coinsListener_, &nextSlotListener_, &autoPlayListener_, &cancelAutoPlayListener_, &gambleListener_,
@@ -134,7 +142,7 @@ bool Controls::reachable(const PushButton* button) const {
         if (!o->isVisible) return false;
     qe::RectF box;
     if (!button->contentBounds(box)) return false;
-    const auto hits = scene.context.services.input.hitTest(box.x + box.w / 2, box.y + box.h / 2);
+    const auto hits = scene.context().services.input.hitTest(box.x + box.w / 2, box.y + box.h / 2);
     return !hits.empty() && hits.front() == button;
 }
 
@@ -143,7 +151,7 @@ bool Controls::key(const std::string& name, bool down) {
     if (name == "space") {
         if (down) {
             if (spaceDown_) return true;  // a held key: one press
-            if (specWin::skipWinShow(scene.context)) return true;
+            if (specWin::skipWinShow(scene.context())) return true;
             PushButton* face = visibleFace();
             if (!reachable(face)) return false;
             spaceDown_ = true;
@@ -161,7 +169,7 @@ bool Controls::key(const std::string& name, bool down) {
     if (name == "up") target = increaseBtn;
     else if (name == "down") target = decreaseBtn;
     else if (name == "escape") target = mapButton;
-    else if (name == "m") target = scene.context.sounds.isOn() ? volumeOn : volumeOff;
+    else if (name == "m") target = scene.context().sounds.isOn() ? volumeOn : volumeOff;
     else if (name == "s") target = settingsButton;
     else if (name == "a") return openAutoplayMenu();
     if (!target || !reachable(target)) return false;
@@ -173,12 +181,12 @@ void Controls::leaveTo(const std::string& name, const nlohmann::json& params) {
     if (left_) return;
     left_ = true;
     spaceDown_ = false;
-    scene.context.timers.cancel(timer);
+    scene.context().timers.cancel(timer);
     timer = {};
     // Our own listeners go first, by their identifiers, so that nothing of a later scene is hit.
     const int key = keyListener_;
     keyListener_ = 0;
-    if (key) scene.context.services.input.removeKeyListener(key);
+    if (key) scene.context().services.input.removeKeyListener(key);
     gambleListener_.reset();
     menu_.reset();
     scene.leave();  // dispatches "cancelAutoPlay", which ends autoplay and its listeners
@@ -187,16 +195,18 @@ void Controls::leaveTo(const std::string& name, const nlohmann::json& params) {
     o.effect = "crossFade";
     o.timeMs = 400;
     o.params = params.is_object() ? params : nlohmann::json::object();
-    scene.app.scenes().gotoScene(name, o);
+    scene.app().scenes().gotoScene(name, o);
 }
 
 specWin::SpinButtonRef Controls::celebrationSpinButton() {
     specWin::SpinButtonRef r;
-    r.autoPlay = &scene.spinButton.autoPlay;
+    SlotScene* s = &scene;
+    r.autoPlay = [s] { return s->spin().spinButton.autoPlay; };
+    r.setAutoPlay = [s](bool on) { s->setAutoPlay(on); };
     std::weak_ptr<bool> alive = alive_;
     r.cancelTimer = [this, alive] {
         if (alive.expired()) return;
-        scene.context.timers.cancel(timer);
+        scene.context().timers.cancel(timer);
         timer = {};
     };
     if (spinBtn) r.spinBtn = spinBtn->handle();
@@ -209,8 +219,8 @@ std::function<void()> Controls::countUpAtOnce() {
     std::weak_ptr<bool> alive = alive_;
     return [this, alive] {
         if (alive.expired()) return;
-        if (winAmount) winAmount->update(scene.gVariables.winAmount, false);
-        if (coinsAmount) coinsAmount->update(scene.context.wallet.coins(), false);
+        if (winAmount) winAmount->update(scene.gVariables().winAmount, false);
+        if (coinsAmount) coinsAmount->update(scene.context().wallet.coins(), false);
     };
 }
 

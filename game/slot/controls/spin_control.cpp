@@ -15,16 +15,16 @@
 namespace game::slot::controls {
 
 void Controls::buildSpinButton() {
-    spinButton = qe::newGroup(*scene.contentGroup);
+    spinButton = qe::newGroup(*scene.layers().contentGroup);
     const auto bar = scene.bottomBar();
     spinButton->x = bar.spinX;
     spinButton->y = bar.centreY;
     spinButton->xScale = spinButton->yScale = bar.scale;
-    spinBtn = newPushButton(scene.context.services.input, *spinButton, "spin", "spinbutton", 0, 0, layout::kSpinW,
+    spinBtn = newPushButton(scene.context().services.input, *spinButton, "spin", "spinbutton", 0, 0, layout::kSpinW,
                             layout::kSpinH);
-    stopBtn = newPushButton(scene.context.services.input, *spinButton, "stop", "stopbutton", 0, 0, layout::kSpinW,
+    stopBtn = newPushButton(scene.context().services.input, *spinButton, "stop", "stopbutton", 0, 0, layout::kSpinW,
                             layout::kSpinH);
-    autoplayBtn = newPushButton(scene.context.services.input, *spinButton, "autoplay", "autoplaybutton", 0, 0,
+    autoplayBtn = newPushButton(scene.context().services.input, *spinButton, "autoplay", "autoplaybutton", 0, 0,
                                 layout::kSpinW, layout::kSpinH);
     for (PushButton* b : {spinBtn, stopBtn, autoplayBtn})
         b->onEvent = [this](PushButton&, ButtonPhase phase) { spinHandler(phase); };
@@ -44,25 +44,25 @@ PushButton* Controls::visibleFace() const {
 }
 
 bool Controls::inMovingWildsBonus() const {
-    return scene.gVariables.currentMode() == slot_rules::Mode::Bonus &&
-           scene.definition.modes.bonus.feature() == slot_rules::Feature::MovingWilds;
+    return scene.gVariables().currentMode() == slot_rules::Mode::Bonus &&
+           scene.definition().modes.bonus.feature() == slot_rules::Feature::MovingWilds;
 }
 
 void Controls::spinHandler(ButtonPhase phase, bool autoPlayEvent) {
-    if (left_ || scene.hasSpecWinGroup || scene.isSettling) return;
-    scene.context.timers.cancel(timer);
+    if (left_ || scene.celebrations().hasSpecWinGroup() || scene.spin().isSettling) return;
+    scene.context().timers.cancel(timer);
     timer = {};
     switch (phase) {
         case ButtonPhase::Moved:
             return;  // a finger that moves does not hold
         case ButtonPhase::Press:
             // A plan held for a feature ends when the player spins on in the regular mode.
-            if (session_ && session_->suspended && scene.gVariables.mode.isRegular())
+            if (session_ && session_->suspended && scene.gVariables().mode.isRegular())
                 endSession(autoplay::StopReason::Player);
-            scene.context.bus.dispatchEvent("cancelAutoPlay");
+            scene.context().bus.dispatchEvent("cancelAutoPlay");
             if (!inMovingWildsBonus()) {
-                timer = scene.context.timers.performWithDelay(scene.definition.machineOptions.autoSpinInitDelay,
-                                                              [this](const qe::TimerEvent&) { startAutoPlay(); });
+                timer = scene.context().timers.performWithDelay(scene.definition().machineOptions.autoSpinInitDelay,
+                                                                [this](const qe::TimerEvent&) { startAutoPlay(); });
             }
             return;
         case ButtonPhase::Release:
@@ -84,15 +84,15 @@ void Controls::startAutoPlay() {
 }
 
 void Controls::beginAutoPlay() {
-    scene.context.sounds.playSound("autoplay");
-    scene.spinButton.autoPlay = true;
+    scene.context().sounds.playSound("autoplay");
+    scene.setAutoPlay(true);
     release(true);
-    scene.context.sounds.playSound("button");
-    autoPlayListener_ = scene.context.bus.subscribe("autoPlay", [this](creator::Event&) { autoPlayDue(); });
+    scene.context().sounds.playSound("button");
+    autoPlayListener_ = scene.context().bus.subscribe("autoPlay", [this](creator::Event&) { autoPlayDue(); });
     showOnly(autoplayBtn);
-    cancelAutoPlayListener_ = scene.context.bus.subscribe("cancelAutoPlay", [this](creator::Event&) {
-        scene.spinButton.autoPlay = false;
-        scene.context.timers.cancel(timer);
+    cancelAutoPlayListener_ = scene.context().bus.subscribe("cancelAutoPlay", [this](creator::Event&) {
+        scene.setAutoPlay(false);
+        scene.context().timers.cancel(timer);
         timer = {};
         showOnly(spinBtn);
         autoPlayListener_.reset();
@@ -100,28 +100,28 @@ void Controls::beginAutoPlay() {
         cancelAutoPlayListener_.reset();  // this listener: it stays alive until it returns
     });
     // Autoplay cannot go on without coins: the out-of-coins window ends it.
-    if (noCoinsGroup) scene.context.bus.dispatchEvent("cancelAutoPlay");
+    if (noCoinsGroup) scene.context().bus.dispatchEvent("cancelAutoPlay");
 }
 
 void Controls::release(bool autoPlayEvent) {
-    auto& sb = scene.spinButton;
+    const SpinButtonState& sb = scene.spin().spinButton;
     if (sb.hasTapped) return;
     if (autoPlayEvent != sb.autoPlay) return;  // the player's release during autoplay, or a late autoplay spin
     if (!autoPlayEvent) {
-        scene.context.sounds.playSound("button");
+        scene.context().sounds.playSound("button");
         showOnly(stopBtn);
     }
-    sb.hasTapped = true;
+    scene.setSpinTapped(true);
     showGambleButtons(false);
     if (!inWildBonus()) {
-        scene.gVariables.winAmount = 0;
+        scene.setWinAmount(0);
         if (winAmount) winAmount->update(0, false);
     }
     if (rubiesCounting && rubiesCounting() && finishRubiesCount) finishRubiesCount();
     if (coinsAmount && coinsAmount->counting())
-        scene.context.bus.dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(scene.context.wallet.coins())}});
+        scene.context().bus.dispatchEvent("coinsAmountUpdate", {{"str", jsonNumber(scene.context().wallet.coins())}});
 
-    if (!scene.spinInProgress && !scene.isAnyColumnStopping()) {
+    if (!scene.spin().spinInProgress && !scene.isAnyColumnStopping()) {
         const bool freeSpin = inWildBonus();
         if (!startPaidSpin()) return;
         featureWon_ = false;
@@ -134,10 +134,10 @@ void Controls::release(bool autoPlayEvent) {
             const float w = layout::kSpinW * spinButton->xScale, h = layout::kSpinH * spinButton->yScale;
             const float right = spinButton->x + w / 2;
             const float top = spinButton->y - h / 2;
-            rubyFlight(right - w * (ap ? 0.495f : 0.44f), top + h * (ap ? 0.26f : 0.23f), 2 * scene.betLevel);
+            rubyFlight(right - w * (ap ? 0.495f : 0.44f), top + h * (ap ? 0.26f : 0.23f), 2 * scene.betLevel());
         }
-        scene.context.bus.dispatchEvent("spinColumns");
-        sb.hasTapped = false;
+        scene.context().bus.dispatchEvent("spinColumns");
+        scene.setSpinTapped(false);
         return;
     }
     // A spin is running: stop it. hasTapped stays set until the scene is ready again.
@@ -146,22 +146,22 @@ void Controls::release(bool autoPlayEvent) {
 }
 
 bool Controls::startPaidSpin() {
-    wallet::Wallet& wallet = scene.context.wallet;
+    wallet::Wallet& wallet = scene.context().wallet;
     if (inWildBonus()) {
         // Bonus spins are free, whatever the coins.
-        const int spins = --scene.gModes.bonus->spins;
-        if (scene.definition.modes.bonus.feature() == slot_rules::Feature::StickingWilds)
+        const int spins = scene.features().useFreeSpin();
+        if (scene.definition().modes.bonus.feature() == slot_rules::Feature::StickingWilds)
             scene.showTopText(slot_rules::spinsLeftText(spins));
         else if (holdWindowWilds) holdWindowWilds();
         return true;
     }
     if (wallet.coins() < scene.currentBet()) {
-        const auto level = slot_rules::affordableBetLevel(wallet.coins(), scene.betLevel, betRange(),
-                                                          scene.context.globals.maxBetLevel);
+        const auto level = slot_rules::affordableBetLevel(wallet.coins(), scene.betLevel(), betRange(),
+                                                          scene.context().globals.maxBetLevel);
         if (!level) {
             showOnly(spinBtn);
             openNoCoinsWindow();
-            scene.spinButton.hasTapped = false;
+            scene.setSpinTapped(false);
             return false;
         }
         showBetLevel(*level);
@@ -177,16 +177,17 @@ void Controls::evaluationFinished() {
         autoplay::SpinOutcome spin;
         spin.win = scene.wins().lastEvaluation().lineTotal;
         spin.bet = scene.currentBet();
-        spin.coinsAfter = scene.context.wallet.coins();
+        spin.coinsAfter = scene.context().wallet.coins();
         pendingStop_ = autoplay::afterSpin(*session_, spin);
         // With a win show running the plan ends when the show hands the next spin over.
-        if (pendingStop_ != autoplay::StopReason::None && !scene.hasSpecWinGroup) return endSession(pendingStop_);
+        if (pendingStop_ != autoplay::StopReason::None && !scene.celebrations().hasSpecWinGroup())
+            return endSession(pendingStop_);
     }
-    if (!scene.spinButton.autoPlay) return;
-    scene.context.timers.cancel(timer);
-    timer = scene.context.timers.performWithDelay(
-        scene.definition.machineOptions.autoSpinWinDelay,
-        [bus = &scene.context.bus](const qe::TimerEvent&) { bus->dispatchEvent("autoPlay"); });
+    if (!scene.spin().spinButton.autoPlay) return;
+    scene.context().timers.cancel(timer);
+    timer = scene.context().timers.performWithDelay(
+        scene.definition().machineOptions.autoSpinWinDelay,
+        [bus = &scene.context().bus](const qe::TimerEvent&) { bus->dispatchEvent("autoPlay"); });
 }
 
 }  // namespace game::slot::controls

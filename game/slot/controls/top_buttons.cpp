@@ -13,19 +13,24 @@
 namespace game::slot::controls {
 
 void Controls::buildTopButtons() {
-    qe::Group& top = *scene.contentGroup;
-    const float px = layout::visibleBleed(scene.app.px());
+    qe::Group& top = *scene.layers().contentGroup;
+    const float px = layout::visibleBleed(scene.app().px());
     const float volumeX = -px + 16, highscoreX = volumeX + 29;
-    mapButton = newPushButton(scene.context.services.input, top, "map", "mapButton", 480 + px - 33, layout::kMapY, 58, 27);
-    volumeOff = newPushButton(scene.context.services.input, top, "volumeOff", "volumebutton-off", volumeX, layout::kVolumeY, 25, 25);
-    volumeOn = newPushButton(scene.context.services.input, top, "volumeOn", "volumebutton-on", volumeX, layout::kVolumeY, 25, 25);
-    highscoreButton = newPushButton(scene.context.services.input, top, "highscore", "highscorebutton", highscoreX, layout::kVolumeY, 25, 25);
-    settingsButton = newPushButton(scene.context.services.input, top, "settings", "settingsbutton", highscoreX + 29, layout::kVolumeY, 25, 25);
+    mapButton =
+        newPushButton(scene.context().services.input, top, "map", "mapButton", 480 + px - 33, layout::kMapY, 58, 27);
+    volumeOff = newPushButton(scene.context().services.input, top, "volumeOff", "volumebutton-off", volumeX,
+                              layout::kVolumeY, 25, 25);
+    volumeOn = newPushButton(scene.context().services.input, top, "volumeOn", "volumebutton-on", volumeX,
+                             layout::kVolumeY, 25, 25);
+    highscoreButton = newPushButton(scene.context().services.input, top, "highscore", "highscorebutton", highscoreX,
+                                    layout::kVolumeY, 25, 25);
+    settingsButton = newPushButton(scene.context().services.input, top, "settings", "settingsbutton", highscoreX + 29,
+                                   layout::kVolumeY, 25, 25);
     settingsButton->onEvent = [this](PushButton&, ButtonPhase phase) {
-        if (phase == ButtonPhase::Release) settings_panel::openSettingsPanel(scene.context);
+        if (phase == ButtonPhase::Release) settings_panel::openSettingsPanel(scene.context());
     };
-    volumeOn->isVisible = scene.context.sounds.isOn();
-    volumeOff->isVisible = !scene.context.sounds.isOn();
+    volumeOn->isVisible = scene.context().sounds.isOn();
+    volumeOff->isVisible = !scene.context().sounds.isOn();
     mapButton->onEvent = [this](PushButton&, ButtonPhase phase) {
         if (phase == ButtonPhase::Release) mapPressed();
     };
@@ -40,24 +45,24 @@ void Controls::buildTopButtons() {
 }
 
 void Controls::mapPressed() {
-    if (left_ || scene.spinInProgress || !scene.gVariables.mode.isRegular()) return;
+    if (left_ || scene.spin().spinInProgress || !scene.gVariables().mode.isRegular()) return;
     if (rubiesFlying && rubiesFlying()) return;
-    scene.context.globals.slot = std::monostate{};
+    scene.context().globals.slot = std::monostate{};
     leaveTo("start", nlohmann::json::object());
 }
 
 void Controls::toggleVolume() {
-    const bool on = !scene.context.sounds.isOn();
-    scene.context.sounds.setOn(on);
+    const bool on = !scene.context().sounds.isOn();
+    scene.context().sounds.setOn(on);
     if (volumeOn) volumeOn->isVisible = on;
     if (volumeOff) volumeOff->isVisible = !on;
 }
 
 void Controls::showLeaderboards() {
-    standins::GameNetwork& network = scene.context.services.gameNetwork;
+    standins::GameNetwork& network = scene.context().services.gameNetwork;
     if (!network.signedIn()) {
-        scene.context.alerts.showAlert("Leaderboards", "You are not signed in to the game network, so the leaderboards can't be shown.",
-                           {"OK"});
+        scene.context().alerts.showAlert(
+            "Leaderboards", "You are not signed in to the game network, so the leaderboards can't be shown.", {"OK"});
         return;
     }
     network.showLeaderboards();

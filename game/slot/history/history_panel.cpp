@@ -84,7 +84,7 @@ void letterTile(qe::Group& g, const std::string& name, float x, float y, float w
 
 }  // namespace
 
-HistoryPanel::HistoryPanel(SlotScene& scene) : scene_(scene) {}
+HistoryPanel::HistoryPanel(const MachineState& machine) : scene_(machine) {}
 
 HistoryPanel::~HistoryPanel() {
     // The scene and the input may be gone already (the app ends them before the stage); the
@@ -92,10 +92,12 @@ HistoryPanel::~HistoryPanel() {
     if (qe::DisplayObject* o = overlay_.get()) o->removeSelf();
 }
 
-int HistoryPanel::roundCount() const { return static_cast<int>(history::roundHistory(scene_.context).rounds().size()); }
+int HistoryPanel::roundCount() const {
+    return static_cast<int>(history::roundHistory(scene_.context()).rounds().size());
+}
 
 void HistoryPanel::listenToKeys() {
-    qe::Input& input = scene_.context.services.input;
+    qe::Input& input = scene_.context().services.input;
     auto id = std::make_shared<int>(0);
     *id = input.addKeyListener(
         [self = handle(), &input, id](const qe::KeyEvent& e) {
@@ -111,10 +113,11 @@ void HistoryPanel::listenToKeys() {
 
 bool HistoryPanel::key(const std::string& name, bool down) {
     if (!isOpen()) {
-        if (name != "h" || !scene_.view || !isVisible) return false;
+        if (name != "h" || !scene_.view() || !isVisible) return false;
         // The info screen, when open, keeps its keys.
-        for (int k = 0; k < scene_.contentGroup->numChildren(); ++k)
-            if (auto* info = dynamic_cast<info::InfoScreen*>(scene_.contentGroup->child(k)); info && info->isOpen())
+        for (int k = 0; k < scene_.layers().contentGroup->numChildren(); ++k)
+            if (auto* info = dynamic_cast<info::InfoScreen*>(scene_.layers().contentGroup->child(k));
+                info && info->isOpen())
                 return false;
         if (down) open();
         return true;
@@ -132,10 +135,10 @@ bool HistoryPanel::key(const std::string& name, bool down) {
 }
 
 void HistoryPanel::open() {
-    if (isOpen() || !scene_.view) return;
-    scene_.context.sounds.playSound("button");
-    const float px = scene_.context.globals.px;
-    qe::Group* root = qe::newGroup(*scene_.view);
+    if (isOpen() || !scene_.view()) return;
+    scene_.context().sounds.playSound("button");
+    const float px = scene_.context().globals.px;
+    qe::Group* root = qe::newGroup(*scene_.view());
     overlay_ = root->handle();
     first_ = 0;
     // A touch beside the panel closes it; one on the panel does nothing.
@@ -159,7 +162,7 @@ void HistoryPanel::open() {
     // The list answers a drag: a row's height moves it by a row.
     qe::Rect* list = touchArea(*root, kListLeft, kListTop, kRowW, kListH, nullptr);
     list->addTouchListener([this, list](const qe::TouchEvent& e) {
-        qe::Input& input = scene_.context.services.input;
+        qe::Input& input = scene_.context().services.input;
         if (e.phase == qe::TouchPhase::Began) {
             dragFromY_ = e.y;
             dragFromFirst_ = first_;
@@ -187,7 +190,7 @@ void HistoryPanel::open() {
 void HistoryPanel::close() {
     qe::DisplayObject* o = overlay_.get();
     if (!o) return;
-    scene_.context.sounds.playSound("button");
+    scene_.context().sounds.playSound("button");
     o->removeSelf();
     overlay_ = {};
     rows_ = {};
@@ -206,7 +209,7 @@ void HistoryPanel::buildRows() {
     qe::Group* rows = rows_.get();
     if (!rows) return;
     while (rows->numChildren() > 0) rows->child(rows->numChildren() - 1)->removeSelf();
-    const auto& all = history::roundHistory(scene_.context).rounds();
+    const auto& all = history::roundHistory(scene_.context()).rounds();
     const int n = static_cast<int>(all.size());
     if (qe::DisplayObject* thumb = thumb_.get()) {
         const float share = n <= kVisibleRows ? 1.f : static_cast<float>(kVisibleRows) / static_cast<float>(n);
@@ -223,7 +226,7 @@ void HistoryPanel::buildRows() {
              false, kRowW, 0.5f);
         return;
     }
-    const auto& d = scene_.definition;
+    const auto& d = scene_.definition();
     const auto byName = symbolsByName(d);
     const std::string here = d.city;
     for (int k = 0; k < kVisibleRows && first_ + k < n; ++k) {
@@ -263,7 +266,7 @@ void HistoryPanel::buildRows() {
                     continue;
                 }
                 const auto& symbol = d.symbol(it->second);
-                const std::string file = symbolFile(scene_.context.services.temporary, d, it->second);
+                const std::string file = symbolFile(scene_.context().services.temporary, d, it->second);
                 qe::DisplayObject* pic = nullptr;
                 if (symbol.animation && symbol.numFrames > 1) {
                     qe::SpriteSequence still;
@@ -294,12 +297,12 @@ void HistoryPanel::buildRows() {
 }
 
 HistoryPanel& attach(SlotScene& scene) {
-    auto* panel = scene.contentGroup->emplace<HistoryPanel>(scene);
+    auto* panel = scene.layers().contentGroup->emplace<HistoryPanel>(scene);
     panel->listenToKeys();
-    const float px = scene.app.px();
+    const float px = scene.app().px();
     // In the top bar, right of the volume, leaderboard, settings and info buttons.
     creator::PushButton* button =
-        creator::newPushButton(scene.context.services.input, *panel, "history", "historybutton", -px + 16 + 4 * 29,
+        creator::newPushButton(scene.context().services.input, *panel, "history", "historybutton", -px + 16 + 4 * 29,
                                controls::layout::kVolumeY, 25, 25);
     button->onEvent = [panel](creator::PushButton&, creator::ButtonPhase phase) {
         if (phase == creator::ButtonPhase::Release) panel->open();

@@ -13,6 +13,7 @@
 
 namespace game::slot {
 class SlotScene;
+class MachineState;
 }
 
 namespace game::slot::history_panel {
@@ -21,7 +22,8 @@ inline constexpr int kVisibleRows = 4;
 
 class HistoryPanel : public qe::Group {
 public:
-    explicit HistoryPanel(SlotScene& scene);
+    // It reads the machine (definition, bet level, view) and changes nothing of it.
+    explicit HistoryPanel(const MachineState& machine);
     ~HistoryPanel() override;
     HistoryPanel(const HistoryPanel&) = delete;
     HistoryPanel& operator=(const HistoryPanel&) = delete;
@@ -40,7 +42,7 @@ private:
     bool key(const std::string& name, bool down);
     void buildRows();
 
-    SlotScene& scene_;
+    const MachineState& scene_;
     int first_ = 0;
     float dragFromY_ = 0;
     int dragFromFirst_ = 0;

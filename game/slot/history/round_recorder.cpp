@@ -5,12 +5,11 @@
 #include "game/core/context/context.h"
 #include "game/core/history/run_history.h"
 #include "game/core/wallet/wallet.h"
-#include "game/slot/slot_scene.h"
 
 namespace game::slot {
 
-RoundRecorder::RoundRecorder(SlotScene& scene) : scene_(scene) {
-    Context& ctx = scene_.context;
+RoundRecorder::RoundRecorder(Context& context) : context_(context) {
+    Context& ctx = context_;
     (void)history::roundHistory(ctx);  // read the file now, not in the middle of a spin
     watcher_ = ctx.wallet.addWatcher([this](const wallet::Entry& e) { walletEntry(e); });
     listeners_.push_back(ctx.bus.subscribe("spinSettled", [this](creator::Event& e) { settled(e); }));
@@ -22,7 +21,7 @@ RoundRecorder::~RoundRecorder() { close(); }
 void RoundRecorder::close() {
     if (closed_) return;
     closed_ = true;
-    Context& ctx = scene_.context;
+    Context& ctx = context_;
     ctx.wallet.removeWatcher(watcher_);
     listeners_.clear();
     ctx.timers.cancel(saveTimer_);
@@ -37,7 +36,7 @@ void RoundRecorder::close() {
 
 void RoundRecorder::walletEntry(const wallet::Entry& e) {
     if (closed_ || e.currency != wallet::Currency::Coins) return;
-    history::RoundHistory& rounds = history::roundHistory(scene_.context);
+    history::RoundHistory& rounds = history::roundHistory(context_);
     if (e.reason == wallet::Reason::Stake) {
         // A new spin: the round before ends with the coins it left.
         const double before = e.balance - e.amount;
@@ -61,7 +60,7 @@ void RoundRecorder::walletEntry(const wallet::Entry& e) {
 
 void RoundRecorder::settled(const nlohmann::json& record) {
     if (closed_) return;
-    Context& ctx = scene_.context;
+    Context& ctx = context_;
     history::RoundHistory& rounds = history::roundHistory(ctx);
     if (open_ && dirty_) saveNow();  // a free spin follows without a stake
     history::Round round = history::roundFromSpinRecord(record);
@@ -89,7 +88,7 @@ void RoundRecorder::modeSet(const nlohmann::json& e) {
     double amount = 0;
     if (win.is_number()) amount = win.get<double>();
     else if (win.is_string()) amount = std::atof(win.get<std::string>().c_str());
-    if (history::Round* r = history::roundHistory(scene_.context).find(it->second)) {
+    if (history::Round* r = history::roundHistory(context_).find(it->second)) {
         r->featureWin = amount;
         dirty_ = true;
         saveSoon();
@@ -98,8 +97,8 @@ void RoundRecorder::modeSet(const nlohmann::json& e) {
 }
 
 void RoundRecorder::saveSoon() {
-    if (scene_.context.timers.isRecorded(saveTimer_)) return;
-    saveTimer_ = scene_.context.timers.performWithDelay(1, [this](const qe::TimerEvent&) {
+    if (context_.timers.isRecorded(saveTimer_)) return;
+    saveTimer_ = context_.timers.performWithDelay(1, [this](const qe::TimerEvent&) {
         saveTimer_ = {};
         if (dirty_) saveNow();
     });
@@ -107,9 +106,9 @@ void RoundRecorder::saveSoon() {
 
 void RoundRecorder::saveNow() {
     dirty_ = false;
-    scene_.context.timers.cancel(saveTimer_);
+    context_.timers.cancel(saveTimer_);
     saveTimer_ = {};
-    (void)history::roundHistory(scene_.context).save();
+    (void)history::roundHistory(context_).save();
 }
 
 }  // namespace game::slot

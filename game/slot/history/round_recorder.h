@@ -13,17 +13,19 @@
 #include "game/core/anim/timers.h"
 #include "game/core/bus/event_bus.h"
 
+namespace game {
+class Context;
+}
 namespace game::wallet {
 struct Entry;
 }
 
 namespace game::slot {
 
-class SlotScene;
-
 class RoundRecorder {
 public:
-    explicit RoundRecorder(SlotScene& scene);
+    // It hears the bus and the wallet of `context`; it needs nothing of the scene.
+    explicit RoundRecorder(Context& context);
     ~RoundRecorder();
     RoundRecorder(const RoundRecorder&) = delete;
     RoundRecorder& operator=(const RoundRecorder&) = delete;
@@ -39,7 +41,7 @@ private:
     void saveSoon();
     void saveNow();
 
-    SlotScene& scene_;
+    Context& context_;
     int watcher_ = 0;
     std::vector<creator::Subscription> listeners_;
     std::optional<std::int64_t> open_;  // the round whose coins still change

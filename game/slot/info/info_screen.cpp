@@ -65,7 +65,7 @@ qe::Rect* touchArea(qe::Group& parent, float left, float top, float w, float h, 
 
 }  // namespace
 
-InfoScreen::InfoScreen(SlotScene& scene) : scene_(scene) {}
+InfoScreen::InfoScreen(const MachineState& machine) : scene_(machine) {}
 
 InfoScreen::~InfoScreen() {
     // Neither the scene nor the input may be alive any more (the app ends them before the
@@ -74,7 +74,7 @@ InfoScreen::~InfoScreen() {
 }
 
 void InfoScreen::listenToKeys() {
-    qe::Input& input = scene_.context.services.input;
+    qe::Input& input = scene_.context().services.input;
     auto id = std::make_shared<int>(0);
     *id = input.addKeyListener(
         [self = handle(), &input, id](const qe::KeyEvent& e) {
@@ -90,7 +90,7 @@ void InfoScreen::listenToKeys() {
 
 bool InfoScreen::key(const std::string& name, bool down) {
     if (!isOpen()) {
-        if (name != "i" || !scene_.view || !isVisible) return false;
+        if (name != "i" || !scene_.view() || !isVisible) return false;
         if (down) open();
         return true;
     }
@@ -104,10 +104,10 @@ bool InfoScreen::key(const std::string& name, bool down) {
 }
 
 void InfoScreen::open(int page) {
-    if (isOpen() || !scene_.view) return;
-    scene_.context.sounds.playSound("button");
-    const float px = scene_.context.globals.px;
-    qe::Group* root = qe::newGroup(*scene_.view);
+    if (isOpen() || !scene_.view()) return;
+    scene_.context().sounds.playSound("button");
+    const float px = scene_.context().globals.px;
+    qe::Group* root = qe::newGroup(*scene_.view());
     overlay_ = root->handle();
     // A touch beside the panel closes it; one on the panel does nothing.
     touchArea(*root, -px, 0, 480 + 2 * px, 320, [this] { close(); }, qe::Color{0, 0, 0, 170});
@@ -116,8 +116,9 @@ void InfoScreen::open(int page) {
     panel->y = 160;
     touchArea(*root, kLeft + 6, kTop + 6, kPanelW - 12, kPanelH - 12, nullptr);
 
-    creator::newStrokeText(*root, slot_rules::machineName(scene_.context.globals.slot_array) + "  -  how this machine pays",
-                           240, kTop + 24, creator::fontPath("CenturyGothic-Bold"), 15, kGold, qe::Color{40, 20, 0, 255});
+    creator::newStrokeText(
+        *root, slot_rules::machineName(scene_.context().globals.slot_array) + "  -  how this machine pays", 240,
+        kTop + 24, creator::fontPath("CenturyGothic-Bold"), 15, kGold, qe::Color{40, 20, 0, 255});
     for (int p = 0; p < kPages; ++p) {
         const float ax = 240 + (p - 1) * (kTabW + 8);
         qe::Image* off = qe::newImage(*root, "info_tab.png", kTabW, kTabH);
@@ -142,7 +143,7 @@ void InfoScreen::open(int page) {
 void InfoScreen::close() {
     qe::DisplayObject* o = overlay_.get();
     if (!o) return;
-    scene_.context.sounds.playSound("button");
+    scene_.context().sounds.playSound("button");
     o->removeSelf();
     overlay_ = {};
 }
@@ -156,9 +157,9 @@ void InfoScreen::showPage(int page) {
 }
 
 void InfoScreen::buildPays(qe::Group& page) {
-    const auto& d = scene_.definition;
+    const auto& d = scene_.definition();
     const double bet = scene_.currentBet();
-    const auto list = symbolPays(d, bet, scene_.context.globals.rubysWorth * scene_.betLevel);
+    const auto list = symbolPays(d, bet, scene_.context().globals.rubysWorth * scene_.betLevel());
     text(page, "Coins for 5, 4 or 3 in a row from the left on a payline, at the bet of " + coins(bet) + ":", kBodyLeft, kBodyTop - 2,
          10, kPale);
     const int n = static_cast<int>(list.size());
@@ -171,7 +172,7 @@ void InfoScreen::buildPays(qe::Group& page) {
         const float ax = kBodyLeft + static_cast<float>(k / rows) * (kBodyW / 2);
         const float ay = top + static_cast<float>(k % rows) * rowH;
         const int size = std::max(1, d.symbol(s.position).size);
-        const std::string file = symbolFile(scene_.context.services.temporary, d, s.position);
+        const std::string file = symbolFile(scene_.context().services.temporary, d, s.position);
         const float w = icon / static_cast<float>(size);
         qe::DisplayObject* pic = nullptr;
         if (d.symbol(s.position).animation && d.symbol(s.position).numFrames > 1) {
@@ -198,7 +199,7 @@ void InfoScreen::buildPays(qe::Group& page) {
 }
 
 void InfoScreen::buildLines(qe::Group& page) {
-    const auto& d = scene_.definition;
+    const auto& d = scene_.definition();
     const int lines = static_cast<int>(d.lines.size());
     const int rowsAmount = std::clamp(d.machineOptions.rowsAmount, 1, slot_rules::kMaxRows);
     text(page, std::to_string(lines) + (lines == 1 ? " payline" : " paylines") +
@@ -223,7 +224,7 @@ void InfoScreen::buildLines(qe::Group& page) {
 }
 
 void InfoScreen::buildFeature(qe::Group& page) {
-    const auto& d = scene_.definition;
+    const auto& d = scene_.definition();
     const double bet = scene_.currentBet();
     float ay = kBodyTop - 2;
     auto paragraph = [&](const std::vector<std::string>& lines, float size, qe::Color fill) {
@@ -247,15 +248,15 @@ void InfoScreen::buildFeature(qe::Group& page) {
                        " neither raises nor lowers the return.");
     paragraph(bets, 10, kWhite);
     heading("Measured figures");
-    paragraph(figuresText(measuredFigures(scene_.context.globals.slot_array)), 10, kPale);
+    paragraph(figuresText(measuredFigures(scene_.context().globals.slot_array)), 10, kPale);
 }
 
 InfoScreen& attach(SlotScene& scene) {
-    auto* screen = scene.contentGroup->emplace<InfoScreen>(scene);
+    auto* screen = scene.layers().contentGroup->emplace<InfoScreen>(scene);
     screen->listenToKeys();
-    const float px = controls::layout::visibleBleed(scene.app.px());
+    const float px = controls::layout::visibleBleed(scene.app().px());
     // In the top bar, right of the volume, leaderboard and settings buttons.
-    creator::PushButton* button = creator::newPushButton(scene.context.services.input, *screen, "info", "infobutton",
+    creator::PushButton* button = creator::newPushButton(scene.context().services.input, *screen, "info", "infobutton",
                                                          -px + 16 + 3 * 29, controls::layout::kVolumeY, 25, 25);
     button->onEvent = [screen](creator::PushButton&, creator::ButtonPhase phase) {
         if (phase == creator::ButtonPhase::Release) screen->open();

@@ -13,6 +13,7 @@
 
 namespace game::slot {
 class SlotScene;
+class MachineState;
 }
 
 namespace game::slot::info {
@@ -21,7 +22,8 @@ inline constexpr int kPages = 3;
 
 class InfoScreen : public qe::Group {
 public:
-    explicit InfoScreen(SlotScene& scene);
+    // It reads the machine (definition, bet level, view) and changes nothing of it.
+    explicit InfoScreen(const MachineState& machine);
     ~InfoScreen() override;
     InfoScreen(const InfoScreen&) = delete;
     InfoScreen& operator=(const InfoScreen&) = delete;
@@ -40,7 +42,7 @@ private:
     void buildLines(qe::Group& page);
     void buildFeature(qe::Group& page);
 
-    SlotScene& scene_;
+    const MachineState& scene_;
     int page_ = 0;
     qe::Handle<qe::DisplayObject> overlay_;
     qe::Handle<qe::DisplayObject> pages_[kPages];

@@ -16,15 +16,23 @@
 #include "engine/display/group.h"
 #include "game/core/anim/timers.h"
 #include "game/core/bus/event_bus.h"
+#include "game/slot/modes/mode_commands.h"
+#include "game/slot_rules/bonus_table.h"
 
 namespace game::slot {
 
-class SlotScene;
+class CelebrationsHost;
+class MachineState;
+class Reels;
 class ScatterPickGame;
 
 class FeatureModes {
 public:
-    explicit FeatureModes(SlotScene& scene);
+    // `table`: the scene's bonus table (`gModes.bonus`), which only the feature modes change.
+    // They read the machine, move and swap the reels' cells, wait on the celebrations host and
+    // change the rest through `commands`.
+    FeatureModes(const MachineState& machine, Reels& reels, CelebrationsHost& celebrations,
+                 slot_rules::BonusTable& table, ModeCommands commands);
     ~FeatureModes();
     FeatureModes(const FeatureModes&) = delete;
     FeatureModes& operator=(const FeatureModes&) = delete;
@@ -36,6 +44,15 @@ public:
     void evaluationFinished();
     // A free spin of a moving-wilds bonus starts: every wild in the window becomes held.
     void holdWindowWilds();
+    // A free spin of a wild feature's bonus starts: the spins left.
+    int useFreeSpin();
+    // The evaluation reads a window cell of a wild feature's bonus (slot_rules::HeldWilds::admit).
+    slot_rules::HeldEntry admitHeldWild(int column, double top, int shownIndex, bool showsWild);
+    // A reel cell left its column below the window (slot_rules::HeldWilds::afterRemoval).
+    void heldCellRemoved(int column, int removedIndex);
+    // The bonus table's spins left and the odds for new wilds, as a feature won elsewhere set them.
+    void setBonusSpins(int spins) { table_.spins = spins; }
+    void setWildsOdds(int odds) { table_.oddsForWilds = odds; }
     // The theme: "playBgMusic" and "stopBgMusic".
     void playBgMusic();
     void stopBgMusic();
@@ -50,7 +67,11 @@ public:
     // One frame of the moving wilds' step (the scene's frame listener calls it).
     void frameStep();
 
-    std::optional<int> bgMusic;  // the channel of the playing theme or feature music
+    // A feature show's music ("music_bonus1", "music_scatter1"): the playing music stops and
+    // `sound` loops in its place.
+    void playFeatureMusic(const std::string& sound);
+    // The channel of the playing theme or feature music.
+    [[nodiscard]] const std::optional<int>& bgMusic() const { return bgMusic_; }
 
 private:
     void won(const std::string& type, int amount);
@@ -59,11 +80,17 @@ private:
     void stepDecision();
     void stepDone();
     void startScatterPick(int scatters);
+    void showTopText(const std::string& text);
     void block();
     void unblock();
     void fadeBonusBackground(float alpha, double delayMs);
 
-    SlotScene& scene_;
+    const MachineState& scene_;
+    Reels& reels_;
+    CelebrationsHost& celebrations_;
+    slot_rules::BonusTable& table_;
+    ModeCommands commands_;
+    std::optional<int> bgMusic_;
     std::unique_ptr<ScatterPickGame> pick_;
     qe::Handle<qe::DisplayObject> blocker_;         // moving wilds: between a spin and its step
     qe::Handle<qe::DisplayObject> scatterBlocker_;  // from a scatter win to its pick game

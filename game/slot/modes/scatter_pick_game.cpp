@@ -7,11 +7,12 @@
 #include "engine/time/easing.h"
 #include "game/core/context/context.h"
 #include "game/core/ui/display_ops.h"
-#include "game/core/ui/stroke_text.h"
 #include "game/core/ui/strings.h"
+#include "game/core/ui/stroke_text.h"
+#include "game/slot/machine_state.h"
+#include "game/slot/modes/mode_commands.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/reels/reels.h"
-#include "game/slot/slot_scene.h"
 #include "game/slot/wins/win_display.h"
 #include "game/slot_rules/reel_timing.h"
 
@@ -28,38 +29,41 @@ const qe::Fill kGold = qe::Gradient{{255, 244, 68, 255}, {251, 118, 0, 255}, qe:
 const qe::Fill kGrey = qe::Color{170, 170, 170, 255};
 }  // namespace
 
-ScatterPickGame::ScatterPickGame(SlotScene& scene, int scatters) : scene_(scene), scatters_(scatters) {}
+ScatterPickGame::ScatterPickGame(const MachineState& machine, const Reels& reels, const ModeCommands& commands,
+                                 int scatters)
+    : scene_(machine), reels_(reels), commands_(commands), scatters_(scatters) {}
 
 ScatterPickGame::~ScatterPickGame() {
     *alive_ = false;
-    if (keyListener_) scene_.context.services.input.removeKeyListener(keyListener_);
+    if (keyListener_) scene_.context().services.input.removeKeyListener(keyListener_);
     creator::deleteObject(appearBlocker_);
     creator::deleteObject(stageGroup_);
     if (!over_) restoreCells();
 }
 
 void ScatterPickGame::start() {
-    scene_.clearWins();
+    if (commands_.clearWins) commands_.clearWins();
     // The scatter cells of the window, column by column in cell order, then every other cell.
     std::vector<Place> others;
-    for (const Column& col : scene_.reels().columns())
+    for (const Column& col : reels_.columns())
         for (const Cell& c : col.imgs) {
-            if (slot_rules::windowRow(scene_.definition.machineOptions, c.y) == 0) continue;
-            const bool scatter = scene_.definition.symbol(c.type).kind == SymbolKind::Scatter;
+            if (slot_rules::windowRow(scene_.definition().machineOptions, c.y) == 0) continue;
+            const bool scatter = scene_.definition().symbol(c.type).kind == SymbolKind::Scatter;
             (scatter ? places_ : others).push_back({&c, col.i});
         }
     scatters_ = static_cast<int>(places_.size());
     places_.insert(places_.end(), others.begin(), others.end());
     std::weak_ptr<bool> alive = alive_;
-    keyListener_ = scene_.context.services.input.addKeyListener(
-        [this, alive](const qe::KeyEvent& e) { return !alive.expired() && key(e.name, e.phase == qe::KeyPhase::Down); }, 50);
+    keyListener_ = scene_.context().services.input.addKeyListener(
+        [this, alive](const qe::KeyEvent& e) { return !alive.expired() && key(e.name, e.phase == qe::KeyPhase::Down); },
+        50);
     hideCells();
     buildStage();
 }
 
 void ScatterPickGame::hideCells() {
-    const auto& def = scene_.definition;
-    for (const Column& col : scene_.reels().columns())
+    const auto& def = scene_.definition();
+    for (const Column& col : reels_.columns())
         for (const Cell& c : col.imgs) {
             const bool inWindow = slot_rules::windowRow(def.machineOptions, c.y) != 0;
             const bool tall = def.symbol(c.neverChangingTypeTable).size > 1;
@@ -74,7 +78,7 @@ void ScatterPickGame::hideCells() {
             p.alpha = 0;
             p.durationMs = 1000;
             p.easing = qe::easing::inOutQuad;
-            scene_.context.transitions.to(c.pic, std::move(p));
+            scene_.context().transitions.to(c.pic, std::move(p));
             hidden_.push_back({c.pic->handle(), true});
         }
 }
@@ -88,10 +92,10 @@ void ScatterPickGame::restoreCells() {
             p.alpha = 1;
             p.durationMs = 1000;
             p.easing = qe::easing::inOutQuad;
-            scene_.context.transitions.to(pic, std::move(p));
+            scene_.context().transitions.to(pic, std::move(p));
         } else {
             auto ref = pic->handle();
-            scene_.context.timers.performWithDelay(1000, [ref](const qe::TimerEvent&) {
+            scene_.context().timers.performWithDelay(1000, [ref](const qe::TimerEvent&) {
                 if (qe::DisplayObject* o = ref.get()) o->isVisible = true;
             });
         }
@@ -100,17 +104,17 @@ void ScatterPickGame::restoreCells() {
 }
 
 std::pair<float, float> ScatterPickGame::boxCentre(int index) const {
-    const auto& o = scene_.definition.machineOptions;
+    const auto& o = scene_.definition().machineOptions;
     const Place& p = places_[static_cast<size_t>(boxes_[static_cast<size_t>(index)].cell)];
     return {static_cast<float>(p.cell->x + o.placeX - 39),
             static_cast<float>(p.cell->y + o.picsSize / 2 + o.paddingFromTop + o.spaceY)};
 }
 
 void ScatterPickGame::buildStage() {
-    Context& ctx = scene_.context;
-    const auto& def = scene_.definition;
+    Context& ctx = scene_.context();
+    const auto& def = scene_.definition();
     const auto ps = static_cast<float>(def.machineOptions.picsSize);
-    qe::Group* stage = qe::newGroup(scene_.frontGroup ? *scene_.frontGroup : *scene_.view);
+    qe::Group* stage = qe::newGroup(scene_.layers().frontGroup ? *scene_.layers().frontGroup : *scene_.view());
     stage->adopt(creator::makePreventTouch(ctx.screen));
     stageGroup_ = stage->groupHandle();
     boxes_ = slot_rules::scatterStageBoxes(stage_, scatters_, static_cast<int>(places_.size()) - scatters_,
@@ -159,7 +163,7 @@ void ScatterPickGame::buildStage() {
     }
     // The boxes appear; nothing can be picked until all of them are up.
     qe::Rect* blocker = creator::makePreventTouch(ctx.screen);
-    if (scene_.view) scene_.view->adopt(blocker);
+    if (scene_.view()) scene_.view()->adopt(blocker);
     appearBlocker_ = blocker->handle();
     double lastMs = kBoxesInMs;
     for (size_t i = 0; i < boxGroups_.size(); ++i) {
@@ -169,7 +173,7 @@ void ScatterPickGame::buildStage() {
             g->xScale = g->yScale = 0.001f;
             const double delay = 500 + 125.0 * static_cast<double>(i + 1);
             ctx.timers.performWithDelay(delay, [this, alive](const qe::TimerEvent&) {
-                if (!alive.expired()) scene_.context.sounds.playSound("bubbly");
+                if (!alive.expired()) scene_.context().sounds.playSound("bubbly");
             });
             qe::TweenParams grow;
             grow.xScale = grow.yScale = 1;
@@ -195,7 +199,7 @@ void ScatterPickGame::buildStage() {
     });
     ctx.timers.performWithDelay(kReadyMs, [this, alive](const qe::TimerEvent&) {
         if (alive.expired()) return;
-        scene_.showTopText("Pick a scatter to win the secret prize!");
+        if (commands_.showTopText) commands_.showTopText("Pick a scatter to win the secret prize!");
         if (onReady) {
             auto ready = std::move(onReady);
             onReady = nullptr;
@@ -210,7 +214,7 @@ bool ScatterPickGame::pick(int index) {
     picking_ = false;
     focus_ = -1;
     creator::deleteObject(focusRing_);
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     for (size_t i = 0; i < boxes_.size(); ++i) {
         if (qe::DisplayObject* c = closed_[i].get()) c->isVisible = false;
         qe::DisplayObject* face = (static_cast<int>(i) == index ? gold_[i] : grey_[i]).get();
@@ -225,16 +229,16 @@ bool ScatterPickGame::pick(int index) {
         });
         return true;
     }
-    scene_.showTopText("Great! Picked " + creator::amountText(box.value));
+    if (commands_.showTopText) commands_.showTopText("Great! Picked " + creator::amountText(box.value));
     ctx.sounds.playSound("win");
     picked_ += box.value;
-    scene_.gVariables.winAmount += box.value;
-    if (scene_.onWinAmountChanged) scene_.onWinAmountChanged(scene_.gVariables.winAmount, true);
+    if (commands_.addWinAmount) commands_.addWinAmount(box.value);
+    if (commands_.showWinAmount) commands_.showWinAmount(scene_.gVariables().winAmount, true);
     ctx.timers.performWithDelay(kAfterPickMs, [this, alive](const qe::TimerEvent&) {
         if (alive.expired()) return;
         if (stage_ >= slot_rules::kScatterStages) return end();
         ++stage_;
-        scene_.showTopText("Stage " + std::to_string(stage_));
+        if (commands_.showTopText) commands_.showTopText("Stage " + std::to_string(stage_));
         qe::TweenParams out;
         out.alpha = 0;
         out.durationMs = kStageOutMs;
@@ -242,9 +246,9 @@ bool ScatterPickGame::pick(int index) {
         out.onComplete = [](qe::DisplayObject* o) {
             if (o) o->removeSelf();
         };
-        if (!scene_.context.transitions.to(stageGroup_.get(), std::move(out))) creator::deleteObject(stageGroup_);
+        if (!scene_.context().transitions.to(stageGroup_.get(), std::move(out))) creator::deleteObject(stageGroup_);
         stageGroup_ = {};
-        scene_.context.timers.performWithDelay(kStageOutMs, [this, alive](const qe::TimerEvent&) {
+        scene_.context().timers.performWithDelay(kStageOutMs, [this, alive](const qe::TimerEvent&) {
             if (!alive.expired()) buildStage();
         });
     });
@@ -256,15 +260,15 @@ void ScatterPickGame::end() {
     over_ = true;
     picking_ = false;
     creator::deleteObject(focusRing_);
-    if (keyListener_) scene_.context.services.input.removeKeyListener(keyListener_);
+    if (keyListener_) scene_.context().services.input.removeKeyListener(keyListener_);
     keyListener_ = 0;
     restoreCells();
     std::weak_ptr<bool> alive = alive_;
     auto finish = [this, alive] {
         if (alive.expired()) return;
         creator::deleteObject(stageGroup_);
-        if (scene_.gVariables.mode.size() == 2 && scene_.gVariables.winAmount > 0)
-            scene_.context.wallet.addCoins(wallet::Reason::FeaturePayment, scene_.gVariables.winAmount);
+        if (scene_.gVariables().mode.size() == 2 && scene_.gVariables().winAmount > 0)
+            scene_.context().wallet.addCoins(wallet::Reason::FeaturePayment, scene_.gVariables().winAmount);
         if (onEnd) onEnd(picked_);
     };
     qe::TweenParams out;
@@ -272,7 +276,7 @@ void ScatterPickGame::end() {
     out.durationMs = kStageOutMs;
     out.easing = qe::easing::inOutQuad;
     out.onComplete = [finish](qe::DisplayObject*) { finish(); };
-    if (!scene_.context.transitions.to(stageGroup_.get(), std::move(out))) finish();
+    if (!scene_.context().transitions.to(stageGroup_.get(), std::move(out))) finish();
 }
 
 bool ScatterPickGame::key(const std::string& name, bool down) {
@@ -304,7 +308,7 @@ void ScatterPickGame::showFocus() {
     qe::Group* stage = stageGroup_.get();
     if (!stage || focus_ < 0) return;
     const auto [x, y] = boxCentre(focus_);
-    const float side = static_cast<float>(scene_.definition.machineOptions.picsSize) + 6;
+    const float side = static_cast<float>(scene_.definition().machineOptions.picsSize) + 6;
     qe::Rect* ring = qe::newRect(*stage, x - side / 2, y - side / 2, side, side, qe::Color{0, 0, 0, 0});
     ring->strokeColor = qe::Color{255, 230, 90, 255};
     ring->strokeWidth = 3;

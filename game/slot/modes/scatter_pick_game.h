@@ -13,12 +13,16 @@
 
 namespace game::slot {
 
-class SlotScene;
+class MachineState;
+class Reels;
 struct Cell;
+struct ModeCommands;
 
 class ScatterPickGame {
 public:
-    ScatterPickGame(SlotScene& scene, int scatters);
+    // It reads the machine and the reels' cells (hiding and showing their pictures) and changes
+    // the rest through `commands` (the feature modes' own, which outlive it).
+    ScatterPickGame(const MachineState& machine, const Reels& reels, const ModeCommands& commands, int scatters);
     ~ScatterPickGame();
     ScatterPickGame(const ScatterPickGame&) = delete;
     ScatterPickGame& operator=(const ScatterPickGame&) = delete;
@@ -53,7 +57,9 @@ private:
     void moveFocus(int step);
     void showFocus();
 
-    SlotScene& scene_;
+    const MachineState& scene_;
+    const Reels& reels_;
+    const ModeCommands& commands_;
     int scatters_ = 0;
     int stage_ = 1;
     double picked_ = 0;

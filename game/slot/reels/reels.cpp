@@ -8,8 +8,8 @@
 #include "engine/time/easing.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/context/context.h"
+#include "game/slot/machine_state.h"
 #include "game/slot/package_paths.h"
-#include "game/slot/slot_scene.h"
 #include "game/slot_rules/bet_ladder.h"
 #include "game/slot_rules/definition_check.h"
 #include "game/slot_rules/reel_timing.h"
@@ -28,21 +28,23 @@ bool Column::atRest() const {
     return std::none_of(imgs.begin(), imgs.end(), [](const Cell& c) { return c.stop == CellStop::Moving; });
 }
 
-Reels::Reels(SlotScene& scene) : scene_(scene) {
-    rng = [this](int column) -> slot_rules::Rng& { return scene_.context.reelRandom(scene_.definition.city, column); };
+Reels::Reels(const MachineState& machine, Commands commands) : scene_(machine), commands_(std::move(commands)) {
+    rng = [this](int column) -> slot_rules::Rng& {
+        return scene_.context().reelRandom(scene_.definition().city, column);
+    };
 }
 
 Reels::~Reels() { cancelStops(); }
 
 void Reels::build(qe::Group& area) {
-    const auto& def = scene_.definition;
+    const auto& def = scene_.definition();
     // Every symbol picture once, tiny and hidden, so the first spin finds them loaded.
     for (int p = 1; p <= static_cast<int>(def.pics.size()); ++p) {
-        auto* img = qe::newImage(area, symbolFile(scene_.context.services.temporary, def, p), 1, 1);
+        auto* img = qe::newImage(area, symbolFile(scene_.context().services.temporary, def, p), 1, 1);
         img->isVisible = false;
         if (img->isPlaceholder())
             qe::log::warn("slot " + def.city + ": symbol picture " +
-                          symbolFile(scene_.context.services.temporary, def, p) +
+                          symbolFile(scene_.context().services.temporary, def, p) +
                           " is missing; a placeholder shows instead");
         preload_.push_back(img);
     }
@@ -60,14 +62,14 @@ void Reels::build(qe::Group& area) {
 }
 
 void Reels::makePicture(Column& column, Cell& cell) {
-    const auto& def = scene_.definition;
+    const auto& def = scene_.definition();
     const auto& o = def.machineOptions;
     const auto& sym = def.symbol(cell.neverChangingTypeTable);
-    const std::string path = symbolFile(scene_.context.services.temporary, def, cell.neverChangingTypeTable);
+    const std::string path = symbolFile(scene_.context().services.temporary, def, cell.neverChangingTypeTable);
     const auto ps = static_cast<float>(o.picsSize);
     cell.height = o.picsSize * sym.size + (sym.size - 1) * o.spaceY;
     if (sym.kind == SymbolKind::Ruby) {
-        const double worth = scene_.context.globals.rubysWorth * scene_.betLevel;
+        const double worth = scene_.context().globals.rubysWorth * scene_.betLevel();
         cell.rubyPic = creator::makeRubyPic(*column.group, path, ps, ps, std::to_string(static_cast<long long>(worth)));
         cell.pic = cell.rubyPic;
         cell.height = o.picsSize;
@@ -97,7 +99,7 @@ static void syncPic(const Cell& cell, const slot_rules::MachineOptions& o) {
 Cell& Reels::addCell(Column& column) { return addCell(column, AddCell{}); }
 
 Cell& Reels::addCell(Column& column, const AddCell& options) {
-    const auto& def = scene_.definition;
+    const auto& def = scene_.definition();
     const auto& o = def.machineOptions;
     const int index = options.index.value_or(static_cast<int>(column.imgs.size()) + 1);
     // The symbols the column shows, lowest first, for the rejection rules.
@@ -105,13 +107,13 @@ Cell& Reels::addCell(Column& column, const AddCell& options) {
     shown.reserve(column.imgs.size());
     for (const Cell& c : column.imgs) shown.push_back(c.type);
     slot_rules::CellRequest request;
-    request.mode = scene_.gVariables.currentMode();
-    request.movingWildsOdds = scene_.gModes.bonus->oddsForWilds;
+    request.mode = scene_.gVariables().currentMode();
+    request.movingWildsOdds = scene_.bonusTable().oddsForWilds;
     request.index = index;
     request.notsame = options.notsame;
     request.forced = options.forced;
     const int symbol = slot_rules::chooseCellSymbol(def, shown, request, rng(column.i));
-    scene_.definition.assignPath(symbol);
+    if (commands_.assignPath) commands_.assignPath(symbol);
 
     Cell cell;
     cell.x = options.x.value_or(column.x(o));
@@ -144,7 +146,7 @@ Cell& Reels::addCell(Column& column, const AddCell& options) {
         p.alpha = 1;
         p.durationMs = 500;
         p.easing = qe::easing::inOutQuad;
-        scene_.context.transitions.to(placed.pic, p, true);
+        scene_.context().transitions.to(placed.pic, p, true);
     }
     // The picture of the highest cell draws last so tall pictures lie over the cells below.
     column.group->toFront(placed.pic);
@@ -166,7 +168,7 @@ void Reels::swap(Column& column, int index, const std::string& notsame, bool fad
     a.notsame = notsame;
     a.fade = fade;
     a.forced = forced;
-    const std::string replaced = scene_.definition.symbol(old.neverChangingTypeTable).filename;
+    const std::string replaced = scene_.definition().symbol(old.neverChangingTypeTable).filename;
     if (a.notsame == "notsame") a.notsame = replaced;
     auto replace = [this, &column, a, index]() {
         column.imgs.erase(column.imgs.begin() + index - 1);
@@ -187,7 +189,7 @@ void Reels::swap(Column& column, int index, const std::string& notsame, bool fad
                     return;
                 }
         };
-        scene_.context.transitions.to(pic, p, true);
+        scene_.context().transitions.to(pic, p, true);
         return;
     }
     old.pic->removeSelf();
@@ -195,16 +197,16 @@ void Reels::swap(Column& column, int index, const std::string& notsame, bool fad
 }
 
 void Reels::putInMotion() {
-    const auto& o = scene_.definition.machineOptions;
+    const auto& o = scene_.definition().machineOptions;
     // In a wild feature's bonus the held wilds stay where they are while the others spin.
-    const bool wildBonus = scene_.gVariables.currentMode() == slot_rules::Mode::Bonus &&
-                           scene_.definition.modes.bonus.feature() != slot_rules::Feature::BonusGame;
-    const auto& held = scene_.gModes.bonus->held;
-    pace_ = reelPace(scene_.context.preferences.quickSpin);
+    const bool wildBonus = scene_.gVariables().currentMode() == slot_rules::Mode::Bonus &&
+                           scene_.definition().modes.bonus.feature() != slot_rules::Feature::BonusGame;
+    const auto& held = scene_.bonusTable().held;
+    pace_ = reelPace(scene_.context().preferences.quickSpin);
     // The stops count from the frame the spin starts in. A spin a timer starts (autoplay, the
     // end of a win show) would otherwise count from that timer's due time, up to a frame before,
     // and how far a column runs would depend on what ran before the spin.
-    const double lag = scene_.context.services.clock.nowMs() - scene_.context.services.timers.originMs();
+    const double lag = scene_.context().services.clock.nowMs() - scene_.context().services.timers.originMs();
     const double fromFrame = lag > 1e-9 ? lag - 1e-6 : 0;
     for (Column& col : columns_) {
         col.isSpin = true;
@@ -213,35 +215,47 @@ void Reels::putInMotion() {
         col.hasTappedCol = false;
         for (Cell& c : col.imgs)
             c.stop = wildBonus && held.holdsIndex(col.i, c.n) ? CellStop::FrozenByBonus : CellStop::Moving;
-        scene_.context.timers.cancel(col.stopTimer);
+        scene_.context().timers.cancel(col.stopTimer);
         const int i = col.i;
         col.stopTimer =
-            scene_.context.timers.performWithDelay(slot_rules::columnStopTime(o, i) * pace_.timeScale + fromFrame,
-                                                   [this, i](const qe::TimerEvent&) { stop(column(i)); });
+            scene_.context().timers.performWithDelay(slot_rules::columnStopTime(o, i) * pace_.timeScale + fromFrame,
+                                                     [this, i](const qe::TimerEvent&) { stop(column(i)); });
     }
 }
 
 void Reels::stop(Column& col) {
-    const auto& o = scene_.definition.machineOptions;
+    const auto& o = scene_.definition().machineOptions;
     col.isSpin = false;
-    scene_.context.timers.cancel(col.stopTimer);
+    scene_.context().timers.cancel(col.stopTimer);
     col.stopTimer = {};
     col.flagForStop = true;
-    auto& table = scene_.context.sounds.sounds();
+    auto& table = scene_.context().sounds.sounds();
     if (auto it = table.find("ascending_reel1"); it != table.end() && it->second.isPlaying)
-        scene_.context.sounds.stopSound(it->second.handle);
+        scene_.context().sounds.stopSound(it->second.handle);
     for (Cell& c : col.imgs) c.stopPos = slot_rules::nextStopPosition(c.y, o.rowStep());
 }
 
 void Reels::scheduleStop(int c) {
     if (c < 1 || c > static_cast<int>(columns_.size())) return;
     Column& col = column(c);
-    scene_.context.timers.cancel(col.stopTimer);
+    scene_.context().timers.cancel(col.stopTimer);
     col.stopTimer = {};
     if (!col.isSpin) return;
-    col.stopTimer = scene_.context.timers.performWithDelay(
-        slot_rules::stopRequestDelay(scene_.definition.machineOptions, col.totMovement) * pace_.timeScale,
+    col.stopTimer = scene_.context().timers.performWithDelay(
+        slot_rules::stopRequestDelay(scene_.definition().machineOptions, col.totMovement) * pace_.timeScale,
         [this, c](const qe::TimerEvent&) { stop(column(c)); });
+}
+
+bool Reels::stopByTouch(int c) {
+    Column& touched = column(c);
+    if (touched.hasTappedCol) return false;
+    touched.hasTappedCol = true;
+    scheduleStop(c);
+    return true;
+}
+
+void Reels::forgetStopSounds() {
+    for (Column& col : columns_) col.playSound = {};
 }
 
 void Reels::stopAll() {
@@ -262,9 +276,9 @@ void Reels::stopAll() {
 
 void Reels::cancelStops() {
     for (Column& col : columns_) {
-        scene_.context.timers.cancel(col.stopTimer);
+        scene_.context().timers.cancel(col.stopTimer);
         col.stopTimer = {};
-        if (col.bounceBack) scene_.context.transitions.cancel(col.bounceBack);
+        if (col.bounceBack) scene_.context().transitions.cancel(col.bounceBack);
         col.bounceBack = nullptr;
     }
 }
@@ -278,7 +292,7 @@ bool Reels::anySpinning() const {
 }
 
 std::vector<const Cell*> Reels::windowCells(const Column& col) const {
-    const auto& o = scene_.definition.machineOptions;
+    const auto& o = scene_.definition().machineOptions;
     std::vector<const Cell*> out;
     for (const Cell& c : col.imgs)
         if (c.y >= o.topYLimit - kEps && c.y <= o.bottomYLimit + kEps) out.push_back(&c);
@@ -291,7 +305,7 @@ void Reels::frameStep() {
 }
 
 void Reels::motionStep() {
-    const auto& o = scene_.definition.machineOptions;
+    const auto& o = scene_.definition().machineOptions;
     for (Column& col : columns_) {
         for (size_t k = col.imgs.size(); k-- > 0;) {
             if (k >= col.imgs.size()) continue;
@@ -318,7 +332,7 @@ void Reels::motionStep() {
                     done.flagForStop = false;
                     if (!anySpinning() && onAllSettled) onAllSettled();
                 };
-                col.bounceBack = scene_.context.transitions.to(col.group, p);
+                col.bounceBack = scene_.context().transitions.to(col.group, p);
                 if (!col.bounceBack) p.onComplete(col.group);
             }
         }
@@ -326,7 +340,7 @@ void Reels::motionStep() {
 }
 
 void Reels::updatePosition(Column& col, double d, size_t k) {
-    const auto& o = scene_.definition.machineOptions;
+    const auto& o = scene_.definition().machineOptions;
     Cell& c = col.imgs[k];
     c.y += d;
     syncPic(c, o);
@@ -346,7 +360,7 @@ void Reels::updatePosition(Column& col, double d, size_t k) {
         c.pic->removeSelf();
         col.imgs.erase(col.imgs.begin() + static_cast<std::ptrdiff_t>(k));
         renumber(col);
-        scene_.gModes.bonus->held.afterRemoval(col.i, static_cast<int>(k) + 1);
+        if (commands_.cellRemoved) commands_.cellRemoved(col.i, static_cast<int>(k) + 1);
         col.lastN = static_cast<int>(col.imgs.size());
         addCell(col);
     }
@@ -364,7 +378,7 @@ void Reels::renumber(Column& col) {
         c.n = c.winIndex = static_cast<int>(k) + 1;
         c.type = c.neverChangingTypeTable;
     }
-    const auto& def = scene_.definition;
+    const auto& def = scene_.definition();
     for (size_t k = 0; k < col.imgs.size(); ++k) {
         const int size = def.symbol(col.imgs[k].neverChangingTypeTable).size;
         for (int s = 1; s < size && k >= static_cast<size_t>(s); ++s) {
@@ -379,8 +393,8 @@ void Reels::columnAtRest(Column& col) {
     playStopSound(col);
     // During a moving-wilds bonus a wild waiting just above the window is replaced, so it
     // can't step in on the next move.
-    const auto& def = scene_.definition;
-    if (scene_.gVariables.currentMode() == slot_rules::Mode::Bonus &&
+    const auto& def = scene_.definition();
+    if (scene_.gVariables().currentMode() == slot_rules::Mode::Bonus &&
         def.modes.bonus.feature() == slot_rules::Feature::MovingWilds) {
         const double above = def.machineOptions.topYLimit - def.machineOptions.rowStep();
         for (size_t k = 0; k < col.imgs.size(); ++k) {
@@ -394,22 +408,22 @@ void Reels::columnAtRest(Column& col) {
 }
 
 bool Reels::counted(const Cell& cell) const {
-    const auto& o = scene_.definition.machineOptions;
+    const auto& o = scene_.definition().machineOptions;
     if (slot_rules::windowRow(o, cell.y) == 0) return false;
-    const slot_rules::Mode mode = scene_.gVariables.currentMode();
+    const slot_rules::Mode mode = scene_.gVariables().currentMode();
     if (mode == slot_rules::Mode::Regular) return true;
-    const auto feature = scene_.definition.modes.bonus.feature();
+    const auto feature = scene_.definition().modes.bonus.feature();
     return mode == slot_rules::Mode::Bonus && feature != slot_rules::Feature::BonusGame &&
            cell.stop != CellStop::FrozenByBonus;
 }
 
 void Reels::playSoundNamed(int c, const std::string& sound) {
-    scene_.context.sounds.playSound(sound);
+    scene_.context().sounds.playSound(sound);
     if (onStopSound) onStopSound(c, sound);
 }
 
 void Reels::playStopSound(Column& col) {
-    const auto& def = scene_.definition;
+    const auto& def = scene_.definition();
     const auto& o = def.machineOptions;
     auto kindOf = [&](const Cell& cell) { return def.symbol(cell.type).kind; };
     if (col.playSound.kind == PlaySound::Kind::All) {
@@ -432,11 +446,11 @@ void Reels::playStopSound(Column& col) {
             playSoundNamed(col.i, "ascending_reel1");
             for (Column& later : columns_) {
                 if (later.i <= col.i || !later.isSpin) continue;
-                scene_.context.timers.cancel(later.stopTimer);
+                scene_.context().timers.cancel(later.stopTimer);
                 const int j = later.i;
-                later.stopTimer =
-                    scene_.context.timers.performWithDelay(slot_rules::anticipationDelay(o, col.i, j) * pace_.timeScale,
-                                                           [this, j](const qe::TimerEvent&) { stop(column(j)); });
+                later.stopTimer = scene_.context().timers.performWithDelay(
+                    slot_rules::anticipationDelay(o, col.i, j) * pace_.timeScale,
+                    [this, j](const qe::TimerEvent&) { stop(column(j)); });
             }
         }
         return;
@@ -460,7 +474,7 @@ void Reels::playStopSound(Column& col) {
 void Reels::updateRubies(int betLevel) {
     for (Column& col : columns_)
         for (Cell& c : col.imgs)
-            if (c.rubyPic) c.rubyPic->updateValue(scene_.context.globals.rubysWorth, betLevel);
+            if (c.rubyPic) c.rubyPic->updateValue(scene_.context().globals.rubysWorth, betLevel);
 }
 
 }  // namespace game::slot

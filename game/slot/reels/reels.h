@@ -19,7 +19,7 @@
 
 namespace game::slot {
 
-class SlotScene;
+class MachineState;
 
 // How fast the reels run. Quick spin moves the cells three steps of spinSpeed a frame and waits
 // a third of every delay (column stops, stop requests, the anticipation, the bounce back and the
@@ -76,7 +76,16 @@ struct Column {
 
 class Reels {
 public:
-    explicit Reels(SlotScene& scene);
+    // The two changes the reels make outside themselves: a drawn symbol gets its picture's path
+    // in the definition (`assignPath`), and a cell leaving a column below the window renumbers
+    // the held wilds of a wild feature's bonus.
+    struct Commands {
+        std::function<void(int position)> assignPath;
+        std::function<void(int column, int removedIndex)> cellRemoved;
+    };
+    // The reels read the machine (definition, mode, bet level, bonus table) and change it only
+    // through `commands`.
+    Reels(const MachineState& machine, Commands commands);
     ~Reels();
 
     // Preloads every symbol picture, then builds the columns with 12 cells each in `area`.
@@ -99,6 +108,10 @@ public:
 
     void putInMotion();  // every column starts moving at the chosen pace; stops are scheduled
     void scheduleStop(int column);
+    // A touch on a column (1-based) asks it to stop, once per spin: false when it was asked already.
+    bool stopByTouch(int column);
+    // The next spin chooses every column's stop sound afresh.
+    void forgetStopSounds();
     void stopAll();  // as the stop button does
     void stop(Column& column);  // the column is told to stop now
     void frameStep();  // one 60 Hz step of every column
@@ -137,7 +150,8 @@ private:
     void makePicture(Column& column, Cell& cell);
     void playSoundNamed(int column, const std::string& sound);
 
-    SlotScene& scene_;
+    const MachineState& scene_;
+    Commands commands_;
     std::vector<Column> columns_;
     std::vector<qe::DisplayObject*> preload_;
     ReelPace pace_;

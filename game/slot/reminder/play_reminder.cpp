@@ -56,7 +56,8 @@ std::string netText(double net) {
     return "You are " + amount + (whole > 0 ? " coins up" : " coins down");
 }
 
-PlayReminder::PlayReminder(SlotScene& scene) : scene_(scene) {}
+PlayReminder::PlayReminder(const MachineState& machine, Controls controls)
+    : scene_(machine), controls_(std::move(controls)) {}
 
 PlayReminder::~PlayReminder() {
     // The scene and the input may be gone already (see stop()); only the overlay is ours here.
@@ -69,7 +70,7 @@ float PlayReminder::buttonY() { return kTop + kPanelH - 38; }
 void PlayReminder::start() {
     if (started_) return;
     started_ = true;
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     session::playSession(ctx).startPlaying(ctx.services.clock.nowMs());
     checkTimer_ = ctx.timers.performWithDelay(
         kCheckEveryMs,
@@ -82,7 +83,7 @@ void PlayReminder::start() {
 void PlayReminder::stop() {
     if (!started_) return;
     started_ = false;
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     ctx.timers.cancel(checkTimer_);
     checkTimer_ = {};
     session::playSession(ctx).stopPlaying(ctx.services.clock.nowMs());
@@ -90,32 +91,30 @@ void PlayReminder::stop() {
 }
 
 bool PlayReminder::atRest() const {
-    if (scene_.spinInProgress || scene_.isSettling || !scene_.gVariables.mode.isRegular() || scene_.hasSpecWinGroup)
+    if (scene_.spin().spinInProgress || scene_.spin().isSettling || !scene_.gVariables().mode.isRegular() ||
+        scene_.showing())
         return false;
-    if (controls::Controls* c = scene_.controls()) {
-        if (c->rubiesFlying && c->rubiesFlying()) return false;
-        if (c->gambleOpen() || c->noCoinsGroup.get()) return false;  // a choice under way is finished first
-    }
-    return scene_.view != nullptr;
+    if (controls_.choiceUnderWay && controls_.choiceUnderWay()) return false;  // it is finished first
+    return scene_.view() != nullptr;
 }
 
 void PlayReminder::check() {
     if (!started_ || isOpen()) return;
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     if (!session::playSession(ctx).reminderDue(ctx.services.clock.nowMs(), ctx.preferences.reminderMinutes)) return;
     if (!atRest()) return;  // it waits for the machine to come to rest
     open();
 }
 
 void PlayReminder::open() {
-    if (isOpen() || !scene_.view) return;
-    Context& ctx = scene_.context;
+    if (isOpen() || !scene_.view()) return;
+    Context& ctx = scene_.context();
     session::PlaySession& s = session::playSession(ctx);
     const double now = ctx.services.clock.nowMs();
     s.reminded(now);
     ctx.bus.dispatchEvent("cancelAutoPlay");
     const float px = ctx.globals.px;
-    qe::Group* root = qe::newGroup(*scene_.view);
+    qe::Group* root = qe::newGroup(*scene_.view());
     overlay_ = root->handle();
     // Everything below is dimmed and out of reach; a touch beside the panel does nothing, so
     // the choice is made on purpose.
@@ -167,7 +166,7 @@ void PlayReminder::closeOverlay() {
 
 void PlayReminder::keepPlaying() {
     if (!isOpen()) return;
-    scene_.context.sounds.playSound("button");
+    scene_.context().sounds.playSound("button");
     closeOverlay();
 }
 
@@ -175,11 +174,11 @@ void PlayReminder::takeBreak() {
     if (!isOpen()) return;
     closeOverlay();
     // The way the map button goes back to the lobby (it plays the button sound).
-    if (controls::Controls* c = scene_.controls()) c->mapPressed();
+    if (controls_.backToLobby) controls_.backToLobby();
 }
 
 void PlayReminder::listenToKeys() {
-    qe::Input& input = scene_.context.services.input;
+    qe::Input& input = scene_.context().services.input;
     auto id = std::make_shared<int>(0);
     *id = input.addKeyListener(
         [self = handle(), &input, id](const qe::KeyEvent& e) {
@@ -206,7 +205,17 @@ bool PlayReminder::key(const std::string& name, bool down) {
 }
 
 PlayReminder& attach(SlotScene& scene) {
-    auto* reminder = scene.contentGroup->emplace<PlayReminder>(scene);
+    PlayReminder::Controls controls;
+    SlotScene* s = &scene;
+    controls.choiceUnderWay = [s] {
+        const controls::Controls* c = s->controls();
+        if (!c) return false;
+        return (c->rubiesFlying && c->rubiesFlying()) || c->gambleOpen() || c->noCoinsGroup.get() != nullptr;
+    };
+    controls.backToLobby = [s] {
+        if (controls::Controls* c = s->controls()) c->mapPressed();
+    };
+    auto* reminder = scene.layers().contentGroup->emplace<PlayReminder>(scene, std::move(controls));
     reminder->listenToKeys();
     reminder->start();
     return *reminder;

@@ -14,6 +14,7 @@
 
 namespace game::slot {
 class SlotScene;
+class MachineState;
 }
 
 namespace game::slot::reminder {
@@ -27,7 +28,13 @@ inline constexpr double kCheckEveryMs = 1000;
 
 class PlayReminder : public qe::Group {
 public:
-    explicit PlayReminder(SlotScene& scene);
+    // What the reminder needs of the controls: whether a choice is under way there (a ruby
+    // flight, the gamble, the out-of-coins window), and the way back to the lobby.
+    struct Controls {
+        std::function<bool()> choiceUnderWay;
+        std::function<void()> backToLobby;
+    };
+    PlayReminder(const MachineState& machine, Controls controls);
     ~PlayReminder() override;
     PlayReminder(const PlayReminder&) = delete;
     PlayReminder& operator=(const PlayReminder&) = delete;
@@ -56,7 +63,8 @@ private:
     void closeOverlay();
     [[nodiscard]] bool atRest() const;
 
-    SlotScene& scene_;
+    const MachineState& scene_;
+    Controls controls_;
     timers::TimerHandle checkTimer_;
     qe::Handle<qe::DisplayObject> overlay_;
     qe::Handle<qe::DisplayObject> focusRing_;

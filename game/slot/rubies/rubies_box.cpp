@@ -11,10 +11,11 @@
 #include "game/core/standins/analytics.h"
 #include "game/core/standins/social.h"
 #include "game/core/ui/display_ops.h"
+#include "game/slot/celebrations_host/celebrations_host.h"
 #include "game/slot/controls/counter.h"
 #include "game/slot/controls/layout.h"
+#include "game/slot/machine_state.h"
 #include "game/slot/reels/reels.h"
-#include "game/slot/slot_scene.h"
 #include "game/slot_rules/reel_timing.h"
 #include "game/slot_rules/rubies.h"
 
@@ -55,36 +56,42 @@ using RubyPtr = std::shared_ptr<Ruby>;
 
 }  // namespace
 
-RubiesBox::RubiesBox(SlotScene& scene) : scene_(scene) {
+RubiesBox::RubiesBox(const MachineState& machine, const Reels& reels, CelebrationsHost& celebrations, Needs needs)
+    : scene_(machine),
+      reels_(reels),
+      celebrations_(celebrations),
+      needs_(std::move(needs)),
+      levelUpTo_(machine.context().globals.level) {
     build();
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     std::weak_ptr<bool> alive = alive_;
     levelListener_ = ctx.bus.addRuntimeListener("levelUp", [this, alive](creator::Event& e) {
         if (!alive.expired()) levelUp(e.value("advance", ""));
     });
     blockListener_ = ctx.bus.addRuntimeListener("greenLayer_makePreventTouch", [this, alive](creator::Event&) {
         // Only while a level-up can follow: without thresholds nothing would take it down again.
-        if (alive.expired() || preventTouch_.valid() || !scene_.view || !scene_.context.globals.nextLevel.update) return;
-        qe::Rect* blocker = creator::makePreventTouch(scene_.context.screen);
-        scene_.view->adopt(blocker);
+        if (alive.expired() || preventTouch_.valid() || !scene_.view() || !scene_.context().globals.nextLevel.update)
+            return;
+        qe::Rect* blocker = creator::makePreventTouch(scene_.context().screen);
+        scene_.view()->adopt(blocker);
         preventTouch_ = blocker->handle();
     });
 }
 
 RubiesBox::~RubiesBox() {
     *alive_ = false;
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     if (levelListener_) ctx.bus.removeRuntimeListener("levelUp", levelListener_);
     if (blockListener_) ctx.bus.removeRuntimeListener("greenLayer_makePreventTouch", blockListener_);
     creator::deleteObject(preventTouch_);
 }
 
 void RubiesBox::build() {
-    Context& ctx = scene_.context;
-    qe::Group* parent = scene_.uiGroup ? scene_.uiGroup : scene_.view;
+    Context& ctx = scene_.context();
+    qe::Group* parent = scene_.layers().uiGroup ? scene_.layers().uiGroup : scene_.view();
     qe::Group* box = qe::newGroup(*parent);
     // The left end of the bottom bar, at the scale of the bar.
-    const auto bar = scene_.bottomBar();
+    const auto bar = needs_.bottomBar();
     box->xScale = box->yScale = bar.scale;
     box->x = bar.rubiesLeft;
     box->y = bar.rubiesTop;
@@ -97,7 +104,7 @@ void RubiesBox::build() {
         if (!alive.expired()) barUpdated();
     });
     label_ = std::make_unique<controls::Counter>(ctx, *box, 39, 34, ctx.wallet.rubies(),
-                                                 scene_.definition.machineOptions.digitsUpdateSpeed,
+                                                 scene_.definition().machineOptions.digitsUpdateSpeed,
                                                  controls::Counter::Sound::Never);
     if (qe::Text* t = label_->text()) {
         t->anchorX = 0;
@@ -109,9 +116,10 @@ void RubiesBox::build() {
     // Touching the box opens the coin store, as the coins box does.
     frame->addTouchListener([this, alive](const qe::TouchEvent& e) {
         if (alive.expired()) return true;
-        if ((e.phase == qe::TouchPhase::Ended || e.phase == qe::TouchPhase::Cancelled) && scene_.onOpenCoinStore) {
-            scene_.context.sounds.playSound("button");
-            scene_.onOpenCoinStore();
+        if ((e.phase == qe::TouchPhase::Ended || e.phase == qe::TouchPhase::Cancelled) && needs_.hasCoinStore &&
+            needs_.hasCoinStore()) {
+            scene_.context().sounds.playSound("button");
+            if (needs_.openCoinStore) needs_.openCoinStore();
         }
         return true;
     });
@@ -119,13 +127,13 @@ void RubiesBox::build() {
 
 void RubiesBox::showLevel() {
     if (auto* t = dynamic_cast<qe::Text*>(levelText_.get()))
-        t->setText("Level " + std::to_string(scene_.context.globals.level));
+        t->setText("Level " + std::to_string(scene_.context().globals.level));
 }
 
 float RubiesBox::barScale() const { return bar_ && bar_->rect() ? bar_->rect()->xScale : 0; }
 
 void RubiesBox::entered() {
-    if (bar_) bar_->update(scene_.context.wallet.rubies(), "animate");
+    if (bar_) bar_->update(scene_.context().wallet.rubies(), "animate");
 }
 
 double RubiesBox::pendingRubies() const {
@@ -142,12 +150,12 @@ void RubiesBox::finishCount() {
 void RubiesBox::flyRubies(double amount, float x, float y, RubySizing sizing) {
     const int n = slot_rules::rubyFlightPictures(amount);
     if (n <= 0) return;
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     const int id = nextFlight_++;
     rubyFlights_.push_back({id, amount, false});
-    qe::Group* layer = scene_.frontGroup ? scene_.frontGroup : scene_.view;
+    qe::Group* layer = scene_.layers().frontGroup ? scene_.layers().frontGroup : scene_.view();
     auto& rng = ctx.cosmeticRandom();
-    const double ps = scene_.definition.machineOptions.picsSize;
+    const double ps = scene_.definition().machineOptions.picsSize;
     const auto [stepLo, stepHi] = slot_rules::rubyStartStepMs(n);
     qe::Group* box = box_.get();
     float labelW = 30;
@@ -198,8 +206,9 @@ void RubiesBox::flyRubies(double amount, float x, float y, RubySizing sizing) {
         (*jitter)();
         const double startMs = i * randomInt(rng, stepLo, stepHi);
         const bool first = i == 1;
-        ctx.timers.performWithDelay(startMs, [this, alive, ruby, jitter, id, first, targetX, targetY](const qe::TimerEvent&) {
-            Context* cp = alive.expired() ? nullptr : &scene_.context;
+        ctx.timers.performWithDelay(startMs, [this, alive, ruby, jitter, id, first, targetX,
+                                              targetY](const qe::TimerEvent&) {
+            Context* cp = alive.expired() ? nullptr : &scene_.context();
             qe::DisplayObject* o = ruby->pic.get();
             if (!cp || !o) return;
             ruby->flying = true;
@@ -244,7 +253,7 @@ void RubiesBox::credit(int flightId) {
     if (it == rubyFlights_.end() || it->credited) return;
     const double amount = it->amount;
     rubyFlights_.erase(it);
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     ctx.wallet.addRubies(wallet::Reason::RubiesEarned, amount);
     const double total = ctx.wallet.rubies();
     if (bar_) bar_->update(total, "animate");
@@ -254,7 +263,7 @@ void RubiesBox::credit(int flightId) {
 void RubiesBox::barUpdated() { checkLevelUp(); }
 
 void RubiesBox::checkLevelUp() {
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     auto& g = ctx.globals;
     if (!g.nextLevel.update) {
         creator::deleteObject(preventTouch_);
@@ -288,60 +297,60 @@ void RubiesBox::checkLevelUp() {
         }
         advance = reward.key;
     }
-    scene_.hasLeveled = advance;
+    hasLeveled_ = advance;
     ctx.bus.dispatchEvent("levelUp", {{"advance", advance}});
 }
 
 void RubiesBox::levelUp(const std::string& advance) {
-    if (!scene_.spinSettled) return;
-    Context& ctx = scene_.context;
-    scene_.levelUpTo = ctx.globals.level;
+    if (!scene_.spin().spinSettled) return;
+    Context& ctx = scene_.context();
+    levelUpTo_ = ctx.globals.level;
     std::weak_ptr<bool> alive = alive_;
     auto celebrate = [this, alive, advance] {
         if (!alive.expired()) celebrateLevelUp(advance);
     };
-    if (!scene_.gVariables.mode.isRegular())
-        scene_.afterBonusWindow(celebrate);
-    else if (scene_.hasSpecWinGroup && scene_.activeSpecWinGroup != "levelUp")
-        scene_.afterCelebrations(celebrate);
+    if (!scene_.gVariables().mode.isRegular()) celebrations_.afterBonusWindow(celebrate);
+    else if (celebrations_.hasSpecWinGroup() && celebrations_.activeSpecWinGroup() != "levelUp")
+        celebrations_.afterCelebrations(celebrate);
     else
         celebrate();
 }
 
 void RubiesBox::celebrateLevelUp(const std::string& advance) {
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     if (specWin::hasShow("levelUp")) {
-        SlotScene::Celebrate what;
+        Celebrate what;
         what.advance = advance;
-        scene_.celebrate("levelUp", what);
+        celebrations_.celebrate("levelUp", what);
     } else {
         qe::log::info("slot: level " + std::to_string(ctx.globals.level) + " reached (" +
                       (advance.empty() ? std::string("no reward") : advance) + "); the level-up window is not built yet");
     }
     if (ctx.globals.gamecenter) ctx.services.gameNetwork.postScore("slots_highscore_001", ctx.globals.level);
-    ctx.services.analytics.logEvent("Level " + std::to_string(scene_.levelUpTo));
-    scene_.hasLeveled.reset();
+    ctx.services.analytics.logEvent("Level " + std::to_string(levelUpTo_));
+    hasLeveled_.reset();
 }
 
 void RubiesBox::evaluationFinished() {
-    if (scene_.hasLeveled && scene_.levelUpTo != scene_.context.globals.level)
-        scene_.context.bus.dispatchEvent("levelUp", {{"advance", *scene_.hasLeveled}});
+    if (hasLeveled_ && levelUpTo_ != scene_.context().globals.level)
+        scene_.context().bus.dispatchEvent("levelUp", {{"advance", *hasLeveled_}});
 }
 
 void RubiesBox::collectRubySymbols() {
-    const auto& def = scene_.definition;
+    const auto& def = scene_.definition();
     const auto& o = def.machineOptions;
-    Context& ctx = scene_.context;
+    Context& ctx = scene_.context();
     bool any = false;
-    for (const Column& col : scene_.reels().columns())
-        for (const Cell* c : scene_.reels().windowCells(col)) {
+    for (const Column& col : reels_.columns())
+        for (const Cell* c : reels_.windowCells(col)) {
             if (def.symbol(c->type).kind != slot_rules::SymbolKind::Ruby) continue;
             any = true;
             auto& rng = ctx.cosmeticRandom();
             const float x = static_cast<float>(c->x + randomInt(rng, -14, 14));
             const float y = static_cast<float>(c->y + o.picsSize * 0.5 + o.rowStep() * o.rowsAmount + o.paddingFromTop -
                                                6 * o.rowStep());
-            flyRubies(slot_rules::rubySymbolRubies(ctx.globals.rubysWorth, scene_.betLevel), x, y, RubySizing::MultiSize);
+            flyRubies(slot_rules::rubySymbolRubies(ctx.globals.rubysWorth, scene_.betLevel()), x, y,
+                      RubySizing::MultiSize);
         }
     if (any) {
         auto& table = ctx.sounds.sounds();

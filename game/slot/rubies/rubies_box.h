@@ -20,16 +20,26 @@
 #include "game/core/anim/timers.h"
 #include "game/core/levels/fill_bar.h"
 #include "game/slot/controls/counter.h"
+#include "game/slot/controls/layout.h"
 
 namespace game::slot {
 
-class SlotScene;
+class CelebrationsHost;
+class MachineState;
+class Reels;
 
 enum class RubySizing { UniSize, MultiSize };
 
 class RubiesBox {
 public:
-    explicit RubiesBox(SlotScene& scene);
+    // What the box needs beside the machine (read-only), the reels (the ruby cells) and the
+    // celebrations host (the level-up window waits its turn there).
+    struct Needs {
+        std::function<controls::layout::BottomBar()> bottomBar;  // where the box stands
+        std::function<bool()> hasCoinStore;  // a touch on the box opens the coin store when there is one
+        std::function<void()> openCoinStore;
+    };
+    RubiesBox(const MachineState& machine, const Reels& reels, CelebrationsHost& celebrations, Needs needs);
     ~RubiesBox();
     RubiesBox(const RubiesBox&) = delete;
     RubiesBox& operator=(const RubiesBox&) = delete;
@@ -52,6 +62,10 @@ public:
     void finishCount();
     [[nodiscard]] qe::Group* group() const { return box_.get(); }
     [[nodiscard]] float barScale() const;
+    // The level the last level-up reached (the level-up window shows it).
+    [[nodiscard]] int levelUpTo() const { return levelUpTo_; }
+    // No level-up pending (empty), or the key of the last reward applied ("" for none).
+    [[nodiscard]] const std::optional<std::string>& hasLeveled() const { return hasLeveled_; }
 
 private:
     struct Flight {
@@ -67,7 +81,10 @@ private:
     void celebrateLevelUp(const std::string& advance);
     void showLevel();
 
-    SlotScene& scene_;
+    const MachineState& scene_;
+    const Reels& reels_;
+    CelebrationsHost& celebrations_;
+    Needs needs_;
     qe::Handle<qe::Group> box_;
     qe::Handle<qe::DisplayObject> levelText_;
     std::unique_ptr<controls::Counter> label_;
@@ -75,6 +92,8 @@ private:
     qe::Handle<qe::DisplayObject> preventTouch_;
     std::vector<Flight> rubyFlights_;
     int nextFlight_ = 1;
+    int levelUpTo_ = 1;
+    std::optional<std::string> hasLeveled_;
     int levelListener_ = 0, blockListener_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -14,11 +14,10 @@
 #include "game/core/records/save_files.h"
 #include "game/core/ui/pictures.h"
 #include "game/core/ui/strings.h"
+#include "game/slot/celebrations_host/celebrations_host.h"
+#include "game/slot/machine_state.h"
 #include "game/slot/package_paths.h"
 #include "game/slot/reels/reels.h"
-#include "game/slot/rubies/rubies_box.h"
-#include "game/slot/slot_scene.h"
-#include "game/slot/top_menu/top_menu.h"
 #include "game/slot/wins/line_badges.h"
 #include "game/slot_rules/reel_timing.h"
 #include "game/slot_rules/spin_record.h"
@@ -60,24 +59,27 @@ void WinSquare::walk(double maxIncrement, double minIncrement) {
     }
 }
 
-WinDisplay::WinDisplay(SlotScene& scene)
-    : scene_(scene), evaluator_(std::make_unique<slot_rules::LineEvaluator>(scene.definition)) {
-    window_.rows = scene.definition.machineOptions.rowsAmount;
+WinDisplay::WinDisplay(const MachineState& machine, const Reels& reels, Needs needs)
+    : scene_(machine),
+      reels_(reels),
+      needs_(std::move(needs)),
+      evaluator_(std::make_unique<slot_rules::LineEvaluator>(machine.definition())) {
+    window_.rows = machine.definition().machineOptions.rowsAmount;
 }
 
 WinDisplay::~WinDisplay() {
-    scene_.context.timers.cancel(pending_);
+    scene_.context().timers.cancel(pending_);
     clear();
 }
 
 WinDisplay::CellAt WinDisplay::cellAt(int column, int row) const {
     CellAt at;
     at.column = column;
-    auto& cols = scene_.reels().columns();
+    auto& cols = reels_.columns();
     if (column < 1 || column > static_cast<int>(cols.size())) return at;
     const Column& col = cols[static_cast<size_t>(column - 1)];
-    const auto& o = scene_.definition.machineOptions;
-    const auto& held = scene_.gModes.bonus->held;
+    const auto& o = scene_.definition().machineOptions;
+    const auto& held = scene_.bonusTable().held;
     for (const Cell& c : col.imgs)
         if (slot_rules::windowRow(o, c.y) == row) {
             // A cell at rest behind a held wild: the held wild stands for the position.
@@ -92,29 +94,29 @@ WinDisplay::CellAt WinDisplay::cellAt(int column, int row) const {
 
 slot_rules::Window WinDisplay::readWindow() const {
     std::vector<std::vector<slot_rules::PlacedCell>> columns;
-    const auto& held = scene_.gModes.bonus->held;
-    for (const Column& col : scene_.reels().columns()) {
+    const auto& held = scene_.bonusTable().held;
+    for (const Column& col : reels_.columns()) {
         auto& placed = columns.emplace_back();
-        for (const Cell* c : scene_.reels().windowCells(col)) {
+        for (const Cell* c : reels_.windowCells(col)) {
             if (const auto* wild = held.at(col.i, c->y); wild && wild->index != c->winIndex && heldCounts_) continue;
             placed.push_back({c->y, c->type});
         }
     }
-    return slot_rules::windowFromColumns(scene_.definition, columns);
+    return slot_rules::windowFromColumns(scene_.definition(), columns);
 }
 
 bool WinDisplay::admitHeldWilds() {
-    const auto& def = scene_.definition;
-    heldCounts_ = scene_.gVariables.currentMode() == slot_rules::Mode::Bonus &&
+    const auto& def = scene_.definition();
+    heldCounts_ = scene_.gVariables().currentMode() == slot_rules::Mode::Bonus &&
                   def.modes.bonus.feature() != slot_rules::Feature::BonusGame;
     if (!heldCounts_) return false;
-    auto& held = scene_.gModes.bonus->held;
     bool anyNew = false;
     std::vector<std::pair<int, const Cell*>> inWindow;
-    for (const Column& col : scene_.reels().columns())
-        for (const Cell* c : scene_.reels().windowCells(col)) {
+    for (const Column& col : reels_.columns())
+        for (const Cell* c : reels_.windowCells(col)) {
             const bool wild = def.symbol(c->type).kind == SymbolKind::Wild;
-            const auto entry = held.admit(col.i, c->y, c->winIndex, wild);
+            const auto entry = needs_.admitHeldWild ? needs_.admitHeldWild(col.i, c->y, c->winIndex, wild)
+                                                    : slot_rules::HeldEntry::Normal;
             if (entry == slot_rules::HeldEntry::NewlyHeld) anyNew = true;
             if (entry == slot_rules::HeldEntry::Held || entry == slot_rules::HeldEntry::NewlyHeld)
                 inWindow.emplace_back(col.i, c);
@@ -124,18 +126,18 @@ bool WinDisplay::admitHeldWilds() {
     // reduced motion; the sound and the pause stay, so the spin's course is the same.
     const auto& o = def.machineOptions;
     const auto ps = static_cast<float>(o.picsSize);
-    qe::Group* layer = scene_.uiGroup ? scene_.uiGroup : scene_.view;
-    if (scene_.context.reducedMotion()) inWindow.clear();
+    qe::Group* layer = scene_.layers().uiGroup ? scene_.layers().uiGroup : scene_.view();
+    if (scene_.context().reducedMotion()) inWindow.clear();
     for (const auto& [column, c] : inWindow) {
         qe::Rect* flash =
-            qe::newRect(*layer, scene_.rowsGroup->x + static_cast<float>(c->x) - ps / 2,
-                        scene_.rowsGroup->y + static_cast<float>(c->y), ps, ps, qe::Color{255, 255, 255, 255});
+            qe::newRect(*layer, scene_.layers().rowsGroup->x + static_cast<float>(c->x) - ps / 2,
+                        scene_.layers().rowsGroup->y + static_cast<float>(c->y), ps, ps, qe::Color{255, 255, 255, 255});
         flash->alpha = 0;
         qe::TweenParams in;
         in.alpha = 1;
         in.durationMs = 100;
         in.easing = qe::easing::inOutQuad;
-        in.onComplete = [ctx = &scene_.context](qe::DisplayObject* o2) {
+        in.onComplete = [ctx = &scene_.context()](qe::DisplayObject* o2) {
             qe::TweenParams out;
             out.alpha = 0;
             out.durationMs = 100;
@@ -145,10 +147,10 @@ bool WinDisplay::admitHeldWilds() {
             };
             ctx->transitions.to(o2, std::move(out));
         };
-        scene_.context.transitions.to(flash, std::move(in));
+        scene_.context().transitions.to(flash, std::move(in));
     }
-    scene_.context.sounds.playSound("flash");
-    scene_.definition.raiseDelayForFlash();
+    scene_.context().sounds.playSound("flash");
+    if (needs_.raiseDelayForFlash) needs_.raiseDelayForFlash();
     return true;
 }
 
@@ -156,19 +158,21 @@ void WinDisplay::evaluate(std::function<void()> done) {
     ++evaluations_;
     const bool flashed = admitHeldWilds();
     window_ = readWindow();
-    scene_.context.timers.cancel(pending_);
+    scene_.context().timers.cancel(pending_);
     // The rest runs on the next frame, or 200 ms later while new held wilds flash.
-    pending_ = scene_.context.timers.performWithDelay(flashed ? kFlashPauseMs : 1,
-                                                      [this, flashed, done = std::move(done)](const qe::TimerEvent&) {
-                                                          pending_ = {};
-                                                          if (flashed) scene_.definition.lowerDelayAfterFlash();
-                                                          finish(done);
-                                                      });
+    pending_ = scene_.context().timers.performWithDelay(flashed ? kFlashPauseMs : 1,
+                                                        [this, flashed, done = std::move(done)](const qe::TimerEvent&) {
+                                                            pending_ = {};
+                                                            if (flashed && needs_.lowerDelayAfterFlash)
+                                                                needs_.lowerDelayAfterFlash();
+                                                            finish(done);
+                                                        });
 }
 
 WinGroup& WinDisplay::newGroup(bool line) {
     WinGroup g;
-    qe::Group* group = qe::newGroup(scene_.winLayer ? *scene_.winLayer : *scene_.contentGroup);
+    qe::Group* group =
+        qe::newGroup(scene_.layers().winLayer ? *scene_.layers().winLayer : *scene_.layers().contentGroup);
     group->isVisible = false;
     g.group = group->groupHandle();
     g.line = line;
@@ -179,22 +183,22 @@ WinGroup& WinDisplay::newGroup(bool line) {
 
 void WinDisplay::addCopy(WinGroup& group, const CellAt& at) {
     if (!at.cell || !at.clone) return;
-    const auto& def = scene_.definition;
+    const auto& def = scene_.definition();
     const auto& o = def.machineOptions;
     const auto& sym = def.symbol(at.clone->neverChangingTypeTable);
-    const std::string path = symbolFile(scene_.context.services.temporary, def, at.clone->neverChangingTypeTable);
+    const std::string path = symbolFile(scene_.context().services.temporary, def, at.clone->neverChangingTypeTable);
     const auto ps = static_cast<float>(o.picsSize);
     const auto h = static_cast<float>(at.clone->height);
     const bool tall = sym.size > 1;
     // Exactly over the cell: the reel area's offset plus the cell's column coordinates.
-    qe::Group* target = tall ? scene_.rowsGroup : scene_.uiGroup;
-    const float cx = static_cast<float>(at.clone->x) + (tall ? 0 : scene_.rowsGroup->x);
-    const float cy = static_cast<float>(at.clone->y) + h / 2 + (tall ? 0 : scene_.rowsGroup->y);
+    qe::Group* target = tall ? scene_.layers().rowsGroup : scene_.layers().uiGroup;
+    const float cx = static_cast<float>(at.clone->x) + (tall ? 0 : scene_.layers().rowsGroup->x);
+    const float cy = static_cast<float>(at.clone->y) + h / 2 + (tall ? 0 : scene_.layers().rowsGroup->y);
     WinCopy copy;
     copy.cell = at.clone->pic->handle();
     qe::DisplayObject* made = nullptr;
     if (sym.kind == SymbolKind::Ruby) {
-        const double worth = scene_.context.globals.rubysWorth * scene_.betLevel;
+        const double worth = scene_.context().globals.rubysWorth * scene_.betLevel();
         made = creator::makeRubyPic(*target, path, ps, ps, creator::amountText(worth));
         copy.kind = WinCopy::Kind::Ruby;
     } else if (sym.animation) {
@@ -206,7 +210,8 @@ void WinDisplay::addCopy(WinGroup& group, const CellAt& at) {
         auto* sprite = qe::newSprite(*target, path, ps, h, sym.numFrames, {seq});
         sprite->setSequence("animate");
         // Behind the other members of the ui layer, but in front of the win groups.
-        if (!tall) target->adopt(sprite, scene_.winLayer && scene_.winLayer->parent() == target ? 1 : 0);
+        if (!tall)
+            target->adopt(sprite, scene_.layers().winLayer && scene_.layers().winLayer->parent() == target ? 1 : 0);
         made = sprite;
         copy.kind = WinCopy::Kind::Animated;
     } else {
@@ -224,9 +229,9 @@ void WinDisplay::addCopy(WinGroup& group, const CellAt& at) {
     if (copy.kind != WinCopy::Kind::Ruby) {
         auto square = std::make_shared<WinSquare>();
         const float side = ps - 2;
-        qe::Rect* r =
-            qe::newRect(*group.group.get(), scene_.rowsGroup->x + static_cast<float>(at.cell->x) - side / 2,
-                        scene_.rowsGroup->y + static_cast<float>(at.cell->y), side, side, qe::Color{0, 0, 0, 0});
+        qe::Rect* r = qe::newRect(
+            *group.group.get(), scene_.layers().rowsGroup->x + static_cast<float>(at.cell->x) - side / 2,
+            scene_.layers().rowsGroup->y + static_cast<float>(at.cell->y), side, side, qe::Color{0, 0, 0, 0});
         r->strokeWidth = 4;
         r->strokeColor = qe::Color{255, 0, 0, 255};
         square->rect = r->handle();
@@ -245,7 +250,7 @@ void WinDisplay::showGroup(WinGroup& group) {
     if (!g) return;
     g->isVisible = true;
     if (g->parent()) g->parent()->toFront(g);
-    const auto& o = scene_.definition.machineOptions;
+    const auto& o = scene_.definition().machineOptions;
     group.shown = true;
     for (WinCopy& c : group.winImages) {
         qe::DisplayObject* copy = c.copy.get();
@@ -264,7 +269,7 @@ void WinDisplay::showGroup(WinGroup& group) {
                 down.xScale = down.yScale = 1.f;
                 up.durationMs = down.durationMs = 600;
                 up.easing = down.easing = qe::easing::inOutQuad;
-                c.motion = TweenLoop::start(scene_.context.transitions, copy, {up, down});
+                c.motion = TweenLoop::start(scene_.context().transitions, copy, {up, down});
                 break;
             }
             case WinCopy::Kind::Still: {
@@ -287,7 +292,7 @@ void WinDisplay::showGroup(WinGroup& group) {
                     };
                 };
                 face(true)();
-                c.motion = TweenLoop::start(scene_.context.transitions, copy, std::move(steps),
+                c.motion = TweenLoop::start(scene_.context().transitions, copy, std::move(steps),
                                             {face(true), face(false), nullptr, face(true)});
                 break;
             }
@@ -297,7 +302,7 @@ void WinDisplay::showGroup(WinGroup& group) {
         if (square->timer) continue;
         const double maxI = o.squaresMaxIncrement, minI = o.squaresMinIncrement;
         std::weak_ptr<WinSquare> weak = square;
-        square->timer = scene_.context.timers.performWithDelay(
+        square->timer = scene_.context().timers.performWithDelay(
             std::max(1.0, o.squaresAnimationTime),
             [weak, maxI, minI](const qe::TimerEvent&) {
                 if (auto s = weak.lock()) s->walk(maxI, minI);
@@ -323,9 +328,9 @@ void WinDisplay::finish(std::function<void()> done) {
     collectRubies();
     const double bet = scene_.currentBet();
     evaluator_->evaluate(window_, bet, evaluation_);
-    scene_.context.bus.dispatchEvent(
-        "spinSettled", slot_rules::spinRecord(scene_.definition, window_, evaluation_, scene_.betLevel, bet,
-                                              slot_rules::modeName(scene_.gVariables.currentMode())));
+    scene_.context().bus.dispatchEvent(
+        "spinSettled", slot_rules::spinRecord(scene_.definition(), window_, evaluation_, scene_.betLevel(), bet,
+                                              slot_rules::modeName(scene_.gVariables().currentMode())));
     showLines();
     detectFeature();
     pay();
@@ -335,7 +340,7 @@ void WinDisplay::finish(std::function<void()> done) {
 }
 
 void WinDisplay::collectRubies() {
-    const auto& def = scene_.definition;
+    const auto& def = scene_.definition();
     WinGroup* group = nullptr;
     for (int c = 1; c <= def.machineOptions.columnsAmount; ++c)
         for (int r = 1; r <= def.machineOptions.rowsAmount; ++r) {
@@ -346,11 +351,11 @@ void WinDisplay::collectRubies() {
         }
     if (!group) return;
     showGroup(*group);
-    if (RubiesBox* box = scene_.rubies()) box->collectRubySymbols();
+    if (needs_.collectRubySymbols) needs_.collectRubySymbols();
 }
 
 void WinDisplay::showLines() {
-    const auto& o = scene_.definition.machineOptions;
+    const auto& o = scene_.definition().machineOptions;
     const auto& ev = evaluation_;
     // Paylines, highest multiplier first, each with its copies and pulsing picture.
     for (const auto& win : ev.lineWins) {
@@ -364,16 +369,16 @@ void WinDisplay::showLines() {
         light.alpha = 1.f;
         dim.durationMs = light.durationMs = o.winLinesAnimSpeed;
         dim.easing = light.easing = qe::easing::inOutQuad;
-        g.pulse = TweenLoop::start(scene_.context.transitions, picture, {dim, light});
+        g.pulse = TweenLoop::start(scene_.context().transitions, picture, {dim, light});
         g.lineIndex = win.line;
         // The payline's number badge beside the reels shines in the line's colour with it.
-        if (scene_.definition.hasNumbers) {
+        if (scene_.definition().hasNumbers) {
             auto known = lineColours_.find(win.line);
             if (known == lineColours_.end())
                 known = lineColours_.emplace(win.line, lineColour(evaluator_->img(win.line))).first;
-            const int count = static_cast<int>(scene_.definition.lines.size());
+            const int count = static_cast<int>(scene_.definition().lines.size());
             newLitBadge(*g.group.get(), badgePlace(o, win.line, count), win.line + 1, known->second,
-                        scene_.app.contentScale());
+                        needs_.contentScale ? needs_.contentScale() : 1);
         }
         for (int k = 1; k <= win.count; ++k) {
             const auto ref = ev.cell(win, k);
@@ -384,7 +389,7 @@ void WinDisplay::showLines() {
 
 void WinDisplay::detectFeature() {
     auto& scene = scene_;
-    const auto& def = scene.definition;
+    const auto& def = scene.definition();
     const auto& ev = evaluation_;
     // Three or more bonus symbols win over scatters.
     if (ev.featureWon != slot_rules::FeatureWon::None) {
@@ -392,36 +397,37 @@ void WinDisplay::detectFeature() {
         WinGroup& g = newGroup(false);
         for (const auto& ref : bonus ? ev.bonusCells : ev.scatterCells) addCopy(g, cellAt(ref.column, ref.row));
         showGroup(g);
-        if (scene.onFeatureWon) scene.onFeatureWon();
-        scene_.context.bus.dispatchEvent("setMode",
-                                         {{"type", bonus ? "bonus" : "scatter"}, {"amount", ev.featureAmount}});
-        scene.showTopText(
+        if (needs_.featureWon) needs_.featureWon();
+        scene_.context().bus.dispatchEvent("setMode",
+                                           {{"type", bonus ? "bonus" : "scatter"}, {"amount", ev.featureAmount}});
+        showTopText(
             std::string(slot_rules::featureBroadcast(def.modes.bonus.feature(), ev.featureWon, ev.featureAmount)));
     }
 }
 
 void WinDisplay::pay() {
-    auto& gv = scene_.gVariables;
-    gv.winAmount += evaluation_.lineTotal;
+    if (needs_.addWinAmount) needs_.addWinAmount(evaluation_.lineTotal);
+    const auto& gv = scene_.gVariables();
     // In a feature the win is held and paid once, when the feature ends.
     if (gv.winAmount > 0 && gv.mode.isRegular()) {
-        scene_.context.wallet.addCoins(wallet::Reason::LineWin, gv.winAmount);
-        if (scene_.onShowGambleButtons) scene_.onShowGambleButtons();
+        scene_.context().wallet.addCoins(wallet::Reason::LineWin, gv.winAmount);
+        if (needs_.showGambleButtons) needs_.showGambleButtons();
     }
 }
 
 void WinDisplay::show() {
     auto& scene = scene_;
-    const auto& def = scene.definition;
+    const auto& def = scene.definition();
     const auto& o = def.machineOptions;
     const auto& ev = evaluation_;
-    auto& gv = scene.gVariables;
+    const auto& gv = scene.gVariables();
     if (gv.winAmount > 0) {
         const bool movingWildsBonus = gv.currentMode() == slot_rules::Mode::Bonus &&
                                       def.modes.bonus.feature() == slot_rules::Feature::MovingWilds;
-        if (scene.onWinAmountChanged) scene.onWinAmountChanged(gv.winAmount, movingWildsBonus);
+        if (needs_.showWinAmount) needs_.showWinAmount(gv.winAmount, movingWildsBonus);
         if (ev.lineTotal > 0) {
-            if (scene.topMenu().text().empty()) scene.showTopText("Game pays " + creator::amountText(ev.lineTotal));
+            if (!needs_.topText || needs_.topText().empty())
+                showTopText("Game pays " + creator::amountText(ev.lineTotal));
             std::vector<int> lines;
             for (size_t k = 0; k < groups_.size(); ++k)
                 if (groups_[k].line) lines.push_back(static_cast<int>(k));
@@ -429,7 +435,7 @@ void WinDisplay::show() {
                 shown_ = lines.front();
                 showGroup(groups_[static_cast<size_t>(shown_)]);
                 if (lines.size() >= 2)
-                    cycle_ = scene_.context.timers.performWithDelay(
+                    cycle_ = scene_.context().timers.performWithDelay(
                         std::max(1.0, o.winLinesDelay),
                         [this, lines](const qe::TimerEvent&) {
                             size_t at = 0;
@@ -447,9 +453,9 @@ void WinDisplay::show() {
 void WinDisplay::chooseCelebration() {
     auto& scene = scene_;
     const auto& ev = evaluation_;
-    if (!(scene.gVariables.winAmount > 0) || !(ev.lineTotal > 0)) return;
-    const auto& def = scene.definition;
-    if (!slot_rules::winShowsAllowed(scene.hasSpecWinGroup, scene.gVariables.currentMode(), scene.gModes.bonus->spins,
+    if (!(scene.gVariables().winAmount > 0) || !(ev.lineTotal > 0)) return;
+    const auto& def = scene.definition();
+    if (!slot_rules::winShowsAllowed(scene.showing(), scene.gVariables().currentMode(), scene.bonusTable().spins,
                                      def.modes.bonus.feature()))
         return;
     const auto choice = slot_rules::chooseWinShow(ev.lineTotal, scene.currentBet(), ev.fiveInARow);
@@ -457,24 +463,28 @@ void WinDisplay::chooseCelebration() {
     Celebrate what;
     what.winSize = choice.winSize;
     what.win = ev.lineTotal;
-    scene.celebrate(std::string(slot_rules::winShowName(choice.kind)), what);
+    if (needs_.celebrate) needs_.celebrate(std::string(slot_rules::winShowName(choice.kind)), what);
+}
+
+void WinDisplay::showTopText(const std::string& text) {
+    if (needs_.showTopText) needs_.showTopText(text);
 }
 
 void WinDisplay::updateRubies(int betLevel) {
     for (WinGroup& g : groups_)
         for (WinCopy& c : g.winImages)
             if (auto* ruby = dynamic_cast<creator::RubyPic*>(c.copy.get()))
-                ruby->updateValue(scene_.context.globals.rubysWorth, betLevel);
+                ruby->updateValue(scene_.context().globals.rubysWorth, betLevel);
 }
 
 void WinDisplay::clear() {
-    scene_.context.timers.cancel(cycle_);
+    scene_.context().timers.cancel(cycle_);
     cycle_ = {};
     shown_ = -1;
     for (WinGroup& g : groups_) {
         if (g.pulse) g.pulse->cancel();
         for (auto& square : g.squares) {
-            scene_.context.timers.cancel(square->timer);
+            scene_.context().timers.cancel(square->timer);
             if (auto* r = square->rect.get()) r->removeSelf();
         }
         for (WinCopy& c : g.winImages) {
@@ -485,9 +495,7 @@ void WinDisplay::clear() {
         if (qe::Group* group = g.group.get()) group->removeSelf();
     }
     groups_.clear();
-    for (auto& h : scene_.specWinGroups)
-        if (qe::Group* group = h.get()) group->removeSelf();
-    scene_.specWinGroups.clear();
+    if (needs_.removeShows) needs_.removeShows();
 }
 
 }  // namespace game::slot

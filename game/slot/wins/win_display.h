@@ -17,12 +17,19 @@
 #include "engine/display/rect.h"
 #include "game/core/anim/timers.h"
 #include "game/slot/wins/tween_loop.h"
+#include "game/slot_rules/held_wilds.h"
 #include "game/slot_rules/line_evaluator.h"
+
+namespace qe {
+class Group;
+}
 
 namespace game::slot {
 
-class SlotScene;
+class MachineState;
+class Reels;
 struct Cell;
+struct Celebrate;
 
 // One highlight copy standing over a cell (the cell is hidden while its group shows). A still
 // copy is a card of two faces: the picture, and a plain back that shows while the card is turned
@@ -59,7 +66,25 @@ struct WinGroup {
 
 class WinDisplay {
 public:
-    explicit WinDisplay(SlotScene& scene);
+    // What the win display reads besides the machine, and the changes it makes elsewhere (each on
+    // the state's owner). Empty members are skipped.
+    struct Needs {
+        std::function<int()> contentScale;  // of the app: the line badges' pictures
+        std::function<std::string()> topText;  // the top bar's broadcast line
+        std::function<void(const std::string& text)> showTopText;
+        // A window cell of a wild feature's bonus is read (the feature modes' held wilds).
+        std::function<slot_rules::HeldEntry(int column, double top, int shownIndex, bool showsWild)> admitHeldWild;
+        std::function<void()> raiseDelayForFlash;  // new held wilds flash: the pause grows, and
+        std::function<void()> lowerDelayAfterFlash;  // ... shrinks back
+        std::function<void(double coins)> addWinAmount;  // `winAmount` of gVariables
+        std::function<void(double target, bool sound)> showWinAmount;  // the win box counts
+        std::function<void()> showGambleButtons;
+        std::function<void()> featureWon;  // before "setMode" of a won feature
+        std::function<void()> collectRubySymbols;  // the rubies box's flights from ruby cells
+        std::function<qe::Group*(const std::string& kind, const Celebrate& what)> celebrate;
+        std::function<void()> removeShows;  // the celebration groups of the spin go
+    };
+    WinDisplay(const MachineState& machine, const Reels& reels, Needs needs);
     ~WinDisplay();
 
     // evaluateSpin: builds the window table now, runs the rest on the next frame and then
@@ -95,13 +120,16 @@ private:
     void pay();  // through the wallet, in the regular mode only
     void show();  // the win box, "Game pays ", the win cycle
     void chooseCelebration();  // epic win, big win, five in a row
+    void showTopText(const std::string& text);
     WinGroup& newGroup(bool line);
     void addCopy(WinGroup& group, const CellAt& at);
     void showGroup(WinGroup& group);
     void hideGroup(WinGroup& group);
     [[nodiscard]] CellAt cellAt(int column, int row) const;
 
-    SlotScene& scene_;
+    const MachineState& scene_;
+    const Reels& reels_;
+    Needs needs_;
     std::unique_ptr<slot_rules::LineEvaluator> evaluator_;
     slot_rules::Window window_;
     slot_rules::Evaluation evaluation_;

@@ -3,15 +3,17 @@
 // autoplay after it), the bonus intro (waiting for a tap or Space, opening at once during bonus
 // play, the music, the hand-over to a bonus game and back, the ball game's doors and whole
 // win, a game that is not built) and the scatter show's music.
+#include "game/celebrations/feature_shows.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "engine/display/image.h"
 #include "game/bonusgames/bonus_games.h"
 #include "game/celebrations/bonus_window.h"
-#include "game/celebrations/feature_shows.h"
-#include "engine/display/image.h"
+#include "game/core/audio/sounds.h"
 #include "tests/game/celebrations/show_fixture.h"
 
 namespace {
@@ -22,6 +24,13 @@ using game::test::ShowFixture;
 class FeatureShows : public ShowFixture {
 protected:
     std::optional<int> bgMusic;
+    // What the feature modes do with a show's music: the playing one stops, `sound` loops.
+    void playMusic(const std::string& sound) {
+        ctx().sounds.stopSound(bgMusic);
+        sounds::PlayOptions loop;
+        loop.loops = -1;
+        bgMusic = ctx().sounds.playSound(sound, loop);
+    }
     // (virtual ms, name) of the feature events, in the order they came.
     std::vector<std::pair<double, std::string>> log;
 
@@ -71,7 +80,7 @@ protected:
         r.bonusType = type;
         r.hitsAmount = 3;
         r.betLevel = 2;
-        r.localGroup.bgMusic = &bgMusic;
+        r.localGroup.playFeatureMusic = [this](const std::string& sound) { playMusic(sound); };
         // The show remembers the mode it started in; the scene pushes the won mode afterwards.
         mode = slot_rules::ModeStack();
         if (inBonus) mode.pushWon(slot_rules::Mode::Bonus);
@@ -263,7 +272,7 @@ TEST_F(FeatureShows, WithoutItsGameTheIntroEndsTheBonusWithNothing) {
 
 TEST_F(FeatureShows, TheScatterShowEndsWithTheScatterMusic) {
     specWin::CelebrationRequest r = request();
-    r.localGroup.bgMusic = &bgMusic;
+    r.localGroup.playFeatureMusic = [this](const std::string& sound) { playMusic(sound); };
     r.hitsAmount = 3;
     hasSpecWinGroup = true;
     const double t0 = now();

@@ -56,7 +56,7 @@ struct LevelUp : ShowFixture {
         levelUpTo = level;
         globals().level = level;
         auto r = request();
-        r.localGroup.levelUpTo = &levelUpTo;
+        r.localGroup.levelUpTo = [l = &levelUpTo] { return *l; };
         r.advance = advance;
         hasSpecWinGroup = true;
         return specWin::generateDollars(ctx(), "levelUp", r);

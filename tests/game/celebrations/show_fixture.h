@@ -85,18 +85,20 @@ struct ShowFixture : ::testing::Test {
 
     [[nodiscard]] specWin::CelebrationRequest request(double winSize = 0) {
         specWin::CelebrationRequest r;
-        r.gVariables.mode = &mode;
-        r.gVariables.isGameReady = &isGameReady;
-        r.gVariables.winAmount = &winAmount;
-        r.spinButton.autoPlay = &autoPlay;
+        r.gVariables.currentMode = [m = &mode] { return m->current(); };
+        r.gVariables.gameReady = [b = &isGameReady] { *b = true; };
+        r.gVariables.winAmount = [w = &winAmount] { return *w; };
+        r.gVariables.addWinAmount = [w = &winAmount](double coins) { *w += coins; };
+        r.spinButton.autoPlay = [a = &autoPlay] { return *a; };
+        r.spinButton.setAutoPlay = [a = &autoPlay](bool on) { *a = on; };
         r.spinButton.cancelTimer = [this] { ++timerCancels; };
         r.spinButton.spinBtn = spinBtn->handle();
         r.spinButton.stopBtn = stopBtn->handle();
         r.spinButton.autoplayBtn = autoplayBtn->handle();
         r.autoSpinWinDelay = 500;
         r.localGroup.view = view;
-        r.localGroup.hasSpecWinGroup = &hasSpecWinGroup;
-        r.localGroup.activeSpecWinGroup = &activeSpecWinGroup;
+        r.localGroup.setShowing = [h = &hasSpecWinGroup](bool showing) { *h = showing; };
+        r.localGroup.setActiveKind = [k = &activeSpecWinGroup](const std::string& kind) { *k = kind; };
         r.winSize = winSize;
         return r;
     }

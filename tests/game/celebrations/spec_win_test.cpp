@@ -169,12 +169,13 @@ TEST_F(SpecWin, AViewThatHasGoneIsNotWrittenTo) {
     auto fields = std::make_unique<SceneFields>();
     qe::Group* other = qe::newGroup(app->sceneLayer());
     specWin::CelebrationRequest r;
-    r.gVariables.mode = &fields->mode;
-    r.gVariables.isGameReady = &fields->isGameReady;
-    r.spinButton.autoPlay = &fields->autoPlay;
+    r.gVariables.currentMode = [m = &fields->mode] { return m->current(); };
+    r.gVariables.gameReady = [b = &fields->isGameReady] { *b = true; };
+    r.spinButton.autoPlay = [a = &fields->autoPlay] { return *a; };
+    r.spinButton.setAutoPlay = [a = &fields->autoPlay](bool on) { *a = on; };
     r.localGroup.view = other;
-    r.localGroup.hasSpecWinGroup = &fields->hasSpecWinGroup;
-    r.localGroup.activeSpecWinGroup = &fields->active;
+    r.localGroup.setShowing = [h = &fields->hasSpecWinGroup](bool showing) { *h = showing; };
+    r.localGroup.setActiveKind = [k = &fields->active](const std::string& kind) { *k = kind; };
     qe::Group* group = specWin::generateDollars(ctx(), "epicWin", r);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(fields->active, "epicWin");

@@ -64,7 +64,7 @@ public:
     [[nodiscard]] Globals& globals() const { return game.context->globals; }
 
     // No win shows (the controls hand them to the celebrations; some tests want the reels alone).
-    void withoutShows() { scene->generateDollars = nullptr; }
+    void withoutShows() { scene->celebrations().setShowMaker(nullptr); }
     // Only ordinary symbols are drawn (no bonus, scatter, ruby, wild or tall picture).
     void useOrdinaryOdds();
     // When column c is told to stop, the cells that will rest in rows 1..rows show these

@@ -159,7 +159,7 @@ bool SlotFixture::openScene() {
     scene->reels().onStopSound = [this](int c, const std::string& sound) {
         stopSounds.push_back({c, sound, app->clock().nowMs()});
     };
-    scripts_.assign(static_cast<size_t>(scene->definition.machineOptions.columnsAmount), {});
+    scripts_.assign(static_cast<size_t>(scene->definition().machineOptions.columnsAmount), {});
     scripted_.assign(scripts_.size(), false);
     toldAt.assign(scripts_.size(), -1);
     return true;
@@ -167,7 +167,7 @@ bool SlotFixture::openScene() {
 
 void SlotFixture::applyScripts() {
     if (!scene || scene->refused()) return;
-    const auto& o = scene->definition.machineOptions;
+    const auto& o = scene->definition().machineOptions;
     for (Column& col : scene->reels().columns()) {
         const auto k = static_cast<size_t>(col.i - 1);
         if (!col.isSpinning) scripted_[k] = false;
@@ -195,15 +195,15 @@ void SlotFixture::advance(double ms) {
 void SlotFixture::runUntilReady(double limitMs) {
     const double end = app->clock().nowMs() + limitMs;
     frames(2);
-    while (app->clock().nowMs() < end && (scene->spinInProgress || scene->isSettling)) frames(1);
+    while (app->clock().nowMs() < end && (scene->spin().spinInProgress || scene->spin().isSettling)) frames(1);
 }
 
 void SlotFixture::runUntilIdle(double limitMs) {
     const double end = app->clock().nowMs() + limitMs;
     runUntilReady(limitMs);
     auto winShow = [this] {
-        const std::string& k = scene->activeSpecWinGroup;
-        return scene->hasSpecWinGroup && (k == "bigWin" || k == "epicWin" || k == "fiveInARow");
+        const std::string& k = scene->celebrations().activeSpecWinGroup();
+        return scene->celebrations().hasSpecWinGroup() && (k == "bigWin" || k == "epicWin" || k == "fiveInARow");
     };
     while (app->clock().nowMs() < end && (winShow() || (scene->rubies() && scene->rubies()->flying()))) frames(1);
 }

@@ -19,19 +19,19 @@ class SlotSceneTest : public SlotFixture {};
 
 TEST_F(SlotSceneTest, CreationBuildsTheLayersAndTheColumns) {
     ASSERT_TRUE(openScene());
-    EXPECT_EQ(scene->view->numChildren(), 6);
-    EXPECT_EQ(scene->view->child(0), scene->contentGroup);
-    EXPECT_EQ(scene->view->child(2), scene->rowsGroup);
-    EXPECT_EQ(scene->view->child(5), scene->frontGroup);
+    EXPECT_EQ(scene->view()->numChildren(), 6);
+    EXPECT_EQ(scene->view()->child(0), scene->layers().contentGroup);
+    EXPECT_EQ(scene->view()->child(2), scene->layers().rowsGroup);
+    EXPECT_EQ(scene->view()->child(5), scene->layers().frontGroup);
     EXPECT_EQ(globals().scene, "slot");
     EXPECT_EQ(globals().session, 1);
-    EXPECT_EQ(scene->betLevel, 1);
-    EXPECT_EQ(scene->definition.maxBetLevel(), 22) << "\"none\" is resolved";
+    EXPECT_EQ(scene->betLevel(), 1);
+    EXPECT_EQ(scene->definition().maxBetLevel(), 22) << "\"none\" is resolved";
     ASSERT_TRUE(globals().machine);
     EXPECT_EQ(globals().machine->maxBetLevel(), 22);
-    EXPECT_EQ(scene->definition.odds.references, (std::vector<int>{80, 30, 0}));
+    EXPECT_EQ(scene->definition().odds.references, (std::vector<int>{80, 30, 0}));
     ASSERT_EQ(scene->reels().columns().size(), 5u);
-    const auto& o = scene->definition.machineOptions;
+    const auto& o = scene->definition().machineOptions;
     for (const Column& col : scene->reels().columns()) {
         ASSERT_EQ(col.imgs.size(), 12u);
         for (int k = 1; k <= 12; ++k)
@@ -43,14 +43,14 @@ TEST_F(SlotSceneTest, CreationBuildsTheLayersAndTheColumns) {
     ASSERT_TRUE(top->pic->contentBounds(box));
     EXPECT_NEAR(box.x, o.placeX, 0.01);
     EXPECT_NEAR(box.y, o.paddingFromTop + o.spaceY, 0.01);
-    EXPECT_TRUE(scene->rowsGroup->hasMask());
+    EXPECT_TRUE(scene->layers().rowsGroup->hasMask());
 }
 
 TEST_F(SlotSceneTest, TheMaskClipsTheReelsToTheWindow) {
     useOrdinaryOdds();
     definition["reel_shade"]["set"] = "no";  // the shade would darken both points
     ASSERT_TRUE(openScene());
-    const auto& o = scene->definition.machineOptions;
+    const auto& o = scene->definition().machineOptions;
     const int x = static_cast<int>(o.placeX + o.picsSize / 2);
     const int windowTop = static_cast<int>(o.paddingFromTop + o.spaceY);
     // Above the window stand cells too, but only the background shows there.
@@ -106,13 +106,13 @@ TEST_F(SlotSceneTest, AMissingSymbolPictureShowsThePlaceholderAndIsLogged) {
     EXPECT_GE(lines, 1);
     scene->startSpin();
     runUntilReady();
-    EXPECT_FALSE(scene->spinInProgress);
+    EXPECT_FALSE(scene->spin().spinInProgress);
 }
 
 TEST_F(SlotSceneTest, TheSpinColumnsEventStartsTheReels) {
     ASSERT_TRUE(openScene());
     ctx().bus.dispatchEvent("spinColumns");
-    EXPECT_TRUE(scene->spinInProgress);
+    EXPECT_TRUE(scene->spin().spinInProgress);
     for (const Column& col : scene->reels().columns()) EXPECT_TRUE(col.isSpin);
     ctx().bus.dispatchEvent("spinColumns");  // a second one while spinning changes nothing
     runUntilReady();

@@ -53,13 +53,13 @@ TEST_F(WalletSession, SavedCoinsAreTheStartPlusEveryWalletEntry) {
     scriptColumn(4, {2, 2, 2});
     scriptColumn(5, {3, bonus, 3});
     spin();
-    ASSERT_FALSE(scene->gVariables.mode.isRegular());
+    ASSERT_FALSE(scene->gVariables().mode.isRegular());
     for (int c = 1; c <= 5; ++c) scriptColumn(c, {});
     advance(9000);
     keyTap("space");  // the bonus intro's "Tap to start"
     advance(1500);
-    for (int i = 0; i < 60 && !scene->gVariables.mode.isRegular(); ++i) spin();
-    ASSERT_TRUE(scene->gVariables.mode.isRegular());
+    for (int i = 0; i < 60 && !scene->gVariables().mode.isRegular(); ++i) spin();
+    ASSERT_TRUE(scene->gVariables().mode.isRegular());
     advance(7000);  // the feature-finished window
     // An invite from the out-of-coins window.
     standins::Social social;

@@ -26,10 +26,10 @@ public:
     }
     // The rubies box's picture (the box's touch area).
     [[nodiscard]] const qe::DisplayObject* rubiesFrame() const {
-        const qe::Group* ui = scene->uiGroup;
+        const qe::Group* ui = scene->layers().uiGroup;
         for (int k = 0; k < ui->numChildren(); ++k) {
             const auto* g = dynamic_cast<const qe::Group*>(ui->child(k));
-            if (!g || g == scene->winLayer) continue;
+            if (!g || g == scene->layers().winLayer) continue;
             for (int j = 0; j < g->numChildren(); ++j)
                 if (const auto* img = dynamic_cast<const qe::Image*>(g->child(j));
                     img && img->path().find("rubysbg") != std::string::npos)
@@ -83,7 +83,7 @@ TEST_P(BottomBarLayout, TheRailCoversNothingThePlayerTouches) {
     useOrdinaryOdds();
     ASSERT_TRUE(open());
     advance(3000);
-    qe::DisplayObject* rail = scene->rail.get();
+    qe::DisplayObject* rail = scene->rail();
     ASSERT_NE(rail, nullptr);
     auto controlsOnly = members();
     controlsOnly.emplace_back("map", controls->mapButton);

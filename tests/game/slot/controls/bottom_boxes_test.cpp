@@ -10,7 +10,7 @@ using BottomBoxes = ControlsFixture;
 TEST_F(BottomBoxes, BetButtonsWrapRoundBetweenTheLowestLevelAndTheCap) {
     globals().maxBetLevel = 3;  // the player's cap is below the machine's top (22)
     ASSERT_TRUE(open());
-    EXPECT_EQ(scene->betLevel, 1);
+    EXPECT_EQ(scene->betLevel(), 1);
     EXPECT_EQ(controls->betAmount->text(), "10");
 
     struct Step {
@@ -27,7 +27,7 @@ TEST_F(BottomBoxes, BetButtonsWrapRoundBetweenTheLowestLevelAndTheCap) {
     };
     for (const Step& s : steps) {
         tap(s.button);
-        EXPECT_EQ(scene->betLevel, s.level);
+        EXPECT_EQ(scene->betLevel(), s.level);
         EXPECT_EQ(controls->betAmount->text(), s.shown);
     }
 }
@@ -37,18 +37,18 @@ TEST_F(BottomBoxes, HighRollerMachineCapsAtItsOwnTopAndBetsChangeOnlyWhenTheGame
     globals().slot = std::string("Las Vegas");
     definition["bets"] = {{"min_betLevel", 5}, {"max_betLevel", 7}};
     ASSERT_TRUE(open());
-    EXPECT_EQ(scene->betLevel, 5);
+    EXPECT_EQ(scene->betLevel(), 5);
     tap(controls->decreaseBtn);
-    EXPECT_EQ(scene->betLevel, 7);
+    EXPECT_EQ(scene->betLevel(), 7);
     EXPECT_EQ(controls->betAmount->text(), "750");
 
-    scene->gVariables.isGameReady = false;
+    scene->setGameReady(false);
     tap(controls->increaseBtn);
-    EXPECT_EQ(scene->betLevel, 7);
-    scene->gVariables.isGameReady = true;
-    scene->gVariables.mode.pushWon(slot_rules::Mode::Bonus);  // sticking-wilds bonus spins: no bet changes
+    EXPECT_EQ(scene->betLevel(), 7);
+    scene->setGameReady(true);
+    scene->pushWonMode(slot_rules::Mode::Bonus);  // sticking-wilds bonus spins: no bet changes
     tap(controls->increaseBtn);
-    EXPECT_EQ(scene->betLevel, 7);
+    EXPECT_EQ(scene->betLevel(), 7);
 }
 
 TEST_F(BottomBoxes, SpinWithTooFewCoinsDropsToTheHighestAffordableLevel) {
@@ -57,7 +57,7 @@ TEST_F(BottomBoxes, SpinWithTooFewCoinsDropsToTheHighestAffordableLevel) {
     ASSERT_TRUE(open());
     controls->showBetLevel(3);  // bets 10, 20, 50 at levels 1-3
     tap(controls->spinBtn);
-    EXPECT_EQ(scene->betLevel, 1);
+    EXPECT_EQ(scene->betLevel(), 1);
     EXPECT_EQ(controls->betAmount->text(), "10");
     EXPECT_DOUBLE_EQ(coins(), 5);
     ASSERT_EQ(count("spinColumns"), 1);

@@ -33,11 +33,13 @@ public:
         if (!controls) return false;
         // Every spin start, with its time.
         ctx().bus.addRuntimeListener("spinColumns", [this](creator::Event&) { spinsAt.push_back(now()); });
-        auto finished = scene->onEvaluationFinished;
-        scene->onEvaluationFinished = [this, finished] {
+        SceneHooks hooks = scene->hooks();
+        auto finished = hooks.evaluationFinished;
+        hooks.evaluationFinished = [this, finished] {
             evaluatedAt.push_back(now());
             if (finished) finished();
         };
+        scene->setHooks(std::move(hooks));
         return true;
     }
 
@@ -72,7 +74,7 @@ public:
         ASSERT_NE(cards, nullptr);
         advance(400);  // the fade-in
         pick(cards, gamble::Outcome::Loss);
-        advance(scene->definition.machineOptions.gambleDelayBetweenPlays + 100);
+        advance(scene->definition().machineOptions.gambleDelayBetweenPlays + 100);
     }
 
     // The centre of an object on the screen.

@@ -17,7 +17,7 @@ public:
         scriptColumn(5, {3, 3, 3});
         tap(controls->spinBtn);
         runUntilReady();
-        ASSERT_DOUBLE_EQ(scene->gVariables.winAmount, 50);
+        ASSERT_DOUBLE_EQ(scene->gVariables().winAmount, 50);
         ASSERT_TRUE(controls->doubleGroup->isVisible);
     }
 };
@@ -32,13 +32,13 @@ TEST_F(GambleButtons, ALostGambleTakesThePaidWinBackClearsTheHighlightsAndShowsG
     EXPECT_EQ(cards->buttons.size(), 4u);  // double: one card out of four
     advance(400);  // the fade-in
     pick(cards, gamble::Outcome::Loss);
-    advance(scene->definition.machineOptions.gambleDelayBetweenPlays + 100);
+    advance(scene->definition().machineOptions.gambleDelayBetweenPlays + 100);
 
     EXPECT_EQ(count("finishedGambleGlobal"), 1);
     EXPECT_DOUBLE_EQ(coins(), 790);
     EXPECT_EQ((*ctx().saves.readAppData("appdata"))["coins"], 790);
     EXPECT_TRUE(scene->wins().groups().empty());
-    EXPECT_DOUBLE_EQ(scene->gVariables.winAmount, 0);
+    EXPECT_DOUBLE_EQ(scene->gVariables().winAmount, 0);
     EXPECT_EQ(controls->winAmount->text()->text(), "0");
     EXPECT_EQ(scene->topMenu().text(), "Game pays 0");
     EXPECT_FALSE(controls->doubleGroup->isVisible);
@@ -57,7 +57,7 @@ TEST_F(GambleButtons, AWonTripleAddsTheGainAndCountsTheCoinsUp) {
     EXPECT_EQ(cards->buttons.size(), 3u);
     advance(400);
     pick(cards, gamble::Outcome::Win);  // 150
-    advance(scene->definition.machineOptions.gambleDelayBetweenPlays + 100);
+    advance(scene->definition().machineOptions.gambleDelayBetweenPlays + 100);
     ASSERT_NE(cards->takeWinButton, nullptr);
     tap(cards->takeWinButton);  // keeps 150
     frames(2);
@@ -82,12 +82,12 @@ TEST_F(GambleButtons, HighLowMachinesNeverOfferAGambleAndTheNextSpinHidesTheButt
     SetUp();
     useOrdinaryOdds();
     ASSERT_TRUE(open());
-    scene->gVariables.winAmount = 40;
+    scene->setWinAmount(40);
     controls->showGambleButtons(true);
     EXPECT_TRUE(controls->doubleGroup->isVisible);
     tap(controls->spinBtn);
     EXPECT_FALSE(controls->doubleGroup->isVisible);
-    EXPECT_DOUBLE_EQ(scene->gVariables.winAmount, 0);
+    EXPECT_DOUBLE_EQ(scene->gVariables().winAmount, 0);
     EXPECT_EQ(controls->winAmount->text()->text(), "0");
 }
 

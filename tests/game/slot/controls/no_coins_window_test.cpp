@@ -22,8 +22,8 @@ TEST_F(NoCoinsWindow, OpensWhenNoLevelIsAffordableAndSpendsNothing) {
     EXPECT_FALSE(ctx().saves.readAppData("appdata"));  // nothing was saved
     EXPECT_EQ(count("coinsAmountUpdate"), 0);
     EXPECT_EQ(face(), "spin");
-    EXPECT_FALSE(scene->spinButton.hasTapped);
-    EXPECT_EQ(scene->betLevel, 2);
+    EXPECT_FALSE(scene->spin().spinButton.hasTapped);
+    EXPECT_EQ(scene->betLevel(), 2);
     ASSERT_TRUE(controls->noCoinsGroup);
     // It drops in from above over 700 ms.
     EXPECT_LT(controls->noCoinsGroup->y, -200);

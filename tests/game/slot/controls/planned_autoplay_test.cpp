@@ -106,7 +106,7 @@ TEST_P(StopRule, EndsThePlanAfterTheRightSpin) {
     ASSERT_TRUE(open());
     script(c.script);
     ASSERT_TRUE(controls->startPlannedAutoPlay(c.plan));
-    EXPECT_TRUE(scene->spinButton.autoPlay);
+    EXPECT_TRUE(scene->spin().spinButton.autoPlay);
     EXPECT_EQ(face(), "autoplay");
     runUntilEnded();
     EXPECT_FALSE(controls->session().has_value());
@@ -116,9 +116,9 @@ TEST_P(StopRule, EndsThePlanAfterTheRightSpin) {
     runUntilIdle();
     advance(5000);
     EXPECT_EQ(static_cast<int>(spinsAt.size()), c.spins);
-    EXPECT_FALSE(scene->spinButton.autoPlay);
+    EXPECT_FALSE(scene->spin().spinButton.autoPlay);
     EXPECT_EQ(badge(), "");
-    EXPECT_EQ(scene->betLevel, 1) << "the plan never lowers the bet";
+    EXPECT_EQ(scene->betLevel(), 1) << "the plan never lowers the bet";
     if (c.reason != StopReason::Feature) {
         EXPECT_EQ(face(), "spin");
     }
@@ -145,13 +145,13 @@ TEST_F(PlannedAutoplay, TheButtonCountsDownAndAPressEndsThePlan) {
     EXPECT_EQ(badge(), "");
     runUntilIdle();
     advance(5000);
-    EXPECT_FALSE(scene->spinButton.autoPlay);
+    EXPECT_FALSE(scene->spin().spinButton.autoPlay);
 
     // Holding the button still starts the endless autoplay, without a count.
     const auto before = spinsAt.size();
     press(controls->spinBtn);
-    advance(scene->definition.machineOptions.autoSpinInitDelay + 2 * qe::App::kStepMs);
-    EXPECT_TRUE(scene->spinButton.autoPlay);
+    advance(scene->definition().machineOptions.autoSpinInitDelay + 2 * qe::App::kStepMs);
+    EXPECT_TRUE(scene->spin().spinButton.autoPlay);
     EXPECT_EQ(spinsAt.size(), before + 1);
     EXPECT_FALSE(controls->session().has_value());
     EXPECT_EQ(badge(), "");
@@ -164,20 +164,22 @@ TEST_F(PlannedAutoplay, APlanThatDoesNotStopOnAFeatureGoesOnAfterIt) {
     p.spins = 5;
     p.stopOnFeature = false;
     ASSERT_TRUE(controls->startPlannedAutoPlay(p));
-    while (scene->gVariables.mode.isRegular() && now() < 60000) frames(1);
-    ASSERT_FALSE(scene->gVariables.mode.isRegular());
+    while (scene->gVariables().mode.isRegular() && now() < 60000) frames(1);
+    ASSERT_FALSE(scene->gVariables().mode.isRegular());
     ASSERT_TRUE(controls->session().has_value());
     EXPECT_TRUE(controls->session()->suspended);
     EXPECT_EQ(controls->session()->remaining, 4);
     scriptNoWin();
     // The free spins are the player's.
-    for (int guard = 0; guard < 60 && !scene->gVariables.mode.isRegular(); ++guard) {
+    for (int guard = 0; guard < 60 && !scene->gVariables().mode.isRegular(); ++guard) {
         const double limit = now() + 30000;
-        while ((scene->hasSpecWinGroup || scene->spinInProgress || scene->isSettling) && now() < limit) frames(1);
+        while ((scene->celebrations().hasSpecWinGroup() || scene->spin().spinInProgress || scene->spin().isSettling) &&
+               now() < limit)
+            frames(1);
         tap(controls->spinBtn);
         runUntilReady();
     }
-    ASSERT_TRUE(scene->gVariables.mode.isRegular());
+    ASSERT_TRUE(scene->gVariables().mode.isRegular());
     const auto freeSpins = spinsAt.size();
     // After the feature's window the plan takes its remaining four spins.
     runUntilEnded(120000);

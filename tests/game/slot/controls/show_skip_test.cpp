@@ -30,7 +30,7 @@ public:
         scriptColumn(4, {2, 3, 2});
         scriptColumn(5, {3, 2, 3});
     }
-    [[nodiscard]] bool showing() const { return scene->hasSpecWinGroup; }
+    [[nodiscard]] bool showing() const { return scene->celebrations().hasSpecWinGroup(); }
 };
 
 TEST_F(ShowSkip, ASkippedShowPaysWhatTheFullShowPays) {
@@ -62,8 +62,8 @@ TEST_F(ShowSkip, ASkippedShowPaysWhatTheFullShowPays) {
         tap(controls->spinBtn);
         while (!showing() && now() < 600000) frames(1);
         ASSERT_TRUE(showing());
-        EXPECT_EQ(scene->activeSpecWinGroup, c.epic ? "epicWin" : "bigWin");
-        const double win = scene->gVariables.winAmount;
+        EXPECT_EQ(scene->celebrations().activeSpecWinGroup(), c.epic ? "epicWin" : "bigWin");
+        const double win = scene->gVariables().winAmount;
         EXPECT_DOUBLE_EQ(win, c.epic ? 250 : 100);
         frames(40);  // well into the show: the picture has landed
         ASSERT_TRUE(showing());
@@ -89,7 +89,7 @@ TEST_F(ShowSkip, ASkippedShowPaysWhatTheFullShowPays) {
             EXPECT_EQ(controls->winAmount->text()->text(), creator::amountText(win)) << "counted up at once";
             EXPECT_FALSE(controls->winAmount->counting());
             EXPECT_FALSE(controls->coinsAmount->counting());
-            EXPECT_FLOAT_EQ(scene->view->x, 0) << "the shake stopped where it began";
+            EXPECT_FLOAT_EQ(scene->view()->x, 0) << "the shake stopped where it began";
             EXPECT_FALSE(playing("earthquake")) << "the show's sounds end with it";
             EXPECT_FALSE(playing("broken_glass"));
             bool swosh = false;  // the exit sound, due 3 s after the picture landed
@@ -110,7 +110,7 @@ TEST_F(ShowSkip, ASkippedShowPaysWhatTheFullShowPays) {
         EXPECT_DOUBLE_EQ(coins() - before, win - 10);
         EXPECT_DOUBLE_EQ(ctx().saves.readAppData("appdata").value()["coins"].get<double>(), coins());
         EXPECT_DOUBLE_EQ(controls->coinsAmount->value(), coins());
-        EXPECT_TRUE(scene->gVariables.isGameReady);
+        EXPECT_TRUE(scene->gVariables().isGameReady);
     }
     EXPECT_EQ(spinsAt.size(), std::size(cases)) << "no skip started a spin";
 }

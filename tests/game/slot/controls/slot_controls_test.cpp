@@ -18,22 +18,22 @@ TEST_F(Keys, SpaceTapSpinsAndStopsAndUpDownChangeTheBet) {
     ASSERT_TRUE(open());
     scriptNoWin();
     keyTap("up");
-    EXPECT_EQ(scene->betLevel, 2);
+    EXPECT_EQ(scene->betLevel(), 2);
     keyTap("down");
     keyTap("down");
-    EXPECT_EQ(scene->betLevel, 3);  // wraps to the cap
+    EXPECT_EQ(scene->betLevel(), 3);  // wraps to the cap
     keyTap("up");
-    EXPECT_EQ(scene->betLevel, 1);
+    EXPECT_EQ(scene->betLevel(), 1);
 
     keyTap("space");
     ASSERT_EQ(spinsAt.size(), 1u);
     EXPECT_EQ(face(), "stop");
     keyTap("up");  // no bet changes during a spin
-    EXPECT_EQ(scene->betLevel, 1);
+    EXPECT_EQ(scene->betLevel(), 1);
     frames(3);
     keyTap("space");
     EXPECT_EQ(face(), "spin");
-    EXPECT_TRUE(scene->spinButton.hasTapped);  // the stop is running
+    EXPECT_TRUE(scene->spin().spinButton.hasTapped);  // the stop is running
     runUntilReady();
     EXPECT_EQ(spinsAt.size(), 1u);
 }
@@ -43,8 +43,8 @@ TEST_F(Keys, HoldingSpaceStartsAutoplayAndItsReleaseStartsNoSpin) {
     scriptNoWin();
     key("space", true);
     key("space", true);  // a repeated key-down is the same press
-    advance(scene->definition.machineOptions.autoSpinInitDelay);
-    ASSERT_TRUE(scene->spinButton.autoPlay);
+    advance(scene->definition().machineOptions.autoSpinInitDelay);
+    ASSERT_TRUE(scene->spin().spinButton.autoPlay);
     ASSERT_EQ(spinsAt.size(), 1u);
     key("space", false);
     EXPECT_EQ(spinsAt.size(), 1u);
@@ -80,7 +80,7 @@ TEST_F(Keys, KeysDoNothingWhileSomethingCoversTheButtons) {
     advance(800);
     for (const char* k : {"up", "down", "escape"}) keyTap(k);
     keyTap("space");
-    EXPECT_EQ(scene->betLevel, 1);
+    EXPECT_EQ(scene->betLevel(), 1);
     EXPECT_EQ(app->scenes().currentName(), "slot");
     EXPECT_TRUE(spinsAt.empty());
 }
@@ -133,7 +133,7 @@ TEST_F(ControlsFixture, ControlsAreDrawnOverTheMachine) {
     saveFrame("controls-win.png");
     EXPECT_TRUE(controls->doubleGroup->isVisible);
     press(controls->spinBtn);
-    advance(scene->definition.machineOptions.autoSpinInitDelay + 300);
+    advance(scene->definition().machineOptions.autoSpinInitDelay + 300);
     saveFrame("controls-autoplay.png");
 }
 

@@ -1,5 +1,6 @@
 #include "game/core/records/save_files.h"
 #include "game/core/ui/alerts.h"
+#include "game/slot/modes/feature_modes.h"
 #include "tests/game/slot/controls/controls_fixture.h"
 
 namespace game::slot::test {
@@ -17,10 +18,10 @@ public:
     void holdForAutoplay() {
         press(controls->spinBtn);
         const double pressed = now();
-        advance(scene->definition.machineOptions.autoSpinInitDelay);
-        ASSERT_TRUE(scene->spinButton.autoPlay);
+        advance(scene->definition().machineOptions.autoSpinInitDelay);
+        ASSERT_TRUE(scene->spin().spinButton.autoPlay);
         ASSERT_FALSE(spinsAt.empty());
-        EXPECT_NEAR(spinsAt.front() - pressed, scene->definition.machineOptions.autoSpinInitDelay, qe::App::kStepMs);
+        EXPECT_NEAR(spinsAt.front() - pressed, scene->definition().machineOptions.autoSpinInitDelay, qe::App::kStepMs);
     }
 };
 
@@ -30,11 +31,11 @@ TEST_F(SpinControl, AShortTapStakesTheBetAndSpinsThenTheStopFaceShowsUntilTheRee
     EXPECT_EQ(face(), "spin");
     tap(controls->spinBtn);
     ASSERT_EQ(spinsAt.size(), 1u);
-    EXPECT_TRUE(scene->spinInProgress);
+    EXPECT_TRUE(scene->spin().spinInProgress);
     EXPECT_DOUBLE_EQ(coins(), 790);
     EXPECT_EQ(face(), "stop");
-    EXPECT_FALSE(scene->spinButton.hasTapped);
-    EXPECT_FALSE(scene->spinButton.autoPlay);
+    EXPECT_FALSE(scene->spin().spinButton.hasTapped);
+    EXPECT_FALSE(scene->spin().spinButton.autoPlay);
     // The stake leaves the coins before the reels start.
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[events.size() - 2]["name"], "coinsAmountUpdate");
@@ -53,12 +54,12 @@ TEST_F(SpinControl, TapDuringASpinStopsEveryColumnAndTheButtonWaitsForTheSettlin
     frames(6);
     tap(controls->stopBtn);
     EXPECT_EQ(face(), "spin");
-    EXPECT_TRUE(scene->spinButton.hasTapped);
+    EXPECT_TRUE(scene->spin().spinButton.hasTapped);
     for (const Column& col : scene->reels().columns()) EXPECT_TRUE(ctx().timers.isRecorded(col.stopTimer) || col.flagForStop);
     tap(controls->spinBtn);  // taken by nothing: the stop is running
     EXPECT_EQ(spinsAt.size(), 1u);
     runUntilReady();
-    EXPECT_FALSE(scene->spinButton.hasTapped);
+    EXPECT_FALSE(scene->spin().spinButton.hasTapped);
     EXPECT_DOUBLE_EQ(coins(), 790);
 }
 
@@ -66,12 +67,12 @@ TEST_F(SpinControl, HoldingStartsAutoplayWithItsFirstSpinAndTheReleaseStartsNoth
     ASSERT_TRUE(open());
     scriptNoWin();
     press(controls->spinBtn);
-    advance(scene->definition.machineOptions.autoSpinInitDelay - 2 * qe::App::kStepMs);
+    advance(scene->definition().machineOptions.autoSpinInitDelay - 2 * qe::App::kStepMs);
     EXPECT_TRUE(spinsAt.empty());  // not yet
-    EXPECT_FALSE(scene->spinButton.autoPlay);
+    EXPECT_FALSE(scene->spin().spinButton.autoPlay);
     advance(3 * qe::App::kStepMs);
     ASSERT_EQ(spinsAt.size(), 1u);
-    EXPECT_TRUE(scene->spinButton.autoPlay);
+    EXPECT_TRUE(scene->spin().spinButton.autoPlay);
     EXPECT_EQ(face(), "autoplay");
     lift(controls->autoplayBtn);
     EXPECT_EQ(spinsAt.size(), 1u);
@@ -81,7 +82,7 @@ TEST_F(SpinControl, HoldingStartsAutoplayWithItsFirstSpinAndTheReleaseStartsNoth
     while (spinsAt.size() < 2 && now() < 20000) frames(1);
     ASSERT_EQ(spinsAt.size(), 2u);
     ASSERT_GE(evaluatedAt.size(), 1u);
-    EXPECT_NEAR(spinsAt[1] - evaluatedAt[0], scene->definition.machineOptions.autoSpinWinDelay, qe::App::kStepMs + 1);
+    EXPECT_NEAR(spinsAt[1] - evaluatedAt[0], scene->definition().machineOptions.autoSpinWinDelay, qe::App::kStepMs + 1);
     EXPECT_DOUBLE_EQ(coins(), 780);
     EXPECT_EQ(face(), "autoplay");
 }
@@ -91,8 +92,8 @@ TEST_F(SpinControl, AFingerThatMovesDuringTheHoldStartsNoAutoplay) {
     press(controls->spinBtn);
     frames(10);
     touch(controls->spinBtn, qe::TouchPhase::Moved);
-    advance(2 * scene->definition.machineOptions.autoSpinInitDelay);
-    EXPECT_FALSE(scene->spinButton.autoPlay);
+    advance(2 * scene->definition().machineOptions.autoSpinInitDelay);
+    EXPECT_FALSE(scene->spin().spinButton.autoPlay);
     EXPECT_TRUE(spinsAt.empty());
 }
 
@@ -103,11 +104,11 @@ TEST_F(SpinControl, HoldingDuringAMovingWildsBonusNeverStartsAutoplay) {
     bonus["spinDelay"] = 300;
     definition["odds"] = machineOdds;  // the feature needs wilds on the reels
     ASSERT_TRUE(open()) << (ctx().alerts.nalerts().empty() ? "" : ctx().alerts.nalerts().begin()->second.message);
-    scene->gVariables.mode.pushWon(slot_rules::Mode::Bonus);
-    scene->gModes.bonus->spins = 5;
+    scene->pushWonMode(slot_rules::Mode::Bonus);
+    scene->features().setBonusSpins(5);
     press(controls->spinBtn);
-    advance(2 * scene->definition.machineOptions.autoSpinInitDelay);
-    EXPECT_FALSE(scene->spinButton.autoPlay);
+    advance(2 * scene->definition().machineOptions.autoSpinInitDelay);
+    EXPECT_FALSE(scene->spin().spinButton.autoPlay);
     EXPECT_TRUE(spinsAt.empty());
 }
 
@@ -134,7 +135,7 @@ TEST_F(SpinControl, PressingTheAutoplayButtonEndsAutoplayThenActsAsATap) {
         const int cancels = count("cancelAutoPlay");
         press(controls->autoplayBtn);
         EXPECT_EQ(count("cancelAutoPlay"), cancels + 1);
-        EXPECT_FALSE(scene->spinButton.autoPlay);
+        EXPECT_FALSE(scene->spin().spinButton.autoPlay);
         EXPECT_EQ(face(), "spin");
         EXPECT_FALSE(controls->autoPlayListening());
         // The release hits whatever face now shows in the same place.
@@ -142,7 +143,7 @@ TEST_F(SpinControl, PressingTheAutoplayButtonEndsAutoplayThenActsAsATap) {
         EXPECT_EQ(static_cast<int>(spinsAt.size()), c.spinsAfter);
         EXPECT_EQ(face(), c.faceAfter);
         if (!c.waitForRest) {
-            EXPECT_TRUE(scene->isAnyColumnStopping() || scene->spinButton.hasTapped);
+            EXPECT_TRUE(scene->isAnyColumnStopping() || scene->spin().spinButton.hasTapped);
         }
         // No autoplay spin follows.
         runUntilReady();
@@ -154,15 +155,15 @@ TEST_F(SpinControl, PressingTheAutoplayButtonEndsAutoplayThenActsAsATap) {
 TEST_F(SpinControl, FreeSpinsOfAStickingWildsBonusCostNothingAndCountDown) {
     globals().appdata.coins = 0;  // free spins never need coins
     ASSERT_TRUE(open());
-    scene->gVariables.mode.pushWon(slot_rules::Mode::Bonus);
-    scene->gModes.bonus->spins = 3;
-    scene->gVariables.winAmount = 120;
+    scene->pushWonMode(slot_rules::Mode::Bonus);
+    scene->features().setBonusSpins(3);
+    scene->setWinAmount(120);
     tap(controls->spinBtn);
     ASSERT_EQ(spinsAt.size(), 1u);
     EXPECT_DOUBLE_EQ(coins(), 0);
-    EXPECT_EQ(scene->gModes.bonus->spins, 2);
+    EXPECT_EQ(scene->gModes().bonus->spins, 2);
     EXPECT_EQ(scene->topMenu().text(), "2 spins left");
-    EXPECT_DOUBLE_EQ(scene->gVariables.winAmount, 120);  // the feature's running total stays
+    EXPECT_DOUBLE_EQ(scene->gVariables().winAmount, 120);  // the feature's running total stays
     EXPECT_FALSE(controls->noCoinsGroup);
 }
 
@@ -170,8 +171,8 @@ TEST_F(SpinControl, AnAutoplaySpinArrivingWhileSettlingIsIgnored) {
     ASSERT_TRUE(open());
     scriptNoWin();
     holdForAutoplay();
-    while (!scene->isSettling && now() < 20000) frames(1);
-    ASSERT_TRUE(scene->isSettling);
+    while (!scene->spin().isSettling && now() < 20000) frames(1);
+    ASSERT_TRUE(scene->spin().isSettling);
     ctx().bus.dispatchEvent("autoPlay");
     EXPECT_EQ(spinsAt.size(), 1u);
 }
@@ -183,19 +184,19 @@ TEST_F(SpinControl, AWinShowPausesAutoplayAndTheNextSpinFollowsItsEnd) {
     scriptColumn(5, {3, 2, 3});
     holdForAutoplay();
     lift(controls->autoplayBtn);
-    while (!scene->hasSpecWinGroup && now() < 20000) frames(1);
-    ASSERT_TRUE(scene->hasSpecWinGroup);
-    EXPECT_EQ(scene->activeSpecWinGroup, "epicWin");
-    EXPECT_FALSE(scene->spinButton.autoPlay);  // paused while the show runs
+    while (!scene->celebrations().hasSpecWinGroup() && now() < 20000) frames(1);
+    ASSERT_TRUE(scene->celebrations().hasSpecWinGroup());
+    EXPECT_EQ(scene->celebrations().activeSpecWinGroup(), "epicWin");
+    EXPECT_FALSE(scene->spin().spinButton.autoPlay);  // paused while the show runs
     EXPECT_FALSE(ctx().timers.isRecorded(controls->timer));
-    while (scene->hasSpecWinGroup && now() < 60000) frames(1);
-    ASSERT_FALSE(scene->hasSpecWinGroup);
+    while (scene->celebrations().hasSpecWinGroup() && now() < 60000) frames(1);
+    ASSERT_FALSE(scene->celebrations().hasSpecWinGroup());
     const double closed = now();
-    EXPECT_TRUE(scene->spinButton.autoPlay);
+    EXPECT_TRUE(scene->spin().spinButton.autoPlay);
     EXPECT_EQ(spinsAt.size(), 1u);
     while (spinsAt.size() < 2 && now() < closed + 5000) frames(1);
     ASSERT_EQ(spinsAt.size(), 2u);
-    EXPECT_NEAR(spinsAt[1] - closed, scene->definition.machineOptions.autoSpinWinDelay, 2 * qe::App::kStepMs);
+    EXPECT_NEAR(spinsAt[1] - closed, scene->definition().machineOptions.autoSpinWinDelay, 2 * qe::App::kStepMs);
     EXPECT_EQ(face(), "autoplay");
 }
 

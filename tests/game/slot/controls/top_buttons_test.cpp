@@ -20,17 +20,17 @@ TEST_F(TopButtons, MapButtonIsRefusedDuringASpinAFeatureOrARubyFlight) {
     flying = false;
 
     tap(controls->spinBtn);
-    ASSERT_TRUE(scene->spinInProgress);
+    ASSERT_TRUE(scene->spin().spinInProgress);
     tap(controls->mapButton);
     advance(500);
     EXPECT_EQ(app->scenes().currentName(), "slot");
     runUntilIdle();
 
-    scene->gVariables.mode.pushWon(slot_rules::Mode::Scatter);
+    scene->pushWonMode(slot_rules::Mode::Scatter);
     tap(controls->mapButton);
     advance(500);
     EXPECT_EQ(app->scenes().currentName(), "slot");
-    scene->gVariables.mode.pop();
+    scene->popMode();
 
     tap(controls->mapButton);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(globals().slot));

@@ -18,8 +18,8 @@ using HistoryPanelTest = ControlsFixture;
 
 template <class T>
 T* partOf(SlotScene& scene) {
-    for (int k = 0; k < scene.contentGroup->numChildren(); ++k)
-        if (auto* p = dynamic_cast<T*>(scene.contentGroup->child(k))) return p;
+    for (int k = 0; k < scene.layers().contentGroup->numChildren(); ++k)
+        if (auto* p = dynamic_cast<T*>(scene.layers().contentGroup->child(k))) return p;
     return nullptr;
 }
 
@@ -46,7 +46,7 @@ void fill(Context& ctx, const slot_rules::SlotDefinition& d, int n) {
 
 TEST_F(HistoryPanelTest, KeysOpenScrollAndCloseItAndNothingBelowTakesThem) {
     ASSERT_TRUE(open());
-    fill(ctx(), scene->definition, 10);
+    fill(ctx(), scene->definition(), 10);
     auto* panel = partOf<history_panel::HistoryPanel>(*scene);
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isOpen());
@@ -87,7 +87,7 @@ TEST_F(HistoryPanelTest, KeysOpenScrollAndCloseItAndNothingBelowTakesThem) {
 
 TEST_F(HistoryPanelTest, TheClockButtonOpensItADragScrollsItAndItClosesLikeTheInfoScreen) {
     ASSERT_TRUE(open());
-    fill(ctx(), scene->definition, 7);
+    fill(ctx(), scene->definition(), 7);
     auto* panel = partOf<history_panel::HistoryPanel>(*scene);
     auto* info = partOf<info::InfoScreen>(*scene);
     ASSERT_NE(panel, nullptr);
@@ -134,7 +134,7 @@ TEST_F(HistoryPanelTest, ARoundOfThisMachineShowsItsSymbolsAndAnEmptyHistorySays
     panel->open();
     saveFrame("history_empty");
     panel->close();
-    fill(ctx(), scene->definition, 2);
+    fill(ctx(), scene->definition(), 2);
     panel->open();
     // The newest round's first cell is a cherry on a gold frame (a paying line) in the first row.
     app->drawFrame();

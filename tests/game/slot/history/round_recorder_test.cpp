@@ -58,7 +58,7 @@ TEST_F(RoundRecorderTest, EverySettledSpinIsARoundAndItsCoinsRunOnToTheNext) {
         want.coinsBefore = r.coinsBefore;
         want.coinsAfter = r.coinsAfter;
         EXPECT_EQ(r, want) << "the window, wins and feature of the game's own record";
-        EXPECT_EQ(r.machine, scene->definition.city);
+        EXPECT_EQ(r.machine, scene->definition().city);
         EXPECT_EQ(r.mode, "regular");
         EXPECT_DOUBLE_EQ(r.bet, scene->currentBet());
         EXPECT_EQ(nlohmann::json(r.window), settled[i]["window"]);
@@ -96,7 +96,7 @@ TEST_F(RoundRecorderTest, AWonFeatureLearnsWhatItPaidAndItsFreeSpinsAreRoundsOfT
     scriptColumn(4, {2, 2, 2});
     scriptColumn(5, {3, bonus, 3});
     spin();
-    ASSERT_FALSE(scene->gVariables.mode.isRegular());
+    ASSERT_FALSE(scene->gVariables().mode.isRegular());
     ASSERT_EQ(rounds().size(), 1u);
     EXPECT_EQ(rounds()[0].feature, "bonus");
     EXPECT_EQ(rounds()[0].featureAmount, 3);
@@ -105,8 +105,8 @@ TEST_F(RoundRecorderTest, AWonFeatureLearnsWhatItPaidAndItsFreeSpinsAreRoundsOfT
     advance(9000);
     keyTap("space");  // the bonus intro's "Tap to start"
     advance(1500);
-    for (int i = 0; i < 60 && !scene->gVariables.mode.isRegular(); ++i) spin();
-    ASSERT_TRUE(scene->gVariables.mode.isRegular());
+    for (int i = 0; i < 60 && !scene->gVariables().mode.isRegular(); ++i) spin();
+    ASSERT_TRUE(scene->gVariables().mode.isRegular());
     advance(7000);  // the feature-finished window
     double paid = 0;
     for (const auto& p : payments) paid += p.amount;

@@ -13,8 +13,8 @@ namespace {
 using InfoScreenTest = ControlsFixture;
 
 info::InfoScreen* infoOf(SlotScene& scene) {
-    for (int k = 0; k < scene.contentGroup->numChildren(); ++k)
-        if (auto* s = dynamic_cast<info::InfoScreen*>(scene.contentGroup->child(k))) return s;
+    for (int k = 0; k < scene.layers().contentGroup->numChildren(); ++k)
+        if (auto* s = dynamic_cast<info::InfoScreen*>(scene.layers().contentGroup->child(k))) return s;
     return nullptr;
 }
 
@@ -29,7 +29,7 @@ TEST_F(InfoScreenTest, KeysOpenPageAndCloseItAndNothingBelowTakesThem) {
     keyTap("space");
     advance(500);
     EXPECT_TRUE(spinsAt.empty()) << "a space under the info screen spun the reels";
-    EXPECT_FALSE(scene->spinInProgress);
+    EXPECT_FALSE(scene->spin().spinInProgress);
     keyTap("right");
     EXPECT_EQ(info->page(), 1);
     keyTap("right");
@@ -81,7 +81,7 @@ TEST_F(InfoScreenTest, TheButtonOpensItAndTheCloseButtonOrATouchBesideThePanelCl
 
 TEST_F(InfoScreenTest, PaysAreTheTablesAtTheBetAndSpecialSymbolsAreExplained) {
     ASSERT_TRUE(openScene());
-    const auto& d = scene->definition;
+    const auto& d = scene->definition();
     const double bet = 30;
     const auto list = info::symbolPays(d, bet, 7);
     ASSERT_FALSE(list.empty());

@@ -79,8 +79,8 @@ TEST_F(FeatureModesTest, StickingWildsGiveFifteenSpinsForFourAndTenMoreForThreeA
     scriptColumn(3, {0, 0, bonus});
     scriptColumn(4, {bonus, 0, 0});
     spin();
-    ASSERT_TRUE(scene->gVariables.mode.is(Mode::Bonus));
-    EXPECT_EQ(scene->gModes.bonus->spins, 15);  // 10 + 5 for the fourth
+    ASSERT_TRUE(scene->gVariables().mode.is(Mode::Bonus));
+    EXPECT_EQ(scene->gModes().bonus->spins, 15);  // 10 + 5 for the fourth
     startIntro();
     EXPECT_EQ(count("animationComplete"), 1);
     EXPECT_EQ(count("bonus_began"), 1);
@@ -89,12 +89,12 @@ TEST_F(FeatureModesTest, StickingWildsGiveFifteenSpinsForFourAndTenMoreForThreeA
     // Spin 1: a wild lands in column 2 and is held; the evaluation pauses 200 ms for its flash.
     clearScripts();
     scriptColumn(2, {0, wild, 0});
-    const double pause = scene->definition.machineOptions.delayBetweenPlays;
+    const double pause = scene->definition().machineOptions.delayBetweenPlays;
     spin();
-    EXPECT_EQ(scene->gModes.bonus->spins, 14);
+    EXPECT_EQ(scene->gModes().bonus->spins, 14);
     EXPECT_EQ(topText(), "14 spins left");
-    EXPECT_EQ(scene->gModes.bonus->held.count(), 1u);
-    EXPECT_DOUBLE_EQ(scene->definition.machineOptions.delayBetweenPlays, pause);  // raised and lowered again
+    EXPECT_EQ(scene->gModes().bonus->held.count(), 1u);
+    EXPECT_DOUBLE_EQ(scene->definition().machineOptions.delayBetweenPlays, pause);  // raised and lowered again
 
     // Spins 2 and 3: nothing scripted; the held wild keeps its place and counts every spin.
     clearScripts();
@@ -105,7 +105,7 @@ TEST_F(FeatureModesTest, StickingWildsGiveFifteenSpinsForFourAndTenMoreForThreeA
     // A second wild joins: both are held.
     scriptColumn(4, {wild, 0, 0});
     spin();
-    EXPECT_EQ(scene->gModes.bonus->held.count(), 2u);
+    EXPECT_EQ(scene->gModes().bonus->held.count(), 2u);
     EXPECT_EQ(symbolAt(2, 2), wild);
     EXPECT_EQ(symbolAt(4, 1), wild);
 
@@ -114,20 +114,20 @@ TEST_F(FeatureModesTest, StickingWildsGiveFifteenSpinsForFourAndTenMoreForThreeA
     scriptColumn(1, {bonus, 0, 0});
     scriptColumn(3, {0, 0, bonus});
     scriptColumn(5, {0, bonus, 0});
-    const int before = scene->gModes.bonus->spins;
+    const int before = scene->gModes().bonus->spins;
     spin();
-    EXPECT_EQ(scene->gModes.bonus->spins, before - 1 + 10);  // the spin itself took one
-    EXPECT_EQ(scene->gVariables.mode.size(), 2u) << "a bonus won in the bonus only adds spins";
+    EXPECT_EQ(scene->gModes().bonus->spins, before - 1 + 10);  // the spin itself took one
+    EXPECT_EQ(scene->gVariables().mode.size(), 2u) << "a bonus won in the bonus only adds spins";
     advance(10000);
     EXPECT_EQ(count("bonus_began"), 2) << "no Tap to start during bonus play";
     clearScripts();
 
     // Play every spin left; the bonus ends, pays its win once and leaves the wilds as ordinary cells.
     const double coins = ctx().wallet.coins();
-    while (scene->gVariables.mode.is(Mode::Bonus) && scene->gModes.bonus->spins >= 0) spin();
-    const double win = scene->gVariables.winAmount;
-    EXPECT_TRUE(scene->gVariables.mode.isRegular());
-    EXPECT_TRUE(scene->gModes.bonus->held.empty());
+    while (scene->gVariables().mode.is(Mode::Bonus) && scene->gModes().bonus->spins >= 0) spin();
+    const double win = scene->gVariables().winAmount;
+    EXPECT_TRUE(scene->gVariables().mode.isRegular());
+    EXPECT_TRUE(scene->gModes().bonus->held.empty());
     EXPECT_DOUBLE_EQ(ctx().wallet.coins(), coins + win);
     EXPECT_EQ(topText(), "Bonus pays " + creator::amountText(win));
     advance(7000);
@@ -149,18 +149,18 @@ TEST_P(HeldWildFlash, ShowsUnlessMotionIsReducedAndLeavesTheSpinAsItIs) {
     scriptColumn(2, {0, bonus, 0});
     scriptColumn(3, {0, 0, bonus});
     spin();
-    ASSERT_TRUE(scene->gVariables.mode.is(Mode::Bonus));
+    ASSERT_TRUE(scene->gVariables().mode.is(Mode::Bonus));
     startIntro();
     // A lone wild in column 2 that completes no payline.
     scriptColumn(1, {cherry, lemon, cherry});
     scriptColumn(2, {bell, wild, bell});
     scriptColumn(3, {seven, seven, seven});
-    const double pause = scene->definition.machineOptions.delayBetweenPlays;
-    const double winBefore = scene->gVariables.winAmount;
+    const double pause = scene->definition().machineOptions.delayBetweenPlays;
+    const double winBefore = scene->gVariables().winAmount;
     key("space");
-    for (int k = 0; k < 600 && !scene->spinSettled; ++k) frames(1);
-    ASSERT_TRUE(scene->spinSettled);
-    const auto& o = scene->definition.machineOptions;
+    for (int k = 0; k < 600 && !scene->spin().spinSettled; ++k) frames(1);
+    ASSERT_TRUE(scene->spin().spinSettled);
+    const auto& o = scene->definition().machineOptions;
     const int x = static_cast<int>(o.placeX + (o.picsSize + o.spaceX) + o.picsSize / 2);
     const int y = static_cast<int>(o.paddingFromTop + o.spaceY + (o.picsSize + o.spaceY) + o.picsSize / 2);
     advance(100);  // the flash at its brightest
@@ -171,11 +171,11 @@ TEST_P(HeldWildFlash, ShowsUnlessMotionIsReducedAndLeavesTheSpinAsItIs) {
     EXPECT_EQ(flashed, !reduced);
     runUntilIdle();
     EXPECT_EQ(symbolAt(2, 2), wild);
-    EXPECT_EQ(scene->gModes.bonus->held.count(), 1u);
-    EXPECT_DOUBLE_EQ(scene->definition.machineOptions.delayBetweenPlays, pause);
+    EXPECT_EQ(scene->gModes().bonus->held.count(), 1u);
+    EXPECT_DOUBLE_EQ(scene->definition().machineOptions.delayBetweenPlays, pause);
     EXPECT_TRUE(scene->wins().lastEvaluation().lineWins.empty());
-    EXPECT_DOUBLE_EQ(scene->gVariables.winAmount, winBefore);
-    EXPECT_EQ(scene->gModes.bonus->spins, 9);
+    EXPECT_DOUBLE_EQ(scene->gVariables().winAmount, winBefore);
+    EXPECT_EQ(scene->gModes().bonus->spins, 9);
 }
 
 std::string motionName(const ::testing::TestParamInfo<bool>& p) { return p.param ? "Reduced" : "Full"; }
@@ -195,19 +195,19 @@ TEST_F(FeatureModesTest, MovingWildsStepDownAndEndWhenNoneIsLeft) {
     scriptColumn(3, {cherry, bonus, cherry});
     scriptColumn(5, {cherry, lemon, bonus});
     spin();
-    ASSERT_TRUE(scene->gVariables.mode.is(Mode::Bonus));
+    ASSERT_TRUE(scene->gVariables().mode.is(Mode::Bonus));
     EXPECT_EQ(topText(), "BONUS");
     startIntro();
     advance(2000);  // the bonus cells fade into wilds; spins is 1, so they stay for the next spin
     EXPECT_EQ(topText(), "Spin until no wilds on screen");
-    EXPECT_EQ(scene->gModes.bonus->oddsForWilds, 100);
+    EXPECT_EQ(scene->gModes().bonus->oddsForWilds, 100);
     clearScripts();
     // Each spin: the wilds are held, the others spin, then every cell steps down one row.
     spin();
     advance(2000);
-    EXPECT_TRUE(scene->gVariables.mode.is(Mode::Bonus));
+    EXPECT_TRUE(scene->gVariables().mode.is(Mode::Bonus));
     int wilds = 0;
-    const auto& o = scene->definition.machineOptions;
+    const auto& o = scene->definition().machineOptions;
     for (const Column& col : scene->reels().columns())
         for (const Cell* c : scene->reels().windowCells(col))
             if (c->type == wild) {
@@ -216,11 +216,11 @@ TEST_F(FeatureModesTest, MovingWildsStepDownAndEndWhenNoneIsLeft) {
             }
     EXPECT_EQ(wilds, 2) << "the bottom-row wild of column 5 has left the window";
     // Two more spins take the wilds out of the window and the feature ends.
-    for (int k = 0; k < 3 && scene->gVariables.mode.is(Mode::Bonus); ++k) {
+    for (int k = 0; k < 3 && scene->gVariables().mode.is(Mode::Bonus); ++k) {
         spin();
         advance(2000);
     }
-    EXPECT_TRUE(scene->gVariables.mode.isRegular());
+    EXPECT_TRUE(scene->gVariables().mode.isRegular());
     EXPECT_GE(count("modeSetToRegular"), 1);
 }
 
@@ -228,9 +228,9 @@ TEST_F(FeatureModesTest, ScatterPickByKeyboardPaysItsPicksAndRestoresTheCells) {
     ASSERT_TRUE(openScene());
     const int scatter = position("scatter");
     spinThree(scatter);
-    ASSERT_TRUE(scene->gVariables.mode.is(Mode::Scatter));
+    ASSERT_TRUE(scene->gVariables().mode.is(Mode::Scatter));
     const double coins = ctx().wallet.coins();
-    const double spinWin = scene->gVariables.winAmount;
+    const double spinWin = scene->gVariables().winAmount;
     advance(7000);  // the scatter show, then the first stage's boxes
     ScatterPickGame* pick = scene->features().scatterPick();
     ASSERT_NE(pick, nullptr);
@@ -261,7 +261,7 @@ TEST_F(FeatureModesTest, ScatterPickByKeyboardPaysItsPicksAndRestoresTheCells) {
         picked = p->picked();
     }
     advance(4000);
-    EXPECT_TRUE(scene->gVariables.mode.isRegular());
+    EXPECT_TRUE(scene->gVariables().mode.isRegular());
     EXPECT_DOUBLE_EQ(ctx().wallet.coins(), coins + spinWin + picked);
     // Every window cell is back.
     advance(1200);
@@ -270,7 +270,7 @@ TEST_F(FeatureModesTest, ScatterPickByKeyboardPaysItsPicksAndRestoresTheCells) {
             EXPECT_TRUE(c->pic->isVisible);
             EXPECT_FLOAT_EQ(c->pic->alpha, 1.f);
         }
-    EXPECT_EQ(topText(), "Game pays " + creator::amountText(scene->gVariables.winAmount));
+    EXPECT_EQ(topText(), "Game pays " + creator::amountText(scene->gVariables().winAmount));
 }
 
 // A bonus game plugged into the seam: it pays 500 after a winning spin of 50.
@@ -300,12 +300,12 @@ TEST_F(FeatureModesTest, ABonusGameWinJoinsTheSpinsWinAndIsPaidOnce) {
     const double before = ctx().wallet.coins();
     spin();
     clearScripts();
-    EXPECT_DOUBLE_EQ(scene->gVariables.winAmount, 50);
+    EXPECT_DOUBLE_EQ(scene->gVariables().winAmount, 50);
     EXPECT_DOUBLE_EQ(ctx().wallet.coins(), before - 10) << "the spin's win waits for the feature";
     startIntro();
     advance(12000);
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(scene->gVariables.mode.isRegular());
+    EXPECT_TRUE(scene->gVariables().mode.isRegular());
     EXPECT_DOUBLE_EQ(ctx().wallet.coins(), before - 10 + 550);
     EXPECT_EQ(topText(), "Game pays 550");
 }
@@ -319,7 +319,7 @@ TEST_F(FeatureModesTest, AMissingBonusGameEndsTheBonusWithNothingAndNoGamble) {
     spinThree(bonus);
     startIntro();
     advance(10000);
-    EXPECT_TRUE(scene->gVariables.mode.isRegular());
+    EXPECT_TRUE(scene->gVariables().mode.isRegular());
     EXPECT_FALSE(scene->controls()->doubleGroup->isVisible);
     bool logged0 = false;
     for (const auto& line : logged) logged0 = logged0 || line.find("no bonus game \"highlow\"") != std::string::npos;
@@ -330,7 +330,7 @@ TEST_F(FeatureModesTest, ClosingDuringAFeatureOrAFlightCreditsWhatWasWon) {
     ASSERT_TRUE(openScene());
     const int bonus = position("bonus");
     spinThree(bonus);
-    scene->gVariables.winAmount = 120;  // what the feature has won so far
+    scene->setWinAmount(120);  // what the feature has won so far
     // A spin starts, its rubies are in the air, and the program closes.
     const double rubies = ctx().wallet.rubies();
     const double coins = ctx().wallet.coins();
@@ -349,13 +349,13 @@ TEST_F(FeatureModesTest, AWaitForACelebrationThatWasTakenAwayStillComesBack) {
     ASSERT_TRUE(openScene());
     const int scatter = position("scatter");
     spinThree(scatter);
-    ASSERT_TRUE(scene->hasSpecWinGroup);
+    ASSERT_TRUE(scene->celebrations().hasSpecWinGroup());
     // Something takes the scatter show off the screen before it ends.
-    for (auto& h : scene->specWinGroups)
+    for (auto& h : scene->celebrations().specWinGroups())
         if (qe::Group* g = h.get()) g->removeSelf();
     advance(8000);
     ASSERT_NE(scene->features().scatterPick(), nullptr) << "the pick game starts all the same";
-    EXPECT_FALSE(scene->hasSpecWinGroup);
+    EXPECT_FALSE(scene->celebrations().hasSpecWinGroup());
 }
 
 TEST_F(FeatureModesTest, RubiesFlyOnEverySpinAndTwoLevelsFromOneCredit) {
@@ -371,8 +371,9 @@ TEST_F(FeatureModesTest, RubiesFlyOnEverySpinAndTwoLevelsFromOneCredit) {
     scene->rubies()->flyRubies(slot_rules::spinRubies(4), 400, 290, RubySizing::UniSize);
     frames(1);
     int flying = 0;
-    for (int i = 0; i < scene->frontGroup->numChildren(); ++i)
-        if (auto* img = dynamic_cast<qe::Image*>(scene->frontGroup->child(i)); img && img->path().find("ruby.png") != std::string::npos)
+    for (int i = 0; i < scene->layers().frontGroup->numChildren(); ++i)
+        if (auto* img = dynamic_cast<qe::Image*>(scene->layers().frontGroup->child(i));
+            img && img->path().find("ruby.png") != std::string::npos)
             ++flying;
     EXPECT_EQ(flying, 4) << "8 rubies show as 4";
     advance(1200);
@@ -390,7 +391,7 @@ TEST_F(FeatureModesTest, ALevelReachedDuringABonusWaitsForTheFeatureFinishedWind
     const int bonus = position("bonus");
     spinThree(bonus);
     startIntro();
-    ASSERT_TRUE(scene->gVariables.mode.is(Mode::Bonus));
+    ASSERT_TRUE(scene->gVariables().mode.is(Mode::Bonus));
     auto& g = globals();
     const int level = g.level;
     g.nextLevel.update = [](int l) { return l * 1e6; };
@@ -398,18 +399,18 @@ TEST_F(FeatureModesTest, ALevelReachedDuringABonusWaitsForTheFeatureFinishedWind
     spin();
     advance(1500);
     EXPECT_EQ(g.level, level + 1);
-    EXPECT_TRUE(scene->hasLeveled.has_value()) << "pending while the bonus runs";
-    EXPECT_EQ(scene->levelUpTo, level + 1);
-    while (scene->gVariables.mode.is(Mode::Bonus)) {
+    EXPECT_TRUE(scene->rubies()->hasLeveled().has_value()) << "pending while the bonus runs";
+    EXPECT_EQ(scene->rubies()->levelUpTo(), level + 1);
+    while (scene->gVariables().mode.is(Mode::Bonus)) {
         spin();
-        EXPECT_TRUE(scene->hasLeveled.has_value());
+        EXPECT_TRUE(scene->rubies()->hasLeveled().has_value());
     }
     advance(3000);  // the feature-finished window is still up
     EXPECT_EQ(count("bonusWindowShowed"), 0);
-    EXPECT_TRUE(scene->hasLeveled.has_value());
+    EXPECT_TRUE(scene->rubies()->hasLeveled().has_value());
     advance(4000);
     EXPECT_EQ(count("bonusWindowShowed"), 1);
-    EXPECT_FALSE(scene->hasLeveled.has_value()) << "celebrated after the window";
+    EXPECT_FALSE(scene->rubies()->hasLeveled().has_value()) << "celebrated after the window";
 }
 
 }  // namespace

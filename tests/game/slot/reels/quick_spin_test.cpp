@@ -33,7 +33,7 @@ protected:
     double spinAndCount(int spins, Tally& tally) {
         bool settled = false;
         scene->reels().onAllSettled = [&settled] { settled = true; };
-        const auto& o = scene->definition.machineOptions;
+        const auto& o = scene->definition().machineOptions;
         double total = 0;
         for (int s = 0; s < spins; ++s) {
             settled = false;

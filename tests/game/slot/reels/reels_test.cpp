@@ -1,10 +1,11 @@
 #include "game/slot/reels/reels.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include "engine/input/input.h"
+#include "game/slot/modes/feature_modes.h"
 #include "game/slot_rules/slot_definition.h"
 #include "tests/game/slot/slot_fixture.h"
 
@@ -17,9 +18,9 @@ class Reels : public SlotFixture {
 protected:
     // Screen point at the centre of a column's middle window row.
     void touchColumn(int c) {
-        const auto& o = scene->definition.machineOptions;
-        const float x = scene->rowsGroup->x + static_cast<float>(scene->reels().column(c).x(o));
-        const float y = scene->rowsGroup->y + static_cast<float>(o.rowStep() * 1 + o.picsSize / 2);
+        const auto& o = scene->definition().machineOptions;
+        const float x = scene->layers().rowsGroup->x + static_cast<float>(scene->reels().column(c).x(o));
+        const float y = scene->layers().rowsGroup->y + static_cast<float>(o.rowStep() * 1 + o.picsSize / 2);
         app->input().queueTap(x, y);
     }
     [[nodiscard]] double restedAt(int c, const std::string& sound) const {
@@ -33,12 +34,12 @@ TEST_F(Reels, ColumnsStopInTurnAndCellsLandOnRowPositions) {
     useOrdinaryOdds();
     ASSERT_TRUE(openScene());
     withoutShows();
-    const auto& o = scene->definition.machineOptions;
+    const auto& o = scene->definition().machineOptions;
     const double t0 = app->clock().nowMs();
     scene->startSpin();
-    EXPECT_TRUE(scene->spinInProgress);
-    EXPECT_FALSE(scene->spinSettled);
-    EXPECT_FALSE(scene->gVariables.isGameReady);
+    EXPECT_TRUE(scene->spin().spinInProgress);
+    EXPECT_FALSE(scene->spin().spinSettled);
+    EXPECT_FALSE(scene->gVariables().isGameReady);
     runUntilReady();
     for (int c = 1; c <= 5; ++c) {
         const double due = t0 + o.stopDelay + (c - 1) * o.stopSpeed;
@@ -63,14 +64,14 @@ TEST_F(Reels, ColumnsStopInTurnAndCellsLandOnRowPositions) {
         // The window holds exactly one cell per row.
         EXPECT_EQ(scene->reels().windowCells(col).size(), static_cast<size_t>(o.rowsAmount));
     }
-    EXPECT_TRUE(scene->spinSettled);
-    EXPECT_TRUE(scene->gVariables.isGameReady);
+    EXPECT_TRUE(scene->spin().spinSettled);
+    EXPECT_TRUE(scene->gVariables().isGameReady);
 }
 
 TEST_F(Reels, TouchingAColumnStopsItEarlyOncePerSpin) {
     useOrdinaryOdds();
     ASSERT_TRUE(openScene());
-    const auto& o = scene->definition.machineOptions;
+    const auto& o = scene->definition().machineOptions;
     const double t0 = app->clock().nowMs();
     scene->startSpin();
     advance(100);
@@ -91,7 +92,7 @@ TEST_F(Reels, TouchingAColumnStopsItEarlyOncePerSpin) {
 TEST_F(Reels, StopRequestAfterEnoughMovementUsesTheShortDelay) {
     useOrdinaryOdds();
     ASSERT_TRUE(openScene());
-    const auto& o = scene->definition.machineOptions;
+    const auto& o = scene->definition().machineOptions;
     scene->startSpin();
     // 400 points at 20 per frame: 20 frames.
     frames(21);
@@ -117,7 +118,7 @@ TEST_F(Reels, TwoBonusSymbolsStartTheAnticipation) {
         SetUp();
         useOrdinaryOdds();
         ASSERT_TRUE(openScene());
-        const auto& o = scene->definition.machineOptions;
+        const auto& o = scene->definition().machineOptions;
         const int bonus = position("bonus");
         scriptColumn(1, {0, bonus, 0});
         scriptColumn(2, {0, bonus, 0});
@@ -164,7 +165,7 @@ TEST_F(Reels, SpecialSymbolsKeepTheirSpacing) {
     definition["odds"] = {{"references", {0, 30}}, {"values", {{"0", {1, 2}}, {"30", {6, 7, 8}}}}};
     ASSERT_TRUE(openScene());
     auto special = [&](int p) {
-        const auto k = scene->definition.symbol(p).kind;
+        const auto k = scene->definition().symbol(p).kind;
         return k == slot_rules::SymbolKind::Scatter || k == slot_rules::SymbolKind::Bonus ||
                k == slot_rules::SymbolKind::Ruby;
     };
@@ -198,9 +199,9 @@ TEST_F(Reels, AMovingWildAboveTheWindowIsReplacedWhenItsColumnRests) {
     bonus["spinDelay"] = 300;
     ASSERT_TRUE(openScene());
     withoutShows();
-    scene->gVariables.mode.pushWon(slot_rules::Mode::Bonus);
-    scene->gModes.bonus->oddsForWilds = 100;
-    const auto& o = scene->definition.machineOptions;
+    scene->pushWonMode(slot_rules::Mode::Bonus);
+    scene->features().setWildsOdds(100);
+    const auto& o = scene->definition().machineOptions;
     const int wild = position("wild");
     scene->startSpin();
     Column& col = scene->reels().column(1);

@@ -20,8 +20,8 @@ public:
         ctx().preferences.reminderMinutes = minutes;
         useOrdinaryOdds();
         if (!open()) return false;
-        for (int k = 0; k < scene->contentGroup->numChildren() && !reminder; ++k)
-            reminder = dynamic_cast<reminder::PlayReminder*>(scene->contentGroup->child(k));
+        for (int k = 0; k < scene->layers().contentGroup->numChildren() && !reminder; ++k)
+            reminder = dynamic_cast<reminder::PlayReminder*>(scene->layers().contentGroup->child(k));
         return reminder != nullptr;
     }
 };
@@ -74,14 +74,14 @@ TEST_F(PlayReminderTest, ItWaitsForTheSpinToRestAndTakeABreakGoesToTheLobby) {
     withoutShows();
     advance(30 * kMinute - 300);
     tap(controls->spinBtn);
-    ASSERT_TRUE(scene->spinInProgress);
+    ASSERT_TRUE(scene->spin().spinInProgress);
     advance(300 + reminder::kCheckEveryMs + 50);
-    ASSERT_TRUE(scene->spinInProgress) << "the spin outlasts a check after the reminder is due";
+    ASSERT_TRUE(scene->spin().spinInProgress) << "the spin outlasts a check after the reminder is due";
     EXPECT_FALSE(reminder->isOpen()) << "due, but the reels still turn";
     runUntilIdle();
     advance(reminder::kCheckEveryMs + 100);
     ASSERT_TRUE(reminder->isOpen());
-    EXPECT_FALSE(scene->spinInProgress);
+    EXPECT_FALSE(scene->spin().spinInProgress);
     // Nothing below is in reach: a tap on the spin button spins nothing.
     tap(controls->spinBtn);
     advance(300);

@@ -51,7 +51,7 @@ TEST_F(TopMenuTest, ABarWithoutBackgroundStillBroadcasts) {
     ASSERT_TRUE(openScene());
     TopMenuOptions o;
     o.noBg = true;
-    TopMenu* bar = makeScene(ctx(), *scene->frontGroup, o, nullptr, "");
+    TopMenu* bar = makeScene(ctx(), *scene->layers().frontGroup, o, nullptr, "");
     EXPECT_EQ(bar->bg, nullptr);
     EXPECT_EQ(bar->line, nullptr);
     EXPECT_EQ(bar->header, nullptr);

@@ -88,8 +88,8 @@ protected:
 TEST_P(BuiltMachineHighlights, EveryCellOfAWildRunIsFramedAndAStillCopyTurnsToAPlainBack) {
     ASSERT_TRUE(openScene()) << GetParam() << ": " << (logged.empty() ? "" : logged.back());
     withoutShows();
-    const auto& o = scene->definition.machineOptions;
-    const auto& line = scene->definition.lines.at(0);
+    const auto& o = scene->definition().machineOptions;
+    const auto& line = scene->definition().lines.at(0);
     // The first payline shows still, wild, still, wild, still; every other row of a column holds
     // a filler of its own, so every paid run goes through the scripted cells.
     const int run[5] = {still, wild, still, wild, still};

@@ -28,11 +28,13 @@ protected:
     std::vector<std::pair<std::string, double>> shows;
     int finished = 0;
     void hookShows() {
-        scene->generateDollars = [this](SlotScene& s, const std::string& kind, const Celebrate& what) -> qe::Group* {
+        scene->celebrations().setShowMaker([this](const std::string& kind, const Celebrate& what) -> qe::Group* {
             shows.emplace_back(kind, what.winSize);
-            return qe::newGroup(*s.view);
-        };
-        scene->onEvaluationFinished = [this] { ++finished; };
+            return qe::newGroup(*scene->view());
+        });
+        SceneHooks hooks = scene->hooks();
+        hooks.evaluationFinished = [this] { ++finished; };
+        scene->setHooks(std::move(hooks));
     }
     [[nodiscard]] int count(const std::string& name) const {
         int n = 0;
@@ -60,7 +62,7 @@ TEST_F(WinDisplayTest, SettledSpinEvaluatesOnceAndPaysTheLine) {
     EXPECT_EQ(win.count, 5);
     // 1.1.1.1.1. pays 20 x the bet of level 1 (10).
     EXPECT_DOUBLE_EQ(wins.lastEvaluation().lineTotal, 200);
-    EXPECT_DOUBLE_EQ(scene->gVariables.winAmount, 200);
+    EXPECT_DOUBLE_EQ(scene->gVariables().winAmount, 200);
     EXPECT_DOUBLE_EQ(globals().appdata.coins, coins + 200);
     const auto saved = ctx().saves.readAppData("appdata");
     ASSERT_TRUE(saved.has_value());
@@ -71,17 +73,17 @@ TEST_F(WinDisplayTest, SettledSpinEvaluatesOnceAndPaysTheLine) {
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_EQ(shows[0].first, "epicWin");
     EXPECT_DOUBLE_EQ(shows[0].second, 50);
-    EXPECT_TRUE(scene->hasSpecWinGroup);
-    EXPECT_EQ(scene->activeSpecWinGroup, "epicWin");
-    EXPECT_FALSE(scene->gVariables.isGameReady) << "bets wait while a show is on";
+    EXPECT_TRUE(scene->celebrations().hasSpecWinGroup());
+    EXPECT_EQ(scene->celebrations().activeSpecWinGroup(), "epicWin");
+    EXPECT_FALSE(scene->gVariables().isGameReady) << "bets wait while a show is on";
 }
 
 TEST_F(WinDisplayTest, WinningCellsAreCoveredByCopiesAndClearWinsRemovesEverything) {
     useOrdinaryOdds();
     ASSERT_TRUE(openScene());
     withoutShows();  // the shows shake the screen
-    const int uiBefore = scene->uiGroup->numChildren();
-    const int contentBefore = scene->contentGroup->numChildren();
+    const int uiBefore = scene->layers().uiGroup->numChildren();
+    const int contentBefore = scene->layers().contentGroup->numChildren();
     scriptFiveCherries();
     scene->startSpin();
     runUntilReady();
@@ -94,7 +96,7 @@ TEST_F(WinDisplayTest, WinningCellsAreCoveredByCopiesAndClearWinsRemovesEverythi
     EXPECT_TRUE(g.group.get()->isVisible);
     EXPECT_EQ(scene->wins().shownGroup(), 0);
     // Each copy stands exactly over its cell, which is hidden meanwhile.
-    const auto& o = scene->definition.machineOptions;
+    const auto& o = scene->definition().machineOptions;
     for (int c = 1; c <= 5; ++c) {
         const auto& copy = g.winImages[static_cast<size_t>(c - 1)];
         ASSERT_TRUE(copy.copy.get());
@@ -120,8 +122,8 @@ TEST_F(WinDisplayTest, WinningCellsAreCoveredByCopiesAndClearWinsRemovesEverythi
     frames(1);
     EXPECT_TRUE(scene->wins().groups().empty());
     EXPECT_EQ(scene->wins().shownGroup(), -1);
-    EXPECT_EQ(scene->uiGroup->numChildren(), uiBefore);
-    EXPECT_EQ(scene->contentGroup->numChildren(), contentBefore);
+    EXPECT_EQ(scene->layers().uiGroup->numChildren(), uiBefore);
+    EXPECT_EQ(scene->layers().contentGroup->numChildren(), contentBefore);
     for (auto& cell : cells) {
         ASSERT_TRUE(cell.get());
         EXPECT_TRUE(cell.get()->isVisible);
@@ -140,8 +142,8 @@ TEST_F(WinDisplayTest, TheShownPaylinesNumberBadgeLightsInItsColour) {
     runUntilReady();
     ASSERT_EQ(scene->wins().lastEvaluation().lineWins.size(), 1u);
     const int line = scene->wins().lastEvaluation().lineWins[0].line;
-    const auto& o = scene->definition.machineOptions;
-    const int count = static_cast<int>(scene->definition.lines.size());
+    const auto& o = scene->definition().machineOptions;
+    const int count = static_cast<int>(scene->definition().lines.size());
     const qe::Color colour = lineColour("lines/22222.png");
     ASSERT_GT(std::max({colour.r, colour.g, colour.b}) - std::min({colour.r, colour.g, colour.b}), 100)
         << "the payline picture has a colour";
@@ -174,7 +176,7 @@ TEST_F(WinDisplayTest, ThePaylineShowsOverTheOtherCellsAndBehindTheWinningCopies
     for (int c = 1; c <= 3; ++c) scriptColumn(c, {c % 2 ? lemon : bell, cherry, c % 2 ? bell : lemon});
     scriptColumn(4, {lemon, bell, lemon});
     scriptColumn(5, {bell, lemon, bell});
-    const auto& o = scene->definition.machineOptions;
+    const auto& o = scene->definition().machineOptions;
     const int rowMiddle = static_cast<int>(o.paddingFromTop + o.spaceY + o.picsSize + o.spaceY + o.picsSize / 2);
     auto columnCentre = [&](int c) { return static_cast<int>(o.placeX + (c - 1) * (o.picsSize + o.spaceX) + o.picsSize / 2); };
     scene->startSpin();
@@ -225,7 +227,7 @@ TEST_F(WinDisplayTest, TheWinCycleWalksThroughThePaylines) {
     runUntilReady();
     const auto& groups = scene->wins().groups();
     ASSERT_EQ(groups.size(), 5u);
-    const auto& o = scene->definition.machineOptions;
+    const auto& o = scene->definition().machineOptions;
     std::vector<int> seen;
     for (int k = 0; k < 6; ++k) {
         seen.push_back(scene->wins().shownGroup());
@@ -257,9 +259,9 @@ TEST_F(WinDisplayTest, ThreeBonusSymbolsWinTheFeatureBeforeScatters) {
     EXPECT_EQ(count("cancelAutoPlay"), 1);
     EXPECT_EQ(scene->topMenu().text(), "BONUS");
     // The bonus is on top of the stack before the evaluation goes on, and the scatters won nothing.
-    EXPECT_TRUE(scene->gVariables.mode.is(slot_rules::Mode::Bonus));
-    EXPECT_EQ(scene->gVariables.mode.size(), 2u);
-    EXPECT_EQ(scene->gModes.bonus->spins, 10);
+    EXPECT_TRUE(scene->gVariables().mode.is(slot_rules::Mode::Bonus));
+    EXPECT_EQ(scene->gVariables().mode.size(), 2u);
+    EXPECT_EQ(scene->gModes().bonus->spins, 10);
     EXPECT_EQ(count("modeSetToRegular"), 0);
     EXPECT_EQ(scene->wins().groups().size(), 1u) << "the bonus cells are highlighted";
 }
