@@ -2,13 +2,13 @@
 // margins) against its plain pixel-by-pixel form: the same pixels, exactly.
 #include "engine/render/affine_blit.h"
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <random>
 #include <string>
 #include <tuple>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/render/surface.h"
 
@@ -55,7 +55,16 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-Transform at(float x, float y, float degrees, float sx, float sy) { return Transform::compose(x, y, degrees, sx, sy, 1); }
+Transform at(float x, float y, float degrees, float sx, float sy) {
+    return Transform::compose(x, y, degrees, sx, sy, 1);
+}
+
+// Leaning sideways: every row starts at another texel column.
+Transform sheared(float x, float y, float sx, float lean) {
+    Transform t = at(x, y, 0, sx, 1);
+    t.c = lean;
+    return t;
+}
 
 const Color kWhite{255, 255, 255, 255}, kTint{255, 128, 40, 255};
 const PixelRect kAll{0, 0, 200, 120};
@@ -67,6 +76,12 @@ const Case kCases[] = {
     {"half-pixel offset", {-18.5f, -11.5f, 37, 23}, at(60.3f, 40.7f, 0, 1, 1), {}, kWhite, 255, kAll},
     {"doubled", {0, 0, 37, 23}, at(5.f, 5.f, 0, 2, 2), {}, kWhite, 200, kAll},
     {"stretched", {0, 0, 37, 23}, at(3.f, 7.f, 0, 3.7f, 0.6f), {}, kWhite, 255, kAll},
+    {"shrunk a little", {-18.5f, -11.5f, 37, 23}, at(100.3f, 60.f, 0, 0.9f, 0.9f), {}, kWhite, 255, kAll},
+    {"shrunk", {0, 0, 37, 23}, at(20.6f, 10.f, 0, 0.7f, 0.8f), {}, kTint, 200, kAll},
+    {"shrunk to half", {0, 0, 37, 23}, at(20.f, 10.f, 0, 0.5f, 1), {}, kWhite, 255, kAll},
+    {"shrunk and mirrored", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 0, -0.75f, 1.2f), {}, kWhite, 255, kAll},
+    {"shrunk and clipped", {0, 0, 37, 23}, at(40.f, 10.f, 0, 0.8f, 0.8f), {}, kWhite, 255, {47, 0, 9, 120}},
+    {"shrunk and sheared", {0, 0, 37, 23}, sheared(30.f, 10.f, 0.85f, 0.6f), {}, kWhite, 255, kAll},
     {"mirrored", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 0, -1.5f, 1), {}, kTint, 180, kAll},
     {"upside down", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 180, 1, 1), {}, kWhite, 255, kAll},
     {"quarter turn", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 90, 1, 1), {}, kWhite, 255, kAll},
@@ -112,8 +127,8 @@ TEST_P(AffineBlitTest, FastPathsGiveThePlainPixels) {
             if (std::memcmp(f, p, 4) != 0) {
                 if (differ++ < 5)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": fast " << int(f[0]) << "," << int(f[1]) << ","
-                                  << int(f[2]) << "," << int(f[3]) << " plain " << int(p[0]) << "," << int(p[1])
-                                  << "," << int(p[2]) << "," << int(p[3]);
+                                  << int(f[2]) << "," << int(f[3]) << " plain " << int(p[0]) << "," << int(p[1]) << ","
+                                  << int(p[2]) << "," << int(p[3]);
             }
             if (std::memcmp(p, o, 4) != 0) {
                 ++changed;
@@ -127,11 +142,12 @@ TEST_P(AffineBlitTest, FastPathsGiveThePlainPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AffineBlitTest, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
                          [](const auto& testInfo) {
-    std::string n = std::get<0>(testInfo.param).name + (std::get<1>(testInfo.param) ? " wide" : " narrow");
-    for (char& ch : n)
-        if (ch == ' ' || ch == '-') ch = '_';
-    return n;
-});
+                             std::string n =
+                                 std::get<0>(testInfo.param).name + (std::get<1>(testInfo.param) ? " wide" : " narrow");
+                             for (char& ch : n)
+                                 if (ch == ' ' || ch == '-') ch = '_';
+                             return n;
+                         });
 
 // Opaque over anything gives the picture; clear leaves the target; half alpha lands halfway.
 TEST(AffineBlitBlend, OpaqueClearAndHalfAreExact) {
