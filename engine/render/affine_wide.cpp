@@ -35,6 +35,7 @@ QE_AVX2 inline __m256i stepBy(std::uint32_t d, int k) {
 
 // The fetches: made once per picture and copied for each run, which start() places.
 struct Consecutive {
+    static constexpr bool kSkips = true;
     const std::uint32_t* src;
     std::ptrdiff_t stride;
     const std::uint32_t* p = nullptr;
@@ -69,6 +70,7 @@ Blocks& blocksOfThisThread() {
 }
 
 struct AlongRow {
+    static constexpr bool kSkips = true;
     const std::uint32_t* src;
     std::ptrdiff_t stride;
     std::uint32_t du, u0 = 0;
@@ -144,6 +146,7 @@ struct AlongRow {
 
 // (v >> 16) * stride + (u >> 16) as one multiply-add of 16-bit halves.
 struct Turned {
+    static constexpr bool kSkips = false;
     const std::uint32_t* src;
     std::ptrdiff_t stride;
     std::uint32_t du, dv, u0 = 0, v0 = 0;
@@ -208,14 +211,19 @@ QE_AVX2 inline __m256i mixHalf(__m256i s16, __m256i d16, __m256i w2, const Lanes
     return _mm256_add_epi16(d16, _mm256_mulhi_epi16(diff, w2));
 }
 
-template <bool Faded, bool Tinted>
+// `Skips`: blocks that are all clear (or all opaque) take a shortcut. That pays where texels come
+// cheaply (whole runs of them clear or opaque are predicted well); after a gather the arithmetic
+// costs less than the mispredicted branches at a turned picture's ragged edges, and the full
+// blend gives the same bytes anyway (weight 0 keeps the pixel, weight 256 gives the texel).
+template <bool Faded, bool Tinted, bool Skips = true>
 QE_AVX2 inline bool blend8(__m256i sp, __m256i dp, __m256i& out, const Lanes& l) {
     const __m256i zero = _mm256_setzero_si256();
     __m256i a = _mm256_srli_epi32(sp, 24);
     if constexpr (Faded)
         a = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(a, l.mod), _mm256_set1_epi32(255)), 8);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) return false;  // all eight clear
-    if constexpr (!Faded && !Tinted) {
+    if constexpr (Skips)
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) return false;  // all eight clear
+    if constexpr (!Faded && !Tinted && Skips) {
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(255))) == -1) {
             out = sp;
             return true;
@@ -258,7 +266,7 @@ QE_AVX2 inline void drawRow(std::uint32_t* out, int n, const Fetch& f, const Lan
     int i = 0;
     Fetch g = f;
     for (; i + 8 <= n; i += 8)
-        if (blend8<Faded, Tinted>(g.next(), load8(out + i), r, l)) store8(out + i, r);
+        if (blend8<Faded, Tinted, Fetch::kSkips>(g.next(), load8(out + i), r, l)) store8(out + i, r);
     if (i == n) return;
     // The block that ends the run, with the texels of the pixels already done made clear.
     const int k = n - 8;
