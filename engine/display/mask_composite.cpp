@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <SDL.h>
 
@@ -44,6 +45,23 @@ const std::array<std::uint64_t, 256> kUnpremultiply = [] {
     return t;
 }();
 
+// One pixel of the composition: the content's alpha weighed by the mask coverage `c`, the colours
+// divided by the content's alpha again. False when nothing shows (the pixel is made clear).
+inline bool composePixel(const Uint8* p, Uint8* o, unsigned c) {
+    const unsigned a = p[3];
+    const unsigned shown = a * c / 255;
+    if (shown == 0) {
+        std::memset(o, 0, 4);
+        return false;
+    }
+    const std::uint64_t k = kUnpremultiply[a];
+    o[0] = p[0] >= a ? 255 : static_cast<Uint8>((p[0] * k) >> 24);
+    o[1] = p[1] >= a ? 255 : static_cast<Uint8>((p[1] * k) >> 24);
+    o[2] = p[2] >= a ? 255 : static_cast<Uint8>((p[2] * k) >> 24);
+    o[3] = static_cast<Uint8>(shown);
+    return true;
+}
+
 // Weighs the content's alpha by the mask's luminance, pixel by pixel, into `out` (the content's
 // size). The off-screen pass blended onto transparent black, so the colours are divided by the
 // alpha again. Pixels that don't show come out fully transparent. Returns the box of those that do.
@@ -52,35 +70,51 @@ PixelRect compose(const SDL_Surface* content, SDL_Surface* out, const MaskImage&
     const Transform inv = mt.inverse();
     const float mw = static_cast<float>(m.w), mh = static_cast<float>(m.h);
     const std::uint8_t* cover = m.coverage.data();
+    // An unturned mask: a pixel's mask column depends on its column alone and its mask row on its
+    // row alone, so both are looked up once (with the very sums the general case makes per pixel).
+    const bool unturned = inv.b == 0 && inv.c == 0;
+    std::vector<int> columns;
+    if (unturned) {
+        columns.resize(static_cast<size_t>(region.w));
+        for (int x = 0; x < region.w; ++x) {
+            const float qx = inv.apply(static_cast<float>(region.x + x) + 0.5f, 0).x;
+            columns[static_cast<size_t>(x)] = qx >= 0 && qx < mw ? static_cast<int>(qx) : -1;
+        }
+    }
     int x0 = region.w, y0 = -1, x1 = -1, y1 = -1;
     for (int y = 0; y < region.h; ++y) {
         const Uint8* in = static_cast<const Uint8*>(content->pixels) + y * content->pitch;
         Uint8* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
         const float py = static_cast<float>(region.y + y) + 0.5f;
         int first = -1, last = -1;
-        for (int x = 0; x < region.w; ++x) {
-            const Uint8* p = in + x * 4;
-            Uint8* o = row + x * 4;
-            const unsigned a = p[3];
-            unsigned c = 0;
-            if (a != 0) {
-                // The mask pixel under the pixel's centre (outside the picture hides).
-                const Point q = inv.apply(static_cast<float>(region.x + x) + 0.5f, py);
-                if (q.x >= 0 && q.y >= 0 && q.x < mw && q.y < mh)
-                    c = cover[static_cast<size_t>(q.y) * static_cast<size_t>(m.w) + static_cast<size_t>(q.x)];
-            }
-            const unsigned shown = a * c / 255;
-            if (shown == 0) {
-                std::memset(o, 0, 4);
+        if (unturned) {
+            const float qy = inv.apply(0, py).y;
+            if (!(qy >= 0 && qy < mh)) {
+                std::memset(row, 0, static_cast<size_t>(region.w) * 4);
                 continue;
             }
-            const std::uint64_t k = kUnpremultiply[a];
-            o[0] = p[0] >= a ? 255 : static_cast<Uint8>((p[0] * k) >> 24);
-            o[1] = p[1] >= a ? 255 : static_cast<Uint8>((p[1] * k) >> 24);
-            o[2] = p[2] >= a ? 255 : static_cast<Uint8>((p[2] * k) >> 24);
-            o[3] = static_cast<Uint8>(shown);
-            if (first < 0) first = x;
-            last = x;
+            const std::uint8_t* coverRow = cover + static_cast<size_t>(qy) * static_cast<size_t>(m.w);
+            for (int x = 0; x < region.w; ++x) {
+                const int column = columns[static_cast<size_t>(x)];
+                const unsigned c = column >= 0 && in[x * 4 + 3] != 0 ? coverRow[column] : 0;
+                if (!composePixel(in + x * 4, row + x * 4, c)) continue;
+                if (first < 0) first = x;
+                last = x;
+            }
+        } else {
+            for (int x = 0; x < region.w; ++x) {
+                const Uint8* p = in + x * 4;
+                unsigned c = 0;
+                if (p[3] != 0) {
+                    // The mask pixel under the pixel's centre (outside the picture hides).
+                    const Point q = inv.apply(static_cast<float>(region.x + x) + 0.5f, py);
+                    if (q.x >= 0 && q.y >= 0 && q.x < mw && q.y < mh)
+                        c = cover[static_cast<size_t>(q.y) * static_cast<size_t>(m.w) + static_cast<size_t>(q.x)];
+                }
+                if (!composePixel(p, row + x * 4, c)) continue;
+                if (first < 0) first = x;
+                last = x;
+            }
         }
         if (first < 0) continue;
         x0 = std::min(x0, first);
