@@ -2,6 +2,7 @@
 // margins) against its plain pixel-by-pixel form: the same pixels, exactly.
 #include "engine/render/affine_blit.h"
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -176,6 +177,57 @@ TEST(AffineBlitShownBox, BoundsThePixelsThatArentClear) {
     EXPECT_EQ(b.y, 2);
     EXPECT_EQ(b.w, 5);
     EXPECT_EQ(b.h, 4);
+}
+
+// A band of random pixels lying aslant in its square, as a banknote in its picture: the outline's
+// slabs cut the square's clear corners off the runs of a turned drawing.
+SurfacePtr makeAslantBand(int side, std::mt19937& rng) {
+    SurfacePtr s = makeSurface(side, side);
+    std::uniform_int_distribution<int> byte(0, 255), kind(0, 3);
+    const double c = std::cos(0.35), sn = std::sin(0.35), mid = side / 2.0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double dx = x + 0.5 - mid, dy = y + 0.5 - mid;
+            if (std::abs(dx * c + dy * sn) > side * 0.42 || std::abs(-dx * sn + dy * c) > side * 0.22) continue;
+            std::uint8_t* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(byte(rng));
+            const int k = kind(rng);
+            p[3] = static_cast<std::uint8_t>(k == 0 ? 0 : k == 1 ? byte(rng) : 255);
+        }
+    return s;
+}
+
+TEST(AffineBlitOutline, TurnedDrawingsWithinTheOutlineGiveThePlainPixels) {
+    std::mt19937 rng(3);
+    SurfacePtr picture = makeAslantBand(64, rng);
+    const PixelRect shown = shownBox(picture.get());
+    ShownOutline outline;
+    ASSERT_TRUE(shownOutline(picture.get(), outline));
+    // The slab across the band's corners is well inside the square's.
+    EXPECT_GT(outline.lo[4], -64 * 0.7071 + 8);  // 135 degrees
+    SurfacePtr empty = makeSurface(4, 4);
+    ShownOutline none;
+    EXPECT_FALSE(shownOutline(empty.get(), none));
+
+    std::uniform_real_distribution<float> angle(-400, 400), scale(0.5f, 1.6f), place(-20, 220);
+    for (int round = 0; round < 120; ++round) {
+        const float degrees = round < 8 ? round * 45.0f : angle(rng), k = scale(rng);
+        const Transform t = at(place(rng), place(rng) * 0.6f, degrees, k, round % 5 == 0 ? -k : k);
+        const int alpha = round % 3 == 0 ? 255 : 170;
+        SurfacePtr fast = makeBackground(200, 120, rng);
+        SurfacePtr plain = makeSurface(200, 120);
+        std::memcpy(plain->pixels, fast->pixels, static_cast<size_t>(fast->pitch) * fast->h);
+        allowWideBlitter(round % 2 == 0);
+        blitAffineRgba(fast.get(), kAll, picture.get(), {0, 0, 64, 64}, {-32, -32, 64, 64}, t, kWhite, alpha, &shown,
+                       &outline);
+        blitAffineRgbaPlain(plain.get(), kAll, picture.get(), {0, 0, 64, 64}, {-32, -32, 64, 64}, t, kWhite, alpha);
+        for (int y = 0; y < 120; ++y)
+            ASSERT_EQ(std::memcmp(static_cast<const std::uint8_t*>(fast->pixels) + y * fast->pitch,
+                                  static_cast<const std::uint8_t*>(plain->pixels) + y * plain->pitch, 200 * 4),
+                      0)
+                << "round " << round << " (" << degrees << " degrees, scale " << k << "), row " << y;
+    }
+    allowWideBlitter(true);
 }
 
 }  // namespace
