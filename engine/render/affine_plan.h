@@ -50,13 +50,9 @@ struct Plan {
     bool tinted = false;
     Color tint;
     // The picture's slanted bounds (turned pictures only), as bounds on the column offset k of
-    // row y: between a0 + y * a1 and b0 + y * a1. A slab along the rows (`flat`) bounds the row
-    // instead: lo <= a0 + y * a1 <= hi.
-    struct Slab {
-        double a0 = 0, a1 = 0, b0 = 0, lo = 0, hi = 0;
-        bool flat = false;
-    };
-    Slab slabs[ShownOutline::kSlabs];
+    // row y: slabLo[i] + y * slabSlope[i] <= k <= slabHi[i] + y * slabSlope[i].
+    double slabLo[ShownOutline::kMaxSlabs] = {}, slabHi[ShownOutline::kMaxSlabs] = {},
+           slabSlope[ShownOutline::kMaxSlabs] = {};
     int slabCount = 0;
 
     [[nodiscard]] i64 rowU(int y) const { return floorToInt(uOrigin + y * uPerRow); }
@@ -92,15 +88,8 @@ struct Plan {
             hi = std::min(hi, std::max(a, b));
         }
         for (int i = 0; i < slabCount; ++i) {
-            const Slab& s = slabs[i];
-            const double a = s.a0 + y * s.a1;
-            if (s.flat) {
-                if (!(a >= s.lo && a <= s.hi)) return false;
-                continue;
-            }
-            const double b = s.b0 + y * s.a1;
-            lo = std::max(lo, std::min(a, b));
-            hi = std::min(hi, std::max(a, b));
+            lo = std::max(lo, slabLo[i] + y * slabSlope[i]);
+            hi = std::min(hi, slabHi[i] + y * slabSlope[i]);
         }
         if (!(lo <= hi + 1)) return false;  // surely empty (and NaN-safe)
         // A little wide, so that only shrinking is left to do.
@@ -119,35 +108,33 @@ struct Plan {
     }
 };
 
-// The outline's slabs as bounds on the columns of each row. Only what certainly shows no pixel is
-// cut: the bounds are widened by far more than their rounding.
-inline void planSlabs(const ShownOutline& outline, Plan& p) {
-    static const auto directions = [] {
-        struct {
-            double c[ShownOutline::kSlabs], s[ShownOutline::kSlabs];
-        } d;
-        for (int i = 0; i < ShownOutline::kSlabs; ++i) {
-            const double rad = ShownOutline::kAngles[i] * 3.14159265358979323846 / 180;
-            d.c[i] = std::cos(rad);
-            d.s[i] = std::sin(rad);
-        }
-        return d;
-    }();
+// The outline's slabs as bounds on the columns of each row, or (a slab along the rows) on the rows.
+// Only what certainly shows no pixel is cut: the bounds are widened by far more than their
+// rounding. False when no row is left.
+inline bool planSlabs(const ShownOutline& outline, Plan& p) {
     constexpr double kMargin = 1.0 / 256;  // texels
     p.slabCount = 0;
-    for (int i = 0; i < ShownOutline::kSlabs; ++i) {
-        const double c = directions.c[i], s = directions.s[i];
+    for (int i = 0; i < std::min(outline.count, ShownOutline::kMaxSlabs); ++i) {
+        const double c = outline.cosine[i], s = outline.sine[i];
         // x cos + y sin of the texel coordinates at column offset k of row y: base + y * perRow + k * step.
         const double base = (c * p.uOrigin + s * p.vOrigin) / kOne, perRow = (c * p.uPerRow + s * p.vPerRow) / kOne;
         const double step = (c * static_cast<double>(p.du) + s * static_cast<double>(p.dv)) / kOne;
         const double lo = outline.lo[i] - kMargin, hi = outline.hi[i] + kMargin;
-        Plan::Slab& slab = p.slabs[p.slabCount++];
-        if (step == 0) {
-            slab = {base, perRow, 0, lo, hi, true};
+        if (step != 0) {
+            const double a = (lo - base) / step, b = (hi - base) / step;
+            p.slabLo[p.slabCount] = std::min(a, b);
+            p.slabHi[p.slabCount] = std::max(a, b);
+            p.slabSlope[p.slabCount] = -perRow / step;
+            ++p.slabCount;
+        } else if (perRow == 0) {
+            if (!(base >= lo && base <= hi)) return false;
         } else {
-            slab = {(lo - base) / step, -perRow / step, (hi - base) / step, 0, 0, false};
+            const double a = (lo - base) / perRow, b = (hi - base) / perRow;
+            p.y0 = std::max(p.y0, clampToInt(std::floor(std::min(a, b))));
+            p.y1 = std::min(p.y1, clampToInt(std::ceil(std::max(a, b))) + 1);
         }
     }
+    return p.y0 < p.y1;
 }
 
 // False when nothing would be drawn. `shown` (optional) bounds the picture's pixels that are not
@@ -220,7 +207,7 @@ inline bool makePlan(SDL_Surface* target, const PixelRect& clip, SDL_Surface* so
     p.dv = static_cast<i64>(std::llround(vb * kOne));
     p.invDu = p.du == 0 ? 0 : 1.0 / static_cast<double>(p.du);
     p.invDv = p.dv == 0 ? 0 : 1.0 / static_cast<double>(p.dv);
-    if (outline && p.dv != 0) planSlabs(*outline, p);
+    if (outline && p.dv != 0 && !planSlabs(*outline, p)) return false;
 
     p.src = static_cast<const std::uint32_t*>(source->pixels);
     p.srcStride = source->pitch / 4;

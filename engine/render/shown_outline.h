@@ -1,20 +1,21 @@
 #pragma once
-// Slanted bounds of the pixels of a picture that aren't fully transparent: with the shown box (the
-// slabs across and along) they make a sixteen-sided shape around them, so drawing a turned
-// picture skips the clear corners of, say, a banknote that lies aslant in its square.
+// Slanted bounds of the pixels of a picture that aren't fully transparent: with the shown box they
+// make a shape close around them, so drawing a turned picture skips the clear corners of, say, a
+// banknote that lies aslant in its square. A few slabs at most, those that cut off the most.
 struct SDL_Surface;
 
 namespace qe {
 
 struct ShownOutline {
-    // Slab i is perpendicular to the direction at kAngles[i] degrees (in texel space, y down):
-    // lo[i] <= x cos + y sin <= hi[i] for every point of every pixel that isn't clear.
-    static constexpr int kSlabs = 6;
-    static constexpr double kAngles[kSlabs] = {22.5, 45, 67.5, 112.5, 135, 157.5};
-    double lo[kSlabs] = {}, hi[kSlabs] = {};
+    static constexpr int kMaxSlabs = 3;
+    // lo[i] <= x * cosine[i] + y * sine[i] <= hi[i] for every point of every pixel that isn't
+    // clear (texel space, y down).
+    int count = 0;
+    double cosine[kMaxSlabs] = {}, sine[kMaxSlabs] = {}, lo[kMaxSlabs] = {}, hi[kMaxSlabs] = {};
 };
 
-// False (and `out` untouched) when the surface isn't RGBA32 or shows nothing.
+// False (and `out` untouched) when the surface isn't RGBA32 or shows nothing. A picture whose
+// shown box is already tight gets no slab.
 bool shownOutline(SDL_Surface* surface, ShownOutline& out);
 
 }  // namespace qe

@@ -203,8 +203,14 @@ TEST(AffineBlitOutline, TurnedDrawingsWithinTheOutlineGiveThePlainPixels) {
     const PixelRect shown = shownBox(picture.get());
     ShownOutline outline;
     ASSERT_TRUE(shownOutline(picture.get(), outline));
-    // The slab across the band's corners is well inside the square's.
-    EXPECT_GT(outline.lo[4], -64 * 0.7071 + 8);  // 135 degrees
+    // The slabs cut the clear corners of the band's box off: along each, the band is much
+    // narrower than its box.
+    ASSERT_GE(outline.count, 2);
+    for (int i = 0; i < outline.count; ++i) {
+        const double c = outline.cosine[i], sn = outline.sine[i];
+        const double boxWidth = shown.w * std::abs(c) + shown.h * std::abs(sn);
+        EXPECT_LT(outline.hi[i] - outline.lo[i], boxWidth - 6) << i;
+    }
     SurfacePtr empty = makeSurface(4, 4);
     ShownOutline none;
     EXPECT_FALSE(shownOutline(empty.get(), none));
