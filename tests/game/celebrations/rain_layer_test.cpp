@@ -1,7 +1,9 @@
 // The rain behind the feature-finished window: the notes the window's opaque back covers aren't
-// drawn, and the frame is the same to the last byte at every stage of the window.
+// drawn, and the frame is the same to the last byte at every stage of the window. With
+// QUELLARO_SHOTS_DIR set, the frames are kept there as PNG for a person to look at.
 #include "game/celebrations/rain_layer.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,6 +59,8 @@ TEST_F(RainLayer, NotesBehindTheWindowAreLeftOutWithoutChangingAPixel) {
         qe::SurfacePtr all = app->renderer().readFrame();
         layer->setCover(back);
         ASSERT_TRUE(hidden && all);
+        if (const char* keep = std::getenv("QUELLARO_SHOTS_DIR"))
+            qe::savePng(hidden.get(), std::string(keep) + "/finished_window_" + std::to_string(int(at)) + ".png");
         int differ = 0;
         for (int y = 0; y < all->h; ++y)
             differ += std::memcmp(static_cast<const std::uint8_t*>(hidden->pixels) + y * hidden->pitch,
