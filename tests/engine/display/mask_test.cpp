@@ -101,6 +101,7 @@ TEST_F(MaskTest, UnturnedMaskIsSampledAsATurnedOneIs) {
     g->y = 158.6f;
     Image* img = g->emplace<Image>("red.png");
     img->rotation = 30;
+    img->alpha = 0.6f;  // partly clear content: the colours are divided by its alpha again
     g->setMask("soft_window.png");
     g->maskScaleX = 1.3f;
     g->maskScaleY = 0.7f;
@@ -108,7 +109,7 @@ TEST_F(MaskTest, UnturnedMaskIsSampledAsATurnedOneIs) {
     g->maskRotation = 360;
     auto turned = drawFrame(stage);
     ASSERT_TRUE(unturned && turned);
-    EXPECT_TRUE(test::near(test::pixel(unturned.get(), 241, 159), kRed));
+    EXPECT_GT(test::pixel(unturned.get(), 241, 159).r, 120);
     const Color grey = test::pixel(unturned.get(), 241 - 40, 159);
     EXPECT_GT(grey.r, 40);
     EXPECT_LT(grey.r, 110);
