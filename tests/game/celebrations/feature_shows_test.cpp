@@ -3,15 +3,17 @@
 // autoplay after it), the bonus intro (waiting for a tap or Space, opening at once during bonus
 // play, the music, the hand-over to a bonus game and back, the ball game's doors and whole
 // win, a game that is not built) and the scatter show's music.
+#include "game/celebrations/feature_shows.h"
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "engine/display/image.h"
 #include "game/bonusgames/bonus_games.h"
 #include "game/celebrations/bonus_window.h"
-#include "game/celebrations/feature_shows.h"
-#include "engine/display/image.h"
 #include "tests/game/celebrations/show_fixture.h"
 
 namespace {
@@ -61,7 +63,10 @@ protected:
     static int pictures(const qe::DisplayObject* o, const std::string& part) {
         if (!o) return 0;
         int n = 0;
-        if (const auto* img = dynamic_cast<const qe::Image*>(o); img && img->path().find(part) != std::string::npos) ++n;
+        // The file's name only: the folders above it may hold any word.
+        if (const auto* img = dynamic_cast<const qe::Image*>(o);
+            img && std::filesystem::path(img->path()).filename().string().find(part) != std::string::npos)
+            ++n;
         if (const auto* g = dynamic_cast<const qe::Group*>(o))
             for (int i = 0; i < g->numChildren(); ++i) n += pictures(g->child(i), part);
         return n;
