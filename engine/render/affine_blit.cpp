@@ -282,9 +282,10 @@ void drawPicture(const Plan& p) {
 
 // ---- [entry]
 void blitAffineRgba(SDL_Surface* target, const PixelRect& clip, SDL_Surface* source, const PixelRect& srcRect,
-                    const RectF& dst, const Transform& t, Color tint, int alpha, const PixelRect* shown) {
+                    const RectF& dst, const Transform& t, Color tint, int alpha, const PixelRect* shown,
+                    const ShownOutline* outline) {
     Plan p;
-    if (!blit::makePlan(target, clip, source, srcRect, dst, t, tint, alpha, shown, p)) return;
+    if (!blit::makePlan(target, clip, source, srcRect, dst, t, tint, alpha, shown, p, outline)) return;
     if (blit::wideEnabled()) {
         blit::drawWide(p);
         return;

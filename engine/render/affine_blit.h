@@ -5,6 +5,7 @@
 // Nearest-texel sampling, source-over blending.
 #include "engine/render/color.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shown_outline.h"
 #include "engine/render/transform.h"
 
 struct SDL_Surface;
@@ -14,9 +15,11 @@ namespace qe {
 // `t` maps the local rectangle `dst` to pixels of `target`; `srcRect` are the picture's pixels
 // shown on it. `alpha` (0..255) and the tint's colour multiply the picture. Pixels outside
 // `clip` stay untouched. Both surfaces must be RGBA32. `shown` (optional, see shownBox) bounds
-// the source pixels that aren't fully transparent: the rest is not even visited.
+// the source pixels that aren't fully transparent: the rest is not even visited; so, for turned
+// pictures, does `outline` (optional, see shownOutline).
 void blitAffineRgba(SDL_Surface* target, const PixelRect& clip, SDL_Surface* source, const PixelRect& srcRect,
-                    const RectF& dst, const Transform& t, Color tint, int alpha, const PixelRect* shown = nullptr);
+                    const RectF& dst, const Transform& t, Color tint, int alpha, const PixelRect* shown = nullptr,
+                    const ShownOutline* outline = nullptr);
 
 // The same drawing done pixel by pixel with no shortcut (no spans, no four-at-a-time, no
 // skipping): slow, for checking that blitAffineRgba's fast paths give exactly these pixels.

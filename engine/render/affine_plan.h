@@ -2,14 +2,15 @@
 // What blitAffineRgba works out once per picture, and the per-pixel rules every way of drawing
 // shares: which texel a pixel shows (16.16 fixed point, anchored at one column of the quad's
 // box), which pixels a picture covers, and the blend of one pixel. Internal to affine_blit.cpp.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include <SDL.h>
+
 #include "engine/render/color.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shown_outline.h"
 #include "engine/render/transform.h"
 
 namespace qe::blit {
@@ -48,6 +49,11 @@ struct Plan {
     unsigned mod = 255;
     bool tinted = false;
     Color tint;
+    // The picture's slanted bounds (turned pictures only), as bounds on the column offset k of
+    // row y: slabLo[i] + y * slabSlope[i] <= k <= slabHi[i] + y * slabSlope[i].
+    double slabLo[ShownOutline::kMaxSlabs] = {}, slabHi[ShownOutline::kMaxSlabs] = {},
+           slabSlope[ShownOutline::kMaxSlabs] = {};
+    int slabCount = 0;
 
     [[nodiscard]] i64 rowU(int y) const { return floorToInt(uOrigin + y * uPerRow); }
     [[nodiscard]] i64 rowV(int y) const { return floorToInt(vOrigin + y * vPerRow); }
@@ -81,6 +87,10 @@ struct Plan {
             lo = std::max(lo, std::min(a, b));
             hi = std::min(hi, std::max(a, b));
         }
+        for (int i = 0; i < slabCount; ++i) {
+            lo = std::max(lo, slabLo[i] + y * slabSlope[i]);
+            hi = std::min(hi, slabHi[i] + y * slabSlope[i]);
+        }
         if (!(lo <= hi + 1)) return false;  // surely empty (and NaN-safe)
         // A little wide, so that only shrinking is left to do.
         constexpr double kSlack = 1.0 / 1024;
@@ -98,10 +108,41 @@ struct Plan {
     }
 };
 
+// The outline's slabs as bounds on the columns of each row, or (a slab along the rows) on the rows.
+// Only what certainly shows no pixel is cut: the bounds are widened by far more than their
+// rounding. False when no row is left.
+inline bool planSlabs(const ShownOutline& outline, Plan& p) {
+    constexpr double kMargin = 1.0 / 256;  // texels
+    p.slabCount = 0;
+    for (int i = 0; i < std::min(outline.count, ShownOutline::kMaxSlabs); ++i) {
+        const double c = outline.cosine[i], s = outline.sine[i];
+        // x cos + y sin of the texel coordinates at column offset k of row y: base + y * perRow + k * step.
+        const double base = (c * p.uOrigin + s * p.vOrigin) / kOne, perRow = (c * p.uPerRow + s * p.vPerRow) / kOne;
+        const double step = (c * static_cast<double>(p.du) + s * static_cast<double>(p.dv)) / kOne;
+        const double lo = outline.lo[i] - kMargin, hi = outline.hi[i] + kMargin;
+        if (step != 0) {
+            const double a = (lo - base) / step, b = (hi - base) / step;
+            p.slabLo[p.slabCount] = std::min(a, b);
+            p.slabHi[p.slabCount] = std::max(a, b);
+            p.slabSlope[p.slabCount] = -perRow / step;
+            ++p.slabCount;
+        } else if (perRow == 0) {
+            if (!(base >= lo && base <= hi)) return false;
+        } else {
+            const double a = (lo - base) / perRow, b = (hi - base) / perRow;
+            p.y0 = std::max(p.y0, clampToInt(std::floor(std::min(a, b))));
+            p.y1 = std::min(p.y1, clampToInt(std::ceil(std::max(a, b))) + 1);
+        }
+    }
+    return p.y0 < p.y1;
+}
+
 // False when nothing would be drawn. `shown` (optional) bounds the picture's pixels that are not
-// fully transparent: nothing outside it needs visiting.
+// fully transparent: nothing outside it needs visiting; nor outside `outline` (optional), which
+// turned pictures use.
 inline bool makePlan(SDL_Surface* target, const PixelRect& clip, SDL_Surface* source, const PixelRect& srcRect,
-                     const RectF& dst, const Transform& t, Color tint, int alpha, const PixelRect* shown, Plan& p) {
+                     const RectF& dst, const Transform& t, Color tint, int alpha, const PixelRect* shown, Plan& p,
+                     const ShownOutline* outline = nullptr) {
     if (!target || !source || alpha <= 0 || dst.w <= 0 || dst.h <= 0 || srcRect.w <= 0 || srcRect.h <= 0) return false;
     if (source->w > 32767 || source->h > 32767 || source->pitch / 4 > 32767) return false;  // beyond 16.16
     // Pixel -> texel: local = t^-1(pixel); texel = src origin + (local - dst origin) * scale.
@@ -166,6 +207,7 @@ inline bool makePlan(SDL_Surface* target, const PixelRect& clip, SDL_Surface* so
     p.dv = static_cast<i64>(std::llround(vb * kOne));
     p.invDu = p.du == 0 ? 0 : 1.0 / static_cast<double>(p.du);
     p.invDv = p.dv == 0 ? 0 : 1.0 / static_cast<double>(p.dv);
+    if (outline && p.dv != 0 && !planSlabs(*outline, p)) return false;
 
     p.src = static_cast<const std::uint32_t*>(source->pixels);
     p.srcStride = source->pitch / 4;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
 #include <immintrin.h>
@@ -33,11 +35,12 @@ QE_AVX2 inline __m256i stepBy(std::uint32_t d, int k) {
 
 // The fetches: made once per picture and copied for each run, which start() places.
 struct Consecutive {
+    static constexpr bool kSkips = true;
     const std::uint32_t* src;
     std::ptrdiff_t stride;
     const std::uint32_t* p = nullptr;
     explicit Consecutive(const Plan& plan) : src(plan.src), stride(plan.srcStride) {}
-    void start(i64 u, i64 v) { p = src + (v >> 16) * stride + (u >> 16); }
+    void start(i64 u, i64 v, int) { p = src + (v >> 16) * stride + (u >> 16); }
     QE_AVX2 __m256i at(int k) const { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k)); }
     QE_AVX2 __m256i next() {
         const __m256i s = at(0);
@@ -47,25 +50,93 @@ struct Consecutive {
     [[nodiscard]] std::uint32_t one(int k) const { return p[k]; }
 };
 
+// Scaled but unturned: one source row, stepped along. Eight pixels of a row rarely reach more
+// than sixteen consecutive texels (the picture isn't shrunk to less than half), so each block
+// of eight is two plain loads and a permute instead of a gather. Where the blocks' texels lie
+// depends only on the run's first coordinate and length, which the rows of an unskewed picture
+// share: the blocks are worked out once per picture (again when a row's run differs).
+struct Blocks {
+    std::uint32_t u0 = 0;
+    int n = -1;
+    // Per block of eight: the first texel column of the two loads (-1: gather instead) and the
+    // eight columns from there, one byte each.
+    std::vector<std::int32_t> first;
+    std::vector<std::uint64_t> picks;
+};
+
+Blocks& blocksOfThisThread() {
+    thread_local Blocks blocks;
+    return blocks;
+}
+
 struct AlongRow {
+    static constexpr bool kSkips = true;
     const std::uint32_t* src;
     std::ptrdiff_t stride;
     std::uint32_t du, u0 = 0;
     __m256i ramp8, step, u;
     const std::uint32_t* row = nullptr;
+    Blocks* blocks;
+    int block = 0;  // the next block next() draws
     QE_AVX2 explicit AlongRow(const Plan& plan)
-        : src(plan.src), stride(plan.srcStride), du(static_cast<std::uint32_t>(plan.du)), ramp8(ramp(0, plan.du)),
-          step(stepBy(du, 8)), u(_mm256_setzero_si256()) {}
-    QE_AVX2 void start(i64 uStart, i64 v) {
+        : src(plan.src),
+          stride(plan.srcStride),
+          du(static_cast<std::uint32_t>(plan.du)),
+          ramp8(ramp(0, plan.du)),
+          step(stepBy(du, 8)),
+          u(_mm256_setzero_si256()),
+          blocks(&blocksOfThisThread()) {
+        blocks->n = -1;  // another picture
+    }
+    QE_AVX2 void start(i64 uStart, i64 v, int n) {
         row = src + (v >> 16) * stride;
         u0 = static_cast<std::uint32_t>(uStart);
         u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)), ramp8);
+        block = 0;
+        if (blocks->n != n || blocks->u0 != u0) plan(n);
+    }
+    // Every texel read lies in the run's part of the row, or within the row's pitch.
+    void plan(int n) {
+        blocks->n = n;
+        blocks->u0 = u0;
+        const auto count = static_cast<std::size_t>(n / 8);
+        blocks->first.resize(count);
+        blocks->picks.resize(count);
+        for (std::size_t b = 0; b < count; ++b) {
+            std::uint32_t col[8];
+            for (std::uint32_t i = 0; i < 8; ++i) col[i] = (u0 + du * static_cast<std::uint32_t>(8 * b + i)) >> 16;
+            const std::uint32_t lo = std::min(col[0], col[7]), hi = std::max(col[0], col[7]);
+            if (hi - lo > 15 || lo + 16 > static_cast<std::uint32_t>(stride)) {
+                blocks->first[b] = -1;
+                continue;
+            }
+            std::uint64_t picks = 0;
+            for (int i = 0; i < 8; ++i) picks |= static_cast<std::uint64_t>(col[i] - lo) << (8 * i);
+            blocks->first[b] = static_cast<std::int32_t>(lo);
+            blocks->picks[b] = picks;
+        }
     }
     QE_AVX2 __m256i fetch(__m256i uk) const {
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), _mm256_srli_epi32(uk, 16), 4);
     }
     QE_AVX2 __m256i next() {
-        const __m256i s = fetch(u);
+        const auto b = static_cast<std::size_t>(block++);
+        const std::int32_t first = blocks->first[b];
+        __m256i s;
+        if (first < 0) {
+            s = fetch(u);
+        } else {
+            const __m256i picks =
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&blocks->picks[b])));
+            const std::uint32_t* p = row + first;
+            const __m256i lo =
+                _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), picks);
+            const __m256i hi =
+                _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8)), picks);
+            // Columns 8..15 come from the second load: bit 3 of the pick, moved to the sign.
+            s = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi),
+                                                     _mm256_castsi256_ps(_mm256_slli_epi32(picks, 28))));
+        }
         u = _mm256_add_epi32(u, step);
         return s;
     }
@@ -75,17 +146,24 @@ struct AlongRow {
 
 // (v >> 16) * stride + (u >> 16) as one multiply-add of 16-bit halves.
 struct Turned {
+    static constexpr bool kSkips = false;
     const std::uint32_t* src;
     std::ptrdiff_t stride;
     std::uint32_t du, dv, u0 = 0, v0 = 0;
     __m256i factors, uRamp, vRamp, uStep, vStep, u, v;
     QE_AVX2 explicit Turned(const Plan& plan)
-        : src(plan.src), stride(plan.srcStride), du(static_cast<std::uint32_t>(plan.du)),
+        : src(plan.src),
+          stride(plan.srcStride),
+          du(static_cast<std::uint32_t>(plan.du)),
           dv(static_cast<std::uint32_t>(plan.dv)),
           factors(_mm256_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(plan.srcStride) << 16) | 1u))),
-          uRamp(ramp(0, plan.du)), vRamp(ramp(0, plan.dv)), uStep(stepBy(du, 8)), vStep(stepBy(dv, 8)),
-          u(_mm256_setzero_si256()), v(_mm256_setzero_si256()) {}
-    QE_AVX2 void start(i64 uStart, i64 vStart) {
+          uRamp(ramp(0, plan.du)),
+          vRamp(ramp(0, plan.dv)),
+          uStep(stepBy(du, 8)),
+          vStep(stepBy(dv, 8)),
+          u(_mm256_setzero_si256()),
+          v(_mm256_setzero_si256()) {}
+    QE_AVX2 void start(i64 uStart, i64 vStart, int) {
         u0 = static_cast<std::uint32_t>(uStart);
         v0 = static_cast<std::uint32_t>(vStart);
         u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)), uRamp);
@@ -115,33 +193,37 @@ struct Lanes {
     __m256i mod, tint;
     QE_AVX2 explicit Lanes(const Plan& p)
         : mod(_mm256_set1_epi32(static_cast<int>(p.mod))),
-          tint(_mm256_setr_epi16(static_cast<short>(p.tint.r), static_cast<short>(p.tint.g),
-                                 static_cast<short>(p.tint.b), 255, static_cast<short>(p.tint.r),
-                                 static_cast<short>(p.tint.g), static_cast<short>(p.tint.b), 255,
-                                 static_cast<short>(p.tint.r), static_cast<short>(p.tint.g),
-                                 static_cast<short>(p.tint.b), 255, static_cast<short>(p.tint.r),
-                                 static_cast<short>(p.tint.g), static_cast<short>(p.tint.b), 255)) {}
+          tint(_mm256_setr_epi16(
+              static_cast<short>(p.tint.r), static_cast<short>(p.tint.g), static_cast<short>(p.tint.b), 255,
+              static_cast<short>(p.tint.r), static_cast<short>(p.tint.g), static_cast<short>(p.tint.b), 255,
+              static_cast<short>(p.tint.r), static_cast<short>(p.tint.g), static_cast<short>(p.tint.b), 255,
+              static_cast<short>(p.tint.r), static_cast<short>(p.tint.g), static_cast<short>(p.tint.b), 255)) {}
 };
 
 template <bool Tinted>
 QE_AVX2 inline __m256i mixHalf(__m256i s16, __m256i d16, __m256i w2, const Lanes& l) {
     if constexpr (Tinted) {
         const __m256i m = _mm256_mullo_epi16(s16, l.tint);
-        s16 = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(m, _mm256_set1_epi16(1)), _mm256_srli_epi16(m, 8)),
-                                8);
+        s16 =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(m, _mm256_set1_epi16(1)), _mm256_srli_epi16(m, 8)), 8);
     }
     const __m256i diff = _mm256_slli_epi16(_mm256_sub_epi16(s16, d16), 7);
     return _mm256_add_epi16(d16, _mm256_mulhi_epi16(diff, w2));
 }
 
-template <bool Faded, bool Tinted>
+// `Skips`: blocks that are all clear (or all opaque) take a shortcut. That pays where texels come
+// cheaply (whole runs of them clear or opaque are predicted well); after a gather the arithmetic
+// costs less than the mispredicted branches at a turned picture's ragged edges, and the full
+// blend gives the same bytes anyway (weight 0 keeps the pixel, weight 256 gives the texel).
+template <bool Faded, bool Tinted, bool Skips = true>
 QE_AVX2 inline bool blend8(__m256i sp, __m256i dp, __m256i& out, const Lanes& l) {
     const __m256i zero = _mm256_setzero_si256();
     __m256i a = _mm256_srli_epi32(sp, 24);
     if constexpr (Faded)
         a = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(a, l.mod), _mm256_set1_epi32(255)), 8);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) return false;  // all eight clear
-    if constexpr (!Faded && !Tinted) {
+    if constexpr (Skips)
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) return false;  // all eight clear
+    if constexpr (!Faded && !Tinted && Skips) {
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(255))) == -1) {
             out = sp;
             return true;
@@ -184,7 +266,7 @@ QE_AVX2 inline void drawRow(std::uint32_t* out, int n, const Fetch& f, const Lan
     int i = 0;
     Fetch g = f;
     for (; i + 8 <= n; i += 8)
-        if (blend8<Faded, Tinted>(g.next(), load8(out + i), r, l)) store8(out + i, r);
+        if (blend8<Faded, Tinted, Fetch::kSkips>(g.next(), load8(out + i), r, l)) store8(out + i, r);
     if (i == n) return;
     // The block that ends the run, with the texels of the pixels already done made clear.
     const int k = n - 8;
@@ -216,7 +298,7 @@ QE_AVX2 void drawRows(const Plan& p) {
         for (int i = 0; i < count; ++i) {
             const Run& r = runs[i];
             Fetch f = base;
-            f.start(r.u, r.v);
+            f.start(r.u, r.v, r.n);
             drawRow<Fetch, Faded, Tinted>(p.row(r.y) + r.xs, r.n, f, l);
         }
     }

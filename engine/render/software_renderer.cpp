@@ -61,12 +61,14 @@ bool SoftwareRenderer::blitAffine(const Texture& texture, const PixelRect* src, 
         const PixelRect moved{c.x - m->originX, c.y - m->originY, c.w, c.h};
         const Transform shifted =
             Transform::translate(static_cast<float>(-m->originX), static_cast<float>(-m->originY)) * t;
-        blitAffineRgba(m->surface, moved, source, src ? *src : whole, dst, shifted, tint, alpha, texture.shown());
+        blitAffineRgba(m->surface, moved, source, src ? *src : whole, dst, shifted, tint, alpha, texture.shown(),
+                       texture.outline());
         return true;
     }
     if (!drawsPicturesInMemory()) return false;
     SDL_RenderFlush(renderer_);  // what SDL has queued lands first
-    blitAffineRgba(surface_, clip(), source, src ? *src : whole, dst, t, tint, alpha, texture.shown());
+    blitAffineRgba(surface_, clip(), source, src ? *src : whole, dst, t, tint, alpha, texture.shown(),
+                   texture.outline());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/render/pixel_rect.h"
+#include "engine/render/shown_outline.h"
 
 struct SDL_Texture;
 struct SDL_Surface;
@@ -32,6 +33,12 @@ public:
         shown_ = r;
         hasShown_ = true;
     }
+    // Slanted bounds of the same pixels (nullptr when not known).
+    [[nodiscard]] const ShownOutline* outline() const { return hasOutline_ ? &outline_ : nullptr; }
+    void setOutline(const ShownOutline& o) {
+        outline_ = o;
+        hasOutline_ = true;
+    }
 
 private:
     SDL_Texture* texture_;
@@ -40,6 +47,8 @@ private:
     std::shared_ptr<SDL_Surface> source_;
     PixelRect shown_;
     bool hasShown_ = false;
+    ShownOutline outline_;
+    bool hasOutline_ = false;
 };
 
 }  // namespace qe

@@ -6,10 +6,11 @@
 #include "engine/core/log.h"
 #include "engine/display/factory.h"
 #include "engine/time/easing.h"
+#include "game/celebrations/rain_layer.h"
 #include "game/core/context/context.h"
 #include "game/core/ui/display_ops.h"
-#include "game/core/ui/stroke_text.h"
 #include "game/core/ui/strings.h"
+#include "game/core/ui/stroke_text.h"
 
 namespace game::showBonusWindow {
 namespace {
@@ -168,7 +169,7 @@ qe::Group* show(Context& ctx, Request request) {
 
     qe::Group* parent = w->request.view ? w->request.view : &ctx.services.stage;
     qe::Group* group = qe::newGroup(*parent);
-    qe::Group* dollars = qe::newGroup(*group);
+    auto* dollars = group->emplace<specWin::RainLayer>();
     qe::Group* window = qe::newGroup(*group);
     qe::Group* front = qe::newGroup(*group);
     dollars->x = window->x = kCentreX;
@@ -181,7 +182,7 @@ qe::Group* show(Context& ctx, Request request) {
     w->window = window->groupHandle();
 
     const std::string& k = w->art;
-    qe::newImage(*window, k + "_finished_back.png", 395, 191);
+    dollars->setCover(qe::newImage(*window, k + "_finished_back.png", 395, 191));
     // The light turns inside a group that keeps the mask still.
     qe::Group* shine = qe::newGroup(*window);
     shine->setMask(k + "_finished_mask.png");

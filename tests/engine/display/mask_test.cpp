@@ -1,8 +1,8 @@
 // Masks drawn in a headless frame: the rectangle (clip) path and the general (composed) path, the
 // latter both in memory and, for content memory can't take, through a render target.
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "engine/display/group.h"
 #include "engine/display/image.h"
@@ -55,8 +55,8 @@ TEST_F(MaskTest, MaskFollowsItsOffsetAndScaleOnAGroup) {
     Rect* r = g->emplace<Rect>(200.f, 200.f, Color{255, 0, 0, 255});
     (void)r;
     g->setMask("window.png");
-    g->maskX = 50;        // window centre at stage (290, 160)
-    g->maskScaleX = 2;    // 80 points wide
+    g->maskX = 50;  // window centre at stage (290, 160)
+    g->maskScaleX = 2;  // 80 points wide
     auto frame = drawFrame(stage);
     EXPECT_TRUE(test::near(test::pixel(frame.get(), 290, 160), kRed));
     EXPECT_TRUE(test::near(test::pixel(frame.get(), 252, 160), kRed));
@@ -73,7 +73,7 @@ TEST_F(MaskTest, RotatedMaskIsComposedPerPixel) {
     img->maskRotation = 45;  // a diamond: not a clip rectangle any more
     auto frame = drawFrame(stage);
     EXPECT_TRUE(test::near(test::pixel(frame.get(), 240, 160), kRed));
-    EXPECT_TRUE(test::near(test::pixel(frame.get(), 240, 185), kRed));   // along the diagonal: inside
+    EXPECT_TRUE(test::near(test::pixel(frame.get(), 240, 185), kRed));  // along the diagonal: inside
     EXPECT_TRUE(test::near(test::pixel(frame.get(), 258, 178), kBackground));  // a square corner, cut
     EXPECT_TRUE(test::near(test::pixel(frame.get(), 100, 100), kBackground));
 }
@@ -89,6 +89,36 @@ TEST_F(MaskTest, GreyMaskGivesPartialAlpha) {
     Color c = test::pixel(frame.get(), 240, 160);
     EXPECT_NEAR(c.r, 128, 12);
     EXPECT_NEAR(c.b, 40, 12);
+}
+
+TEST_F(MaskTest, UnturnedMaskIsSampledAsATurnedOneIs) {
+    // Grey around a white window: composed, not clipped. Unturned, the mask's columns and rows are
+    // looked up once per composition; a whole turn takes the per-pixel way. Same pixels.
+    test::writePng(dir.file("soft_window.png"), 100, 100, {70, 70, 70, 255}, 30, 30, 40, 40, {255, 255, 255, 255});
+    Group stage;
+    Group* g = stage.emplace<Group>();  // the mask on a still group, the picture turning in it
+    g->x = 241.3f;
+    g->y = 158.6f;
+    Image* img = g->emplace<Image>("red.png");
+    img->rotation = 30;
+    img->alpha = 0.6f;  // partly clear content: the colours are divided by its alpha again
+    g->setMask("soft_window.png");
+    g->maskScaleX = 1.3f;
+    g->maskScaleY = 0.7f;
+    auto unturned = drawFrame(stage);
+    g->maskRotation = 360;
+    auto turned = drawFrame(stage);
+    ASSERT_TRUE(unturned && turned);
+    EXPECT_GT(test::pixel(unturned.get(), 241, 159).r, 120);
+    const Color grey = test::pixel(unturned.get(), 241 - 40, 159);
+    EXPECT_GT(grey.r, 40);
+    EXPECT_LT(grey.r, 110);
+    for (int y = 0; y < unturned->h; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<const Uint8*>(unturned->pixels) + y * unturned->pitch,
+                              static_cast<const Uint8*>(turned->pixels) + y * turned->pitch,
+                              static_cast<size_t>(unturned->w) * 4),
+                  0)
+            << "row " << y;
 }
 
 TEST_F(MaskTest, ComposedMaskFollowsChangesOfContentAndMask) {

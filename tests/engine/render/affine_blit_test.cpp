@@ -2,13 +2,14 @@
 // margins) against its plain pixel-by-pixel form: the same pixels, exactly.
 #include "engine/render/affine_blit.h"
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 #include <tuple>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/render/surface.h"
 
@@ -55,7 +56,16 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-Transform at(float x, float y, float degrees, float sx, float sy) { return Transform::compose(x, y, degrees, sx, sy, 1); }
+Transform at(float x, float y, float degrees, float sx, float sy) {
+    return Transform::compose(x, y, degrees, sx, sy, 1);
+}
+
+// Leaning sideways: every row starts at another texel column.
+Transform sheared(float x, float y, float sx, float lean) {
+    Transform t = at(x, y, 0, sx, 1);
+    t.c = lean;
+    return t;
+}
 
 const Color kWhite{255, 255, 255, 255}, kTint{255, 128, 40, 255};
 const PixelRect kAll{0, 0, 200, 120};
@@ -67,6 +77,12 @@ const Case kCases[] = {
     {"half-pixel offset", {-18.5f, -11.5f, 37, 23}, at(60.3f, 40.7f, 0, 1, 1), {}, kWhite, 255, kAll},
     {"doubled", {0, 0, 37, 23}, at(5.f, 5.f, 0, 2, 2), {}, kWhite, 200, kAll},
     {"stretched", {0, 0, 37, 23}, at(3.f, 7.f, 0, 3.7f, 0.6f), {}, kWhite, 255, kAll},
+    {"shrunk a little", {-18.5f, -11.5f, 37, 23}, at(100.3f, 60.f, 0, 0.9f, 0.9f), {}, kWhite, 255, kAll},
+    {"shrunk", {0, 0, 37, 23}, at(20.6f, 10.f, 0, 0.7f, 0.8f), {}, kTint, 200, kAll},
+    {"shrunk to half", {0, 0, 37, 23}, at(20.f, 10.f, 0, 0.5f, 1), {}, kWhite, 255, kAll},
+    {"shrunk and mirrored", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 0, -0.75f, 1.2f), {}, kWhite, 255, kAll},
+    {"shrunk and clipped", {0, 0, 37, 23}, at(40.f, 10.f, 0, 0.8f, 0.8f), {}, kWhite, 255, {47, 0, 9, 120}},
+    {"shrunk and sheared", {0, 0, 37, 23}, sheared(30.f, 10.f, 0.85f, 0.6f), {}, kWhite, 255, kAll},
     {"mirrored", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 0, -1.5f, 1), {}, kTint, 180, kAll},
     {"upside down", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 180, 1, 1), {}, kWhite, 255, kAll},
     {"quarter turn", {-18.5f, -11.5f, 37, 23}, at(100.f, 60.f, 90, 1, 1), {}, kWhite, 255, kAll},
@@ -112,8 +128,8 @@ TEST_P(AffineBlitTest, FastPathsGiveThePlainPixels) {
             if (std::memcmp(f, p, 4) != 0) {
                 if (differ++ < 5)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": fast " << int(f[0]) << "," << int(f[1]) << ","
-                                  << int(f[2]) << "," << int(f[3]) << " plain " << int(p[0]) << "," << int(p[1])
-                                  << "," << int(p[2]) << "," << int(p[3]);
+                                  << int(f[2]) << "," << int(f[3]) << " plain " << int(p[0]) << "," << int(p[1]) << ","
+                                  << int(p[2]) << "," << int(p[3]);
             }
             if (std::memcmp(p, o, 4) != 0) {
                 ++changed;
@@ -127,11 +143,12 @@ TEST_P(AffineBlitTest, FastPathsGiveThePlainPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AffineBlitTest, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
                          [](const auto& testInfo) {
-    std::string n = std::get<0>(testInfo.param).name + (std::get<1>(testInfo.param) ? " wide" : " narrow");
-    for (char& ch : n)
-        if (ch == ' ' || ch == '-') ch = '_';
-    return n;
-});
+                             std::string n =
+                                 std::get<0>(testInfo.param).name + (std::get<1>(testInfo.param) ? " wide" : " narrow");
+                             for (char& ch : n)
+                                 if (ch == ' ' || ch == '-') ch = '_';
+                             return n;
+                         });
 
 // Opaque over anything gives the picture; clear leaves the target; half alpha lands halfway.
 TEST(AffineBlitBlend, OpaqueClearAndHalfAreExact) {
@@ -160,6 +177,63 @@ TEST(AffineBlitShownBox, BoundsThePixelsThatArentClear) {
     EXPECT_EQ(b.y, 2);
     EXPECT_EQ(b.w, 5);
     EXPECT_EQ(b.h, 4);
+}
+
+// A band of random pixels lying aslant in its square, as a banknote in its picture: the outline's
+// slabs cut the square's clear corners off the runs of a turned drawing.
+SurfacePtr makeAslantBand(int side, std::mt19937& rng) {
+    SurfacePtr s = makeSurface(side, side);
+    std::uniform_int_distribution<int> byte(0, 255), kind(0, 3);
+    const double c = std::cos(0.35), sn = std::sin(0.35), mid = side / 2.0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double dx = x + 0.5 - mid, dy = y + 0.5 - mid;
+            if (std::abs(dx * c + dy * sn) > side * 0.42 || std::abs(-dx * sn + dy * c) > side * 0.22) continue;
+            std::uint8_t* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(byte(rng));
+            const int k = kind(rng);
+            p[3] = static_cast<std::uint8_t>(k == 0 ? 0 : k == 1 ? byte(rng) : 255);
+        }
+    return s;
+}
+
+TEST(AffineBlitOutline, TurnedDrawingsWithinTheOutlineGiveThePlainPixels) {
+    std::mt19937 rng(3);
+    SurfacePtr picture = makeAslantBand(64, rng);
+    const PixelRect shown = shownBox(picture.get());
+    ShownOutline outline;
+    ASSERT_TRUE(shownOutline(picture.get(), outline));
+    // The slabs cut the clear corners of the band's box off: along each, the band is much
+    // narrower than its box.
+    ASSERT_GE(outline.count, 2);
+    for (int i = 0; i < outline.count; ++i) {
+        const double c = outline.cosine[i], sn = outline.sine[i];
+        const double boxWidth = shown.w * std::abs(c) + shown.h * std::abs(sn);
+        EXPECT_LT(outline.hi[i] - outline.lo[i], boxWidth - 6) << i;
+    }
+    SurfacePtr empty = makeSurface(4, 4);
+    ShownOutline none;
+    EXPECT_FALSE(shownOutline(empty.get(), none));
+
+    std::uniform_real_distribution<float> angle(-400, 400), scale(0.5f, 1.6f), place(-20, 220);
+    for (int round = 0; round < 120; ++round) {
+        const float degrees = round < 8 ? round * 45.0f : angle(rng), k = scale(rng);
+        const Transform t = at(place(rng), place(rng) * 0.6f, degrees, k, round % 5 == 0 ? -k : k);
+        const int alpha = round % 3 == 0 ? 255 : 170;
+        SurfacePtr fast = makeBackground(200, 120, rng);
+        SurfacePtr plain = makeSurface(200, 120);
+        std::memcpy(plain->pixels, fast->pixels, static_cast<size_t>(fast->pitch) * fast->h);
+        allowWideBlitter(round % 2 == 0);
+        blitAffineRgba(fast.get(), kAll, picture.get(), {0, 0, 64, 64}, {-32, -32, 64, 64}, t, kWhite, alpha, &shown,
+                       &outline);
+        blitAffineRgbaPlain(plain.get(), kAll, picture.get(), {0, 0, 64, 64}, {-32, -32, 64, 64}, t, kWhite, alpha);
+        for (int y = 0; y < 120; ++y)
+            ASSERT_EQ(std::memcmp(static_cast<const std::uint8_t*>(fast->pixels) + y * fast->pitch,
+                                  static_cast<const std::uint8_t*>(plain->pixels) + y * plain->pitch, 200 * 4),
+                      0)
+                << "round " << round << " (" << degrees << " degrees, scale " << k << "), row " << y;
+    }
+    allowWideBlitter(true);
 }
 
 }  // namespace

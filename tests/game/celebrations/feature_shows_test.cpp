@@ -6,6 +6,7 @@
 #include "game/celebrations/feature_shows.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,7 +71,10 @@ protected:
     static int pictures(const qe::DisplayObject* o, const std::string& part) {
         if (!o) return 0;
         int n = 0;
-        if (const auto* img = dynamic_cast<const qe::Image*>(o); img && img->path().find(part) != std::string::npos) ++n;
+        // The file's name only: the folders above it may hold any word.
+        if (const auto* img = dynamic_cast<const qe::Image*>(o);
+            img && std::filesystem::path(img->path()).filename().string().find(part) != std::string::npos)
+            ++n;
         if (const auto* g = dynamic_cast<const qe::Group*>(o))
             for (int i = 0; i < g->numChildren(); ++i) n += pictures(g->child(i), part);
         return n;

@@ -1,0 +1,21 @@
+#pragma once
+// Slanted bounds of the pixels of a picture that aren't fully transparent: with the shown box they
+// make a shape close around them, so drawing a turned picture skips the clear corners of, say, a
+// banknote that lies aslant in its square. A few slabs at most, those that cut off the most.
+struct SDL_Surface;
+
+namespace qe {
+
+struct ShownOutline {
+    static constexpr int kMaxSlabs = 3;
+    // lo[i] <= x * cosine[i] + y * sine[i] <= hi[i] for every point of every pixel that isn't
+    // clear (texel space, y down).
+    int count = 0;
+    double cosine[kMaxSlabs] = {}, sine[kMaxSlabs] = {}, lo[kMaxSlabs] = {}, hi[kMaxSlabs] = {};
+};
+
+// False (and `out` untouched) when the surface isn't RGBA32 or shows nothing. A picture whose
+// shown box is already tight gets no slab.
+bool shownOutline(SDL_Surface* surface, ShownOutline& out);
+
+}  // namespace qe
