@@ -9,10 +9,9 @@ namespace {
 constexpr const char* kLibraryName = "libcurl.so.4";
 
 template <typename F>
-bool find(void* handle, const char* name, F& function, std::string& missing) {
+void find(void* handle, const char* name, F& function, std::string& missing) {
     function = reinterpret_cast<F>(dlsym(handle, name));
     if (!function && missing.empty()) missing = name;
-    return function != nullptr;
 }
 
 struct Loaded {
