@@ -373,6 +373,13 @@ private:
     }
 
     void run() {
+        {
+            // libcurl is opened for the first request: while it loads, the threads the program
+            // starts meanwhile wait for the loader.
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stop_ || !toStart_.empty(); });
+            if (stop_) return;
+        }
         std::string error;
         curl_ = curlLibrary(error);
         if (curl_) multi_ = curl_->multi_init();

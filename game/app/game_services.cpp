@@ -1,5 +1,7 @@
 #include "game/app/game_services.h"
 
+#include <utility>
+
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/display/resources.h"
@@ -10,13 +12,17 @@ namespace game::program {
 
 GameServices::GameServices(qe::App& app, settings::Settings settings, preferences::Preferences preferences)
     : app_(app), browser_(qe::makeSystemBrowser()) {
+    const auto scaled = [](const std::string& image) {
+        return qe::pickScaledVariant(qe::resolveAssetPath(image), qe::resources().contentScale).path;
+    };
+    // The splash decodes on a worker while the rest is set up; showing it waits only for what is left.
+    prefetch_.add(scaled(kSplashImage));
     const qe::AppOptions& options = app.options();
     std::optional<std::uint64_t> seed;
     if (options.seed) seed = static_cast<std::uint64_t>(*options.seed);
     context_ = std::make_unique<Context>(servicesOf(app, standins_), std::move(settings), seed, std::move(preferences));
     Context& ctx = *context_;
-    if (!options.logEvents.empty())
-        ctx.bus.setEventLog(options.logEvents, [&app] { return app.clock().nowMs(); });
+    if (!options.logEvents.empty()) ctx.bus.setEventLog(options.logEvents, [&app] { return app.clock().nowMs(); });
     ctx.sounds.load();
     app.dialogs().style = creator::alertStyle();
 
@@ -41,11 +47,18 @@ GameServices::GameServices(qe::App& app, settings::Settings settings, preference
     iap::Activity activity{[&app] { app.dialogs().showActivity(); }, [&app] { app.dialogs().hideActivity(); }};
     promotion_ = std::make_unique<store::Promotion>(ctx, *store_, std::move(activity), boot_.openUrl);
     promotion_->load();
-    boot_.preloadImage = [this](const std::string& image) {
-        // Decoded on worker threads into the picture cache, which keeps it for the whole run;
-        // the first frames need only the splash.
-        prefetch_.add(qe::pickScaledVariant(qe::resolveAssetPath(image), qe::resources().contentScale).path);
+    boot_.preloadImage = [this, scaled](const std::string& image) {
+        // Decoded on worker threads into the picture cache, which keeps it for the whole run,
+        // once the first frame is out.
+        if (preloadListener_ < 0) prefetch_.add(scaled(image));
+        else preloads_.push_back(scaled(image));
     };
+    preloadListener_ = app.addFrameListener([this](const qe::FrameEvent& frame) {
+        if (frame.frame < 2) return;
+        for (std::string& path : preloads_) prefetch_.add(std::move(path));
+        preloads_.clear();
+        app_.removeFrameListener(std::exchange(preloadListener_, -1));
+    });
     boot_.gotoScene = [&ctx](const std::string& scene, const nlohmann::json& params) {
         scenes::gotoScene(ctx, scene, params);
     };

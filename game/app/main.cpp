@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
 
     game::boot::Services& boot = services.boot();
     boot.showSplash = [&] {
-        auto image = std::make_unique<qe::Image>("loading_bg.png", 568, 320);
+        auto image = std::make_unique<qe::Image>(game::program::kSplashImage, 568, 320);
         image->x = 240;
         image->y = 160;
         splash = app.stage().insertAt(0, std::move(image))->handle();  // beneath the scenes
