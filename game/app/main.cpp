@@ -64,10 +64,12 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     game::settings::Settings settings = game::settings::settingsFromArgs(args, installed.settings);
-    if (!options.rendererGiven) options.renderer = qe::rendererChoice(settings.renderer).value_or(qe::RendererChoice::Auto);
+    if (!options.rendererGiven)
+        options.renderer = qe::rendererChoice(settings.renderer).value_or(qe::RendererChoice::Auto);
 
     // The window opens where the player left it.
-    const fs::path documents = options.documentsDir.empty() ? qe::Files::defaultDocuments() : fs::path(options.documentsDir);
+    const fs::path documents =
+        options.documentsDir.empty() ? qe::Files::defaultDocuments() : fs::path(options.documentsDir);
     game::preferences::Preferences preferences =
         game::preferences::loadPreferences(documents / game::preferences::fileName);
     options.window = preferences.window;
@@ -109,11 +111,20 @@ int main(int argc, char** argv) {
     });
 
     game::boot::Services& boot = services.boot();
+    int splashListener = -1;
     boot.showSplash = [&] {
-        auto image = std::make_unique<qe::Image>(game::program::kSplashImage, 568, 320);
-        image->x = 240;
-        image->y = 160;
-        splash = app.stage().insertAt(0, std::move(image))->handle();  // beneath the scenes
+        // Its place beneath the scenes now; the picture, decoding on a worker since the program
+        // began, joins it at the first step, so that start-up goes on meanwhile.
+        auto holder = std::make_unique<qe::Group>();
+        qe::Group* group = holder.get();
+        splash = app.stage().insertAt(0, std::move(holder))->handle();
+        splashListener = app.addFrameListener([&, group](const qe::FrameEvent&) {
+            app.removeFrameListener(splashListener);
+            if (!splash.get()) return;  // already gone
+            qe::Image* image = group->emplace<qe::Image>(game::program::kSplashImage, 568, 320);
+            image->x = 240;
+            image->y = 160;
+        });
     };
     // The splash goes when the loading scene has faded in over it (see watchScenes above).
     boot.removeSplash = [] {};
