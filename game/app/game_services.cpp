@@ -49,19 +49,20 @@ GameServices::GameServices(qe::App& app, settings::Settings settings, preference
     promotion_->load();
     boot_.preloadImage = [this, scaled](const std::string& image) {
         // Decoded on worker threads into the picture cache, which keeps it for the whole run,
-        // once the first frame is out.
-        if (preloadListener_ < 0) prefetch_.add(scaled(image));
+        // once the pictures can be needed (see startPreloads).
+        if (preloadsStarted_) prefetch_.add(scaled(image));
         else preloads_.push_back(scaled(image));
     };
-    preloadListener_ = app.addFrameListener([this](const qe::FrameEvent& frame) {
-        if (frame.frame < 2) return;
-        for (std::string& path : preloads_) prefetch_.add(std::move(path));
-        preloads_.clear();
-        app_.removeFrameListener(std::exchange(preloadListener_, -1));
-    });
     boot_.gotoScene = [&ctx](const std::string& scene, const nlohmann::json& params) {
         scenes::gotoScene(ctx, scene, params);
     };
+}
+
+void GameServices::startPreloads() {
+    if (preloadsStarted_) return;
+    preloadsStarted_ = true;
+    for (std::string& path : preloads_) prefetch_.add(std::move(path));
+    preloads_.clear();
 }
 
 GameServices::~GameServices() {

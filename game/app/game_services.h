@@ -37,6 +37,10 @@ public:
     // decides.
     [[nodiscard]] boot::Services& boot() { return boot_; }
     [[nodiscard]] store::Promotion& promotion() { return *promotion_; }
+    // Hands start-up's preloaded pictures (the machines' buttons, win and bonus pictures) to the
+    // decoding workers; called once a scene that can lead to a machine is up. Later preloads
+    // go straight to the workers.
+    void startPreloads();
 
 private:
     qe::App& app_;
@@ -46,10 +50,10 @@ private:
     std::unique_ptr<qe::SandboxStore> store_;
     std::unique_ptr<store::Promotion> promotion_;
     boot::Services boot_;
-    // Start-up's preloaded pictures, queued until the first frame is out (the second step): the
-    // first frame needs only the splash, which is decoded from the start.
+    // Start-up's preloaded pictures, queued until startPreloads: the first frames need only the
+    // splash, which is decoded from the start.
     std::vector<std::string> preloads_;
-    int preloadListener_ = -1;  // -1 once the queued pictures have been handed to the workers
+    bool preloadsStarted_ = false;
     // The pictures' decoding; goes first, its workers giving up what they decode.
     qe::SurfacePrefetch prefetch_;
 };

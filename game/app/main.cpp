@@ -103,11 +103,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<game::scenes::MachineLaunch> launch;
     qe::Handle<qe::DisplayObject> splash;
 
-    game::scenes::watchScenes(app, context.bus, [&](const std::string&) {
+    game::scenes::watchScenes(app, context.bus, [&](const std::string& scene) {
         // The first scene covers the splash once its cross-fade is over; a machine chosen with
         // --slot has done its work once a scene is up.
         if (qe::DisplayObject* s = splash.get()) s->removeSelf();
         launch.reset();
+        // The preloaded pictures serve the machines, reached from the lobby (or opened directly
+        // with --slot): they decode once such a scene is up, not while start-up still runs.
+        if (scene != "loading") services.startPreloads();
     });
 
     game::boot::Services& boot = services.boot();
