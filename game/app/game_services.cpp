@@ -12,11 +12,8 @@ namespace game::program {
 
 GameServices::GameServices(qe::App& app, settings::Settings settings, preferences::Preferences preferences)
     : app_(app), browser_(qe::makeSystemBrowser()) {
-    const auto scaled = [](const std::string& image) {
-        return qe::pickScaledVariant(qe::resolveAssetPath(image), qe::resources().contentScale).path;
-    };
     // The splash decodes on a worker while the rest is set up; showing it waits only for what is left.
-    prefetch_.add(scaled(kSplashImage));
+    prefetch_.add(qe::pictureFile(kSplashImage));
     const qe::AppOptions& options = app.options();
     std::optional<std::uint64_t> seed;
     if (options.seed) seed = static_cast<std::uint64_t>(*options.seed);
@@ -47,11 +44,11 @@ GameServices::GameServices(qe::App& app, settings::Settings settings, preference
     iap::Activity activity{[&app] { app.dialogs().showActivity(); }, [&app] { app.dialogs().hideActivity(); }};
     promotion_ = std::make_unique<store::Promotion>(ctx, *store_, std::move(activity), boot_.openUrl);
     promotion_->load();
-    boot_.preloadImage = [this, scaled](const std::string& image) {
+    boot_.preloadImage = [this](const std::string& image) {
         // Decoded on worker threads into the picture cache, which keeps it for the whole run,
         // once the pictures can be needed (see startPreloads).
-        if (preloadsStarted_) prefetch_.add(scaled(image));
-        else preloads_.push_back(scaled(image));
+        if (preloadsStarted_) prefetch_.add(qe::pictureFile(image));
+        else preloads_.push_back(qe::pictureFile(image));
     };
     boot_.gotoScene = [&ctx](const std::string& scene, const nlohmann::json& params) {
         scenes::gotoScene(ctx, scene, params);

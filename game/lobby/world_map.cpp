@@ -51,10 +51,7 @@ WorldMap::~WorldMap() = default;
 // The pictures the map is built with, queued in the order it asks for them: the workers decode
 // them side by side, and each picture the map asks for waits only for what is left of it.
 void WorldMap::prefetchPictures() {
-    const int scale = qe::resources().contentScale;
-    auto picture = [this, scale](const std::string& path) {
-        prefetch_.add(qe::pickScaledVariant(qe::resolveAssetPath(path), scale).path);
-    };
+    auto picture = [this](const std::string& path) { prefetch_.add(qe::pictureFile(path)); };
     picture(worldFolder_ + world_.bg.fileName);
     if (world_.previous_world) {
         picture(worldFolder_ + world_.previous_world->image.fileName);
@@ -73,6 +70,15 @@ void WorldMap::prefetchPictures() {
     if (world_.next_world) {
         picture(worldFolder_ + world_.next_world->image.fileName);
         picture(worldFolder_ + world_.next_world->arrow.fileName);
+    }
+    // The first lobby's show (start): each reached city glows and turns unlocked.
+    if (!setup_.firstLobby) return;
+    for (std::size_t k = 0; k < world_.levels.size() && k < layout_.cards.size(); ++k) {
+        if (layout_.cards[k].unlockAtMs < 0) continue;
+        const appinfo::LevelEntry& city = world_.levels[k];
+        const std::string cityFolder = setup_.temporary + city.slot_path;
+        picture(cityFolder + "slot_image.png");
+        picture(cityFolder + city.slot_image.unlocked.fileName);
     }
 }
 
