@@ -1,13 +1,13 @@
 #include "engine/app/app.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
-
-#include <SDL.h>
 
 #include "engine/core/log.h"
 #include "engine/display/dispatch_guard.h"
@@ -16,7 +16,7 @@
 namespace qe {
 namespace {
 
-constexpr double kLongestWallStepMs = 250;  // a stalled frame doesn't fast-forward the game
+constexpr double kLongestWallStepMs = 250;    // a stalled frame doesn't fast-forward the game
 constexpr double kStandStillLimitMs = 60000;  // --fast gives up waiting on I/O after this
 
 volatile std::sig_atomic_t g_reportFrames = 0;
@@ -141,8 +141,7 @@ void App::step() {
 
     while (nextShot_ < options_.screenshots.size() && options_.screenshots[nextShot_].ms <= now + 1e-9) {
         const auto& s = options_.screenshots[nextShot_++];
-        if (saveFrame(s.file))
-            log::info("app: frame at " + std::to_string(static_cast<long>(now)) + " ms saved as \"" + s.file + "\"");
+        if (saveFrame(s.file)) log::info("app: frame at " + std::to_string(static_cast<long>(now)) + " ms saved as \"" + s.file + "\"");
     }
 }
 
@@ -168,7 +167,9 @@ std::optional<WindowPlacement> App::windowPlacement() const {
 
 bool App::pollEvents() { return platform_->pollEvents(*input_, *renderer_); }
 
-double App::runEndMs() const { return std::ceil(options_.runMs / kStepMs - 1e-9) * kStepMs; }
+double App::runEndMs() const {
+    return std::ceil(options_.runMs / kStepMs - 1e-9) * kStepMs;
+}
 
 int App::run() {
     if (!ok()) return 1;
@@ -178,8 +179,7 @@ int App::run() {
     auto previousUsr1 = std::signal(SIGUSR1, [](int) { g_reportFrames = 1; });
     auto last = WallClock::now();
     auto frameDue = last;
-    const auto frameTime =
-        std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double, std::milli>(kStepMs));
+    const auto frameTime = std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double, std::milli>(kStepMs));
     const bool fast = options_.headless && options_.fast;
     double stillMs = 0;
     bool warnedStill = false;

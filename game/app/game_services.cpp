@@ -19,7 +19,8 @@ GameServices::GameServices(qe::App& app, settings::Settings settings, preference
     if (options.seed) seed = static_cast<std::uint64_t>(*options.seed);
     context_ = std::make_unique<Context>(servicesOf(app, standins_), std::move(settings), seed, std::move(preferences));
     Context& ctx = *context_;
-    if (!options.logEvents.empty()) ctx.bus.setEventLog(options.logEvents, [&app] { return app.clock().nowMs(); });
+    if (!options.logEvents.empty())
+        ctx.bus.setEventLog(options.logEvents, [&app] { return app.clock().nowMs(); });
     ctx.sounds.load();
     app.dialogs().style = creator::alertStyle();
 

@@ -64,12 +64,10 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     game::settings::Settings settings = game::settings::settingsFromArgs(args, installed.settings);
-    if (!options.rendererGiven)
-        options.renderer = qe::rendererChoice(settings.renderer).value_or(qe::RendererChoice::Auto);
+    if (!options.rendererGiven) options.renderer = qe::rendererChoice(settings.renderer).value_or(qe::RendererChoice::Auto);
 
     // The window opens where the player left it.
-    const fs::path documents =
-        options.documentsDir.empty() ? qe::Files::defaultDocuments() : fs::path(options.documentsDir);
+    const fs::path documents = options.documentsDir.empty() ? qe::Files::defaultDocuments() : fs::path(options.documentsDir);
     game::preferences::Preferences preferences =
         game::preferences::loadPreferences(documents / game::preferences::fileName);
     options.window = preferences.window;

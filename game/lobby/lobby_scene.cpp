@@ -62,8 +62,7 @@ void LobbyScene::create(qe::Group& view, const qe::SceneParams&) {
     setup.firstLobby = firstLobby;
     setup.temporary = app.files().temporary().string() + "/";
     setup.playSound = [this](const std::string& key) { services_.context.sounds.playSound(key); };
-    map_ = std::make_unique<WorldMap>(view, app.input(), app.clock(), *animator_, services_.context.cosmeticRandom(),
-                                      std::move(setup));
+    map_ = std::make_unique<WorldMap>(view, app.input(), app.clock(), *animator_, services_.context.cosmeticRandom(), std::move(setup));
     map_->scroll().onScrollEnded = [this](float offset) {
         services_.context.globals.appdata.prevPos_slot = offset;
         services_.savePlayer();
