@@ -5,7 +5,8 @@
 #                (the wall-clock loop waits one real 1/60 s step; with --fast it does not)
 #   lobby:       quellaro --headless --fast --run-ms T    (T: the virtual time the lobby shows)
 # Prints, over ROUNDS alternating rounds, the median wall time and the median CPU time (user +
-# system, the process and its threads) of each, and the ratios. On a busy machine the wall
+# system, the process and its threads) of each, the ratios, and how many shared libraries each
+# program loads before its main. On a busy machine the wall
 # times grow with the wait for a processor; the CPU times do not.
 #
 #   bench/startup/startup.sh BUILD_DIR [ROUNDS] [SCALE]
@@ -90,3 +91,6 @@ row "to the lobby ($lobby_ms ms virtual):" lobby
 ratio() { awk -v a="$(median "$tmp/$1" "$3")" -v b="$(median "$tmp/$2" "$3")" 'BEGIN { printf "%.2f", a / b }'; }
 echo "  first step / bare splash:        wall $(ratio game bare 1) x, CPU $(ratio game bare 2) x" \
      "(with --fast: wall $(ratio fast bare 1) x, CPU $(ratio fast bare 2) x)"
+# What the dynamic loader maps before main (libraries opened later, when first needed, are not counted).
+libraries() { ldd "$1" 2>/dev/null | wc -l; }  # as `ldd | wc -l` counts them (the vDSO included)
+echo "  shared libraries loaded at start: quellaro $(libraries "$game"), bare SDL splash $(libraries "$bare")"

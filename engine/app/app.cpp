@@ -226,8 +226,11 @@ int App::run() {
                 if (frameDue + frameTime < WallClock::now()) frameDue = WallClock::now();  // fell behind
                 std::this_thread::sleep_until(frameDue);
             }
-        } else {
-            SDL_Delay(static_cast<Uint32>(kStepMs / 2));
+        } else if (options_.runMs < 0 || clock_.nowMs() < options_.runMs - 1e-9) {
+            // Nothing is drawn: sleep until the next step is due rather than a fixed slice that
+            // overshoots it, and not at all once the run's last step is done.
+            const double dueMs = static_cast<double>(steps_ + 1) * kStepMs - requestedMs_;
+            SDL_Delay(static_cast<Uint32>(std::clamp(std::ceil(dueMs), 1.0, std::ceil(kStepMs))));
         }
         if (g_reportFrames) {
             g_reportFrames = 0;

@@ -1,4 +1,4 @@
-// Audio on SDL_mixer.
+// Audio on SDL_mixer (opened when the device opens).
 //
 // Completions: SDL_mixer reports a finished channel on its audio thread (or inside
 // Mix_HaltChannel). The callback only counts finishes per channel; update() on the main thread
@@ -9,17 +9,17 @@
 // differs from 1 the effect renders the channel itself by resampling the chunk. The channel's
 // own length is unchanged, so a slowed sound that is not looping ends when SDL_mixer's cursor
 // reaches the end (the slowed remainder is cut) — the rate is meant for looping sounds.
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <map>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/audio/audio.h"
 #include "engine/audio/channel_choice.h"
+#include "engine/audio/mixer_library.h"
 #include "engine/audio/resample.h"
 #include "engine/core/log.h"
 
@@ -59,31 +59,31 @@ void pitchEffect(int, void* stream, int len, void* udata) {
 
 class SdlAudio final : public Audio {
 public:
-    SdlAudio() {
+    explicit SdlAudio(const MixerLibrary& mix) : mix_(mix) {
         int freq = 0, channels = 0;
         Uint16 format = 0;
-        Mix_QuerySpec(&freq, &format, &channels);
+        mix_.querySpec(&freq, &format, &channels);
         bytesPerMs_ = freq * channels * (SDL_AUDIO_BITSIZE(format) / 8) / 1000.0;
         pitchable_ = format == AUDIO_S16SYS && channels == 2;
-        Mix_AllocateChannels(kAudioChannels);
+        mix_.allocateChannels(kAudioChannels);
         for (auto& f : g_finished) f.store(0);
-        Mix_ChannelFinished(onChannelFinished);
+        mix_.channelFinished(onChannelFinished);
     }
 
     ~SdlAudio() override {
-        Mix_ChannelFinished(nullptr);
-        Mix_HaltChannel(-1);
+        mix_.channelFinished(nullptr);
+        mix_.haltChannel(-1);
         for (Mix_Chunk* c : chunks_)
-            if (c) Mix_FreeChunk(c);
-        Mix_CloseAudio();
-        Mix_Quit();
+            if (c) mix_.freeChunk(c);
+        mix_.closeAudio();
+        mix_.quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_open = false;
     }
 
     SoundId load(const std::string& path) override {
         if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        Mix_Chunk* chunk = mix_.loadWav(path.c_str());
         if (!chunk) log::warn("audio: cannot load sound '" + path + "': " + Mix_GetError());
         chunks_.push_back(chunk);
         const auto id = static_cast<SoundId>(chunks_.size());
@@ -98,17 +98,17 @@ public:
             return kNoChannel;
         }
         const int ch = chooseChannel(
-            options.channel, [](int i) { return Mix_Playing(i) != 0; }, [this](int i) { stop(i); });
+            options.channel, [this](int i) { return mix_.playing(i) != 0; }, [this](int i) { stop(i); });
         if (ch == kNoChannel) return kNoChannel;
         PitchState& p = pitch_[ch];
         p.chunk = chunk;
         p.cursor = {0, options.loops < 0};
         p.rate = 1;
         p.shifted = false;
-        if (pitchable_) Mix_RegisterEffect(ch, pitchEffect, nullptr, &p);
-        if (Mix_PlayChannel(ch, chunk, options.loops) < 0) {
+        if (pitchable_) mix_.registerEffect(ch, pitchEffect, nullptr, &p);
+        if (mix_.playChannel(ch, chunk, options.loops) < 0) {
             log::warn(std::string("audio: cannot play sound: ") + Mix_GetError());
-            Mix_UnregisterAllEffects(ch);
+            mix_.unregisterAllEffects(ch);
             return kNoChannel;
         }
         level_[ch] = std::clamp(options.volume, 0.0f, 1.0f);
@@ -121,12 +121,12 @@ public:
         if (channel < 0 || channel >= kAudioChannels) return;
         for (auto& p : plays_)
             if (p.channel == channel) p.stopped = true;
-        Mix_HaltChannel(channel);
+        mix_.haltChannel(channel);
     }
 
     void stopAll() override {
         for (auto& p : plays_) p.stopped = true;
-        Mix_HaltChannel(-1);
+        mix_.haltChannel(-1);
     }
 
     void setMasterVolume(float volume) override {
@@ -187,13 +187,14 @@ private:
 
     // SDL_mixer's channel volume: the master volume times the level of the channel's sound.
     void applyVolume(int channel) {
-        Mix_Volume(channel, static_cast<int>(volume_ * level_[channel] * MIX_MAX_VOLUME + 0.5f));
+        mix_.volume(channel, static_cast<int>(volume_ * level_[channel] * MIX_MAX_VOLUME + 0.5f));
     }
 
     [[nodiscard]] Mix_Chunk* chunkOf(SoundId sound) const {
         return sound >= 1 && sound <= static_cast<SoundId>(chunks_.size()) ? chunks_[sound - 1] : nullptr;
     }
 
+    const MixerLibrary& mix_;
     std::map<std::string, SoundId> byPath_;
     std::vector<Mix_Chunk*> chunks_;  // nullptr: a sound that failed to load
     std::array<PitchState, kAudioChannels> pitch_;
@@ -214,20 +215,27 @@ std::unique_ptr<Audio> makeSdlAudio() {
         log::error("audio: the audio device is already open");
         return nullptr;
     }
+    std::string error;
+    const MixerLibrary* mix = mixerLibrary(error);
+    if (!mix) {
+        log::warn("audio: no sound: " + error);
+        g_open = false;
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::warn(std::string("audio: no audio device: ") + SDL_GetError());
         g_open = false;
         return nullptr;
     }
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    mix->init(MIX_INIT_MP3);
+    if (mix->openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         log::warn(std::string("audio: cannot open the audio device: ") + Mix_GetError());
-        Mix_Quit();
+        mix->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_open = false;
         return nullptr;
     }
-    return std::make_unique<SdlAudio>();
+    return std::make_unique<SdlAudio>(*mix);
 }
 
 }  // namespace qe

@@ -29,4 +29,8 @@ ScaledPath pickScaledVariant(const std::string& path, int contentScale) {
     return {path, 1};
 }
 
+std::string pictureFile(const std::string& path) {
+    return pickScaledVariant(resolveAssetPath(path), resources().contentScale).path;
+}
+
 }  // namespace qe

@@ -7,7 +7,7 @@ namespace qe {
 
 struct Resources {
     std::string assetsDir = ".";  // relative picture and font paths start here
-    int contentScale = 1;         // 2 prefers "name@2x.png" and renders text at double size
+    int contentScale = 1;  // 2 prefers "name@2x.png" and renders text at double size
     std::string fallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
 
@@ -23,5 +23,8 @@ struct ScaledPath {
     int factor = 1;
 };
 [[nodiscard]] ScaledPath pickScaledVariant(const std::string& path, int contentScale);
+
+// The file an Image made from `path` reads at the current content scale (for decoding it ahead).
+[[nodiscard]] std::string pictureFile(const std::string& path);
 
 }  // namespace qe

@@ -1,12 +1,11 @@
-// libcurl behind qe::Http: one worker thread drives a curl multi handle; events are handed to the
-// main thread through the MainQueue. Callbacks live in a map touched only on the main thread, so
-// game code never runs on the worker.
-#include <curl/curl.h>
-
+// libcurl behind qe::Http: one worker thread opens libcurl and drives a curl multi handle; events
+// are handed to the main thread through the MainQueue. Callbacks live in a map touched only on
+// the main thread, so game code never runs on the worker.
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -15,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_queue.h"
+#include "engine/net/curl_library.h"
 #include "engine/net/http.h"
 
 namespace qe {
@@ -68,9 +68,9 @@ bool hasLineBreak(const std::string& s) {
     return s.find_first_of("\r\n") != std::string::npos || s.find('\0') != std::string::npos;
 }
 
-std::int64_t contentLength(CURL* easy) {
+std::int64_t contentLength(const CurlLibrary& curl, CURL* easy) {
     curl_off_t length = -1;
-    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+    if (curl.easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
     return static_cast<std::int64_t>(length);
 }
 
@@ -80,18 +80,16 @@ std::string seconds(double s) {
     return text;
 }
 
-int responseCode(CURL* easy) {
+int responseCode(const CurlLibrary& curl, CURL* easy) {
     long code = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     return static_cast<int>(code);
 }
 
 class CurlHttp final : public Http {
 public:
+    // libcurl is opened on the worker, so the program goes on meanwhile.
     explicit CurlHttp(MainQueue& queue) : queue_(queue) {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        multi_ = curl_multi_init();
         worker_ = std::thread([this] { run(); });
     }
 
@@ -100,14 +98,14 @@ public:
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
-        curl_multi_wakeup(multi_);
+        wake();
         worker_.join();
         for (auto& t : toStart_) discard(*t);
         for (auto& [id, t] : running_) {
-            curl_multi_remove_handle(multi_, t->easy);
+            curl_->multi_remove_handle(multi_, t->easy);
             discard(*t);
         }
-        curl_multi_cleanup(multi_);
+        if (multi_) curl_->multi_cleanup(multi_);
     }
 
     HttpRequestId request(HttpRequest request, HttpCallback callback) override {
@@ -121,7 +119,7 @@ public:
             std::lock_guard lock(mutex_);
             toStart_.push_back(std::move(t));
         }
-        curl_multi_wakeup(multi_);
+        wake();
         return id;
     }
 
@@ -131,7 +129,7 @@ public:
             std::lock_guard lock(mutex_);
             toCancel_.push_back(id);
         }
-        curl_multi_wakeup(multi_);
+        wake();
     }
 
     [[nodiscard]] int inFlight() const override { return static_cast<int>(main_->callbacks.size()); }
@@ -159,8 +157,8 @@ public:
     void postProgress(Transfer& t) {
         auto& cell = *t.cell;
         cell.bytes = t.received;
-        cell.expected = contentLength(t.easy);
-        cell.status = responseCode(t.easy);
+        cell.expected = contentLength(*curl_, t.easy);
+        cell.status = responseCode(*curl_, t.easy);
         if (cell.pending.exchange(true)) return;
         std::weak_ptr<MainSide> weak = main_;
         queue_.post([weak, shared = t.cell, id = t.id] {
@@ -217,6 +215,14 @@ public:
     }
 
 private:
+    // Rouses the worker: from its wait for libcurl's multi handle once that exists, else from
+    // its wait on the condition (while libcurl loads, or when it could not be loaded).
+    void wake() {
+        if (ready_.load(std::memory_order_acquire)) curl_->multi_wakeup(multi_);
+        std::lock_guard lock(mutex_);
+        changed_.notify_all();
+    }
+
     void fail(Transfer& t, std::string message) {
         HttpEvent e;
         e.id = t.id;
@@ -227,7 +233,7 @@ private:
     }
 
     // Frees a transfer that will deliver nothing more, leaving no partial file behind.
-    static void discard(Transfer& t) {
+    void discard(Transfer& t) const {
         if (t.file) {
             std::fclose(t.file);
             t.file = nullptr;
@@ -236,8 +242,8 @@ private:
             std::error_code ec;
             std::filesystem::remove(t.partPath, ec);
         }
-        if (t.easy) curl_easy_cleanup(t.easy);
-        if (t.headers) curl_slist_free_all(t.headers);
+        if (t.easy) curl_->easy_cleanup(t.easy);
+        if (t.headers) curl_->slist_free_all(t.headers);
         t.easy = nullptr;
         t.headers = nullptr;
     }
@@ -254,49 +260,49 @@ private:
             fail(t, "invalid address");
             return false;
         }
-        t.easy = curl_easy_init();
+        t.easy = curl_->easy_init();
         if (!t.easy) {
             fail(t, "cannot create a transfer");
             return false;
         }
         CURL* e = t.easy;
-        curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        curl_->easy_setopt(e, CURLOPT_URL, r.url.c_str());
+        curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_->easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+        curl_->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_->easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl_->easy_setopt(e, CURLOPT_PRIVATE, &t);
         if (r.timeoutSec > 0 && std::isfinite(r.timeoutSec))
-            curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(r.timeoutSec * 1000)));
+            curl_->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(r.timeoutSec * 1000)));
         if (r.stallTimeoutSec > 0 && std::isfinite(r.stallTimeoutSec)) {
-            curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &CurlHttp::onProgress);
-            curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+            curl_->easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+            curl_->easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &CurlHttp::onProgress);
+            curl_->easy_setopt(e, CURLOPT_XFERINFODATA, &t);
             t.lastMove = std::chrono::steady_clock::now();
         }
         // An announced length over the cap is refused before any byte is taken.
-        if (r.maxBytes > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
+        if (r.maxBytes > 0) curl_->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
         if (method == "GET") {
-            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            curl_->easy_setopt(e, CURLOPT_HTTPGET, 1L);
         } else if (method == "HEAD") {
-            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+            curl_->easy_setopt(e, CURLOPT_NOBODY, 1L);
         } else {
-            if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, r.body.data());
+            if (method != "POST") curl_->easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+            curl_->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+            curl_->easy_setopt(e, CURLOPT_COPYPOSTFIELDS, r.body.data());
         }
         for (const auto& [name, value] : r.headers) {
             if (!isToken(name) || hasLineBreak(value)) {
                 log::warn("http: header \"" + name + "\" of " + r.url + " skipped (invalid characters)");
                 continue;
             }
-            t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+            t.headers = curl_->slist_append(t.headers, (name + ": " + value).c_str());
         }
-        if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttp::onData);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        if (t.headers) curl_->easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+        curl_->easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttp::onData);
+        curl_->easy_setopt(e, CURLOPT_WRITEDATA, &t);
         if (r.downloadPath) {
             t.partPath = *r.downloadPath + ".part";
             t.file = std::fopen(t.partPath.c_str(), "wb");
@@ -315,7 +321,7 @@ private:
         e.id = t.id;
         e.phase = "ended";
         e.bytesTransferred = t.received;
-        e.bytesEstimated = contentLength(t.easy);
+        e.bytesEstimated = contentLength(*curl_, t.easy);
         if (t.file) {
             if (std::fclose(t.file) != 0) t.fileFailed = true;
             t.file = nullptr;
@@ -327,12 +333,10 @@ private:
                 e.errorMessage = "the answer is larger than " + std::to_string(t.request.maxBytes) + " bytes";
             else if (t.stalled)
                 e.errorMessage = "no data moved for " + seconds(t.request.stallTimeoutSec) + " s; given up";
-            else if (t.fileFailed)
-                e.errorMessage = "cannot write " + *t.request.downloadPath;
-            else
-                e.errorMessage = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
+            else if (t.fileFailed) e.errorMessage = "cannot write " + *t.request.downloadPath;
+            else e.errorMessage = t.errorBuffer[0] ? t.errorBuffer : curl_->easy_strerror(result);
         } else {
-            e.status = responseCode(t.easy);
+            e.status = responseCode(*curl_, t.easy);
             if (t.request.downloadPath) {
                 if (e.status >= 200 && e.status < 300) {
                     std::error_code ec;
@@ -353,7 +357,39 @@ private:
         post(std::move(e), true);
     }
 
+    // Without libcurl every request ends at once with the reason, and the worker waits for more.
+    void runWithout(const std::string& reason) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stop_ || !toStart_.empty(); });
+            if (stop_) return;
+            std::vector<std::unique_ptr<Transfer>> starts;
+            starts.swap(toStart_);
+            toCancel_.clear();
+            lock.unlock();
+            for (auto& t : starts) fail(*t, "HTTP is unavailable: " + reason);
+            lock.lock();
+        }
+    }
+
     void run() {
+        {
+            // libcurl is opened for the first request: while it loads, the threads the program
+            // starts meanwhile wait for the loader.
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stop_ || !toStart_.empty(); });
+            if (stop_) return;
+        }
+        std::string error;
+        curl_ = curlLibrary(error);
+        if (curl_) multi_ = curl_->multi_init();
+        if (!multi_) {
+            if (curl_) error = "cannot create libcurl's multi handle";
+            log::error("http: " + error);
+            runWithout(error);
+            return;
+        }
+        ready_.store(true, std::memory_order_release);
         for (;;) {
             std::vector<std::unique_ptr<Transfer>> starts;
             std::vector<HttpRequestId> cancels;
@@ -365,7 +401,7 @@ private:
             }
             for (auto& t : starts) {
                 if (!setUp(*t)) continue;
-                curl_multi_add_handle(multi_, t->easy);
+                curl_->multi_add_handle(multi_, t->easy);
                 if (t->request.progress) {
                     HttpEvent e;
                     e.id = t->id;
@@ -377,25 +413,25 @@ private:
             for (HttpRequestId id : cancels) {
                 auto it = running_.find(id);
                 if (it == running_.end()) continue;
-                curl_multi_remove_handle(multi_, it->second->easy);
+                curl_->multi_remove_handle(multi_, it->second->easy);
                 discard(*it->second);
                 running_.erase(it);
             }
             int active = 0;
-            curl_multi_perform(multi_, &active);
+            curl_->multi_perform(multi_, &active);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* msg = curl_->multi_info_read(multi_, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Transfer* t = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                curl_->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
                 const CURLcode result = msg->data.result;
-                curl_multi_remove_handle(multi_, msg->easy_handle);
+                curl_->multi_remove_handle(multi_, msg->easy_handle);
                 if (!t) continue;
                 const HttpRequestId id = t->id;
                 finish(*t, result);
                 running_.erase(id);
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl_->multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
     }
 
@@ -404,11 +440,15 @@ private:
     std::atomic<HttpRequestId> nextId_{1};
 
     std::mutex mutex_;
+    std::condition_variable changed_;  // used until libcurl's multi handle exists
     bool stop_ = false;
     std::vector<std::unique_ptr<Transfer>> toStart_;
     std::vector<HttpRequestId> toCancel_;
 
+    // Set by the worker before ready_; read by the main thread after it or after the join.
+    const CurlLibrary* curl_ = nullptr;
     CURLM* multi_ = nullptr;
+    std::atomic<bool> ready_{false};
     std::thread worker_;
     std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> running_;  // worker only
 };

@@ -1,15 +1,15 @@
 #include "engine/render/surface.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <sys/stat.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <unordered_map>
 
+#include <SDL.h>
+
 #include "engine/core/log.h"
+#include "engine/render/picture_file.h"
 
 namespace qe {
 
@@ -45,18 +45,14 @@ struct Entry {
 
 std::mutex g_mutex;
 std::condition_variable g_loaded;  // a decode finished
-std::unordered_map<std::string, Entry> g_cache;
-
-void ensureImageInit() {
-    static const bool done = [] {
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        return true;
-    }();
-    (void)done;
-}
+// Kept until the process ends, never destroyed: at exit the system takes back the pictures'
+// memory at once, faster than freeing them one by one.
+auto& g_cache = *new std::unordered_map<std::string, Entry>;
 }  // namespace
 
-SharedSurface loadSurface(const std::string& path) {
+SharedSurface loadSurface(const std::string& path) { return loadSurface(path, nullptr); }
+
+SharedSurface loadSurface(const std::string& path, const std::atomic<bool>* cancel) {
     const Stamp stamp = stampOf(path);
     std::unique_lock lock(g_mutex);
     for (;;) {
@@ -71,22 +67,19 @@ SharedSurface loadSurface(const std::string& path) {
         if (it->second.stamp == stamp || (!stamp.exists && it->second.surface)) return it->second.surface;
         break;
     }
-    ensureImageInit();
     g_cache[path] = Entry{nullptr, stamp, true};
     // Decoded without the lock, so that other pictures load meanwhile.
     lock.unlock();
-    SharedSurface result;
-    if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-        // Most pictures decode as RGBA32 already: those are kept as they are, not copied.
-        SDL_Surface* rgba = raw;
-        if (raw->format->format != SDL_PIXELFORMAT_RGBA32) {
-            rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-        if (rgba) result = SharedSurface(rgba, SurfaceDeleter{});
-    }
-    if (!result) log::warn("image: cannot load \"" + path + "\": " + SDL_GetError());
+    std::string error;
+    SharedSurface result = decodePictureFile(path, error, cancel);
     lock.lock();
+    if (!result && error.empty()) {
+        // Given up half-way: nothing is remembered, and a thread waiting for it decodes it itself.
+        g_cache.erase(path);
+        g_loaded.notify_all();
+        return nullptr;
+    }
+    if (!result) log::warn("image: cannot load \"" + path + "\": " + error);
     g_cache[path] = Entry{result, stamp, false};
     g_loaded.notify_all();
     return result;
@@ -98,9 +91,9 @@ void clearSurfaceCache() {
 }
 
 bool savePng(SDL_Surface* surface, const std::string& path) {
-    ensureImageInit();
-    if (!surface || IMG_SavePNG(surface, path.c_str()) != 0) {
-        log::warn("image: cannot save \"" + path + "\": " + SDL_GetError());
+    std::string error;
+    if (!writePngFile(surface, path, error)) {
+        log::warn("image: cannot save \"" + path + "\": " + error);
         return false;
     }
     std::lock_guard lock(g_mutex);

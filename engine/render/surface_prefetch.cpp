@@ -20,6 +20,7 @@ SurfacePrefetch::~SurfacePrefetch() {
         stop_ = true;
         queue_.clear();
     }
+    cancel_ = true;
     changed_.notify_all();
     for (std::thread& t : threads_) t.join();
 }
@@ -48,7 +49,7 @@ void SurfacePrefetch::run() {
         queue_.pop_front();
         ++busy_;
         lock.unlock();
-        (void)loadSurface(path);
+        (void)loadSurface(path, &cancel_);
         lock.lock();
         --busy_;
         changed_.notify_all();

@@ -1,5 +1,7 @@
 #include "game/app/game_services.h"
 
+#include <utility>
+
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/display/resources.h"
@@ -10,6 +12,8 @@ namespace game::program {
 
 GameServices::GameServices(qe::App& app, settings::Settings settings, preferences::Preferences preferences)
     : app_(app), browser_(qe::makeSystemBrowser()) {
+    // The splash decodes on a worker while the rest is set up; showing it waits only for what is left.
+    prefetch_.add(qe::pictureFile(kSplashImage));
     const qe::AppOptions& options = app.options();
     std::optional<std::uint64_t> seed;
     if (options.seed) seed = static_cast<std::uint64_t>(*options.seed);
@@ -42,13 +46,21 @@ GameServices::GameServices(qe::App& app, settings::Settings settings, preference
     promotion_ = std::make_unique<store::Promotion>(ctx, *store_, std::move(activity), boot_.openUrl);
     promotion_->load();
     boot_.preloadImage = [this](const std::string& image) {
-        // Decoded on worker threads into the picture cache, which keeps it for the whole run;
-        // the first frames need only the splash.
-        prefetch_.add(qe::pickScaledVariant(qe::resolveAssetPath(image), qe::resources().contentScale).path);
+        // Decoded on worker threads into the picture cache, which keeps it for the whole run,
+        // once the pictures can be needed (see startPreloads).
+        if (preloadsStarted_) prefetch_.add(qe::pictureFile(image));
+        else preloads_.push_back(qe::pictureFile(image));
     };
     boot_.gotoScene = [&ctx](const std::string& scene, const nlohmann::json& params) {
         scenes::gotoScene(ctx, scene, params);
     };
+}
+
+void GameServices::startPreloads() {
+    if (preloadsStarted_) return;
+    preloadsStarted_ = true;
+    for (std::string& path : preloads_) prefetch_.add(std::move(path));
+    preloads_.clear();
 }
 
 GameServices::~GameServices() {

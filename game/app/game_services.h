@@ -4,6 +4,8 @@
 // stand-ins for the platform services, the reel-mask drawing, the event log, the sounds and
 // start-up's hooks.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/platform/browser.h"
 #include "engine/platform/sandbox_store.h"
@@ -17,6 +19,9 @@ class App;
 }
 
 namespace game::program {
+
+// The picture shown from the first frame until the loading scene covers it.
+inline constexpr const char* kSplashImage = "loading_bg.png";
 
 class GameServices {
 public:
@@ -32,6 +37,10 @@ public:
     // decides.
     [[nodiscard]] boot::Services& boot() { return boot_; }
     [[nodiscard]] store::Promotion& promotion() { return *promotion_; }
+    // Hands start-up's preloaded pictures (the machines' buttons, win and bonus pictures) to the
+    // decoding workers; called once a scene that can lead to a machine is up. Later preloads
+    // go straight to the workers.
+    void startPreloads();
 
 private:
     qe::App& app_;
@@ -41,7 +50,11 @@ private:
     std::unique_ptr<qe::SandboxStore> store_;
     std::unique_ptr<store::Promotion> promotion_;
     boot::Services boot_;
-    // The preloaded pictures' decoding; goes first, its workers stopping after their picture.
+    // Start-up's preloaded pictures, queued until startPreloads: the first frames need only the
+    // splash, which is decoded from the start.
+    std::vector<std::string> preloads_;
+    bool preloadsStarted_ = false;
+    // The pictures' decoding; goes first, its workers giving up what they decode.
     qe::SurfacePrefetch prefetch_;
 };
 

@@ -101,19 +101,31 @@ int main(int argc, char** argv) {
     std::unique_ptr<game::scenes::MachineLaunch> launch;
     qe::Handle<qe::DisplayObject> splash;
 
-    game::scenes::watchScenes(app, context.bus, [&](const std::string&) {
+    game::scenes::watchScenes(app, context.bus, [&](const std::string& scene) {
         // The first scene covers the splash once its cross-fade is over; a machine chosen with
         // --slot has done its work once a scene is up.
         if (qe::DisplayObject* s = splash.get()) s->removeSelf();
         launch.reset();
+        // The preloaded pictures serve the machines, reached from the lobby (or opened directly
+        // with --slot): they decode once such a scene is up, not while start-up still runs.
+        if (scene != "loading") services.startPreloads();
     });
 
     game::boot::Services& boot = services.boot();
+    int splashListener = -1;
     boot.showSplash = [&] {
-        auto image = std::make_unique<qe::Image>("loading_bg.png", 568, 320);
-        image->x = 240;
-        image->y = 160;
-        splash = app.stage().insertAt(0, std::move(image))->handle();  // beneath the scenes
+        // Its place beneath the scenes now; the picture, decoding on a worker since the program
+        // began, joins it at the first step, so that start-up goes on meanwhile.
+        auto holder = std::make_unique<qe::Group>();
+        qe::Group* group = holder.get();
+        splash = app.stage().insertAt(0, std::move(holder))->handle();
+        splashListener = app.addFrameListener([&, group](const qe::FrameEvent&) {
+            app.removeFrameListener(splashListener);
+            if (!splash.get()) return;  // already gone
+            qe::Image* image = group->emplace<qe::Image>(game::program::kSplashImage, 568, 320);
+            image->x = 240;
+            image->y = 160;
+        });
     };
     // The splash goes when the loading scene has faded in over it (see watchScenes above).
     boot.removeSplash = [] {};

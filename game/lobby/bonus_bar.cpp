@@ -14,6 +14,7 @@ namespace game::lobby {
 namespace {
 constexpr float kWidth = 135, kHeight = 66;
 constexpr const char* kPlain = "bonusbar.png";
+constexpr const char* kShine = "bonusbar_shine.png";
 constexpr const char* kCollect = "bonusbar_collect.png";
 }  // namespace
 
@@ -59,13 +60,15 @@ void BonusBar::start() {
     });
 }
 
+std::vector<std::string> BonusBar::firstPictures() { return {kPlain, kShine}; }
+
 void BonusBar::setPicture(const std::string& name) {
     if (picture_) picture_->removeSelf();
     if (shine_) shine_->removeSelf();
     pictureName_ = name;
     picture_ = qe::newImageAt(*group_, name, 0, 0, kWidth, kHeight);
     picture_->addTouchListener([this](const qe::TouchEvent& e) { return touch(e); });
-    shine_ = qe::newImage(*group_, "bonusbar_shine.png", 234, 234);
+    shine_ = qe::newImage(*group_, kShine, 234, 234);
     shine_->x = kWidth / 2 + 15;
     shine_->y = kHeight / 2 + 1;
     shine_->xScale = shine_->yScale = 0.5f;

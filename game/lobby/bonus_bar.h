@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/display/group.h"
 #include "engine/display/image.h"
@@ -28,6 +29,9 @@ public:
     ~BonusBar();
     BonusBar(const BonusBar&) = delete;
     BonusBar& operator=(const BonusBar&) = delete;
+
+    // The pictures a new bar shows, for decoding them ahead of it.
+    [[nodiscard]] static std::vector<std::string> firstPictures();
 
     // Sends the first "getBonusChestTime" (1 ms later).
     void start();

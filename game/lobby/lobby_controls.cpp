@@ -6,6 +6,7 @@
 #include "codec/url.h"
 #include "engine/app/app.h"
 #include "engine/display/factory.h"
+#include "engine/display/resources.h"
 #include "engine/input/input.h"
 #include "game/celebrations/level_up_rules.h"
 #include "game/core/boot/boot.h"
@@ -19,6 +20,7 @@ namespace game::lobby {
 namespace {
 
 const std::string kBold = "DejaVuSans-Bold";
+constexpr const char* kTutorialPicture = "tutorial_bonus.png";
 const qe::Color kWhite{255, 255, 255, 255};
 
 qe::Rect* fullScreen(qe::Group& parent, float px) {
@@ -51,8 +53,12 @@ LobbyControls::LobbyControls(qe::Group& overlay, qe::Group& top, LobbyServices& 
         alertListener_.reset();  // once per lobby
         if (services_.hooks.checkAnnouncement) services_.hooks.checkAnnouncement();
     });
-    if (firstLobby && !g.appdata.has_seen_tutorial)
+    if (firstLobby && !g.appdata.has_seen_tutorial) {
         tutorialListener_ = bus.subscribe("showTutorial", [this](nlohmann::json&) { showTutorial(); });
+        // A new player's bar offers its bonus, so the tutorial shows once the chest answers:
+        // its picture decodes meanwhile.
+        prefetch_.add(qe::pictureFile(kTutorialPicture));
+    }
     bar_.onCollectStart = [this] { closeTutorial(); };
     if (firstLobby && g.appdata.has_seen_tutorial) {
         // After the controls are up, so the announcement lies over them.
@@ -411,7 +417,7 @@ void LobbyControls::showTutorial() {
     if (bar_.pictureName() != "bonusbar_collect.png") return;
     const float px = services_.context.globals.px;
     tutorialBlocker_ = fullScreen(top_, px)->handle();
-    qe::Image* picture = qe::newImage(top_, "tutorial_bonus.png", 568, 320);
+    qe::Image* picture = qe::newImage(top_, kTutorialPicture, 568, 320);
     picture->anchorX = 1;
     picture->x = 480 + px;
     picture->y = 160;

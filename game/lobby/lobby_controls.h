@@ -10,6 +10,7 @@
 #include "engine/display/group.h"
 #include "engine/display/image.h"
 #include "engine/display/text.h"
+#include "engine/render/surface_prefetch.h"
 #include "game/core/bus/event_bus.h"
 #include "game/core/levels/fill_bar.h"
 #include "game/core/ui/push_button.h"
@@ -101,6 +102,8 @@ private:
     qe::Handle<qe::DisplayObject> tutorial_, tutorialBlocker_;
     creator::Subscription coinsListener_, tutorialListener_, alertListener_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The tutorial's picture decoding ahead on a worker; goes first, giving it up.
+    qe::SurfacePrefetch prefetch_{1};
 };
 
 }  // namespace game::lobby

@@ -6,6 +6,7 @@
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/display/factory.h"
+#include "engine/display/resources.h"
 #include "engine/input/input.h"
 #include "game/core/context/context.h"
 #include "game/core/scenes/scene_change.h"
@@ -46,6 +47,7 @@ void LobbyScene::create(qe::Group& view, const qe::SceneParams&) {
     }
     worldIndex_ = g.world;
     world_ = &g.appInfo->worlds[static_cast<std::size_t>(worldIndex_ - 1)];
+    for (const std::string& picture : BonusBar::firstPictures()) prefetch_.add(qe::pictureFile(picture));
 
     if (world_->bgMusic.hasBgMusic) {
         sounds::PlayOptions music;

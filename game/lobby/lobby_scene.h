@@ -14,6 +14,7 @@
 #include "engine/display/group.h"
 #include "engine/display/rect.h"
 #include "engine/input/input.h"
+#include "engine/render/surface_prefetch.h"
 #include "engine/scene/scene_manager.h"
 #include "game/core/scenes/machine_choice.h"
 #include "game/lobby/animator.h"
@@ -75,6 +76,8 @@ private:
     int held_ = 0;  // -1 / +1 while Left or Right is held
     bool shift_ = false;
     bool left_ = false;
+    // The controls' first pictures decoding on a worker while the map is built; goes first.
+    qe::SurfacePrefetch prefetch_{1};
 };
 
 }  // namespace game::lobby

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/display/factory.h"
+#include "engine/display/resources.h"
 #include "game/core/anim/firefly.h"
 #include "game/lobby/map_pictures.h"
 
@@ -34,6 +35,7 @@ WorldMap::WorldMap(qe::Group& view, qe::Input& input, const qe::Clock& clock, An
     if (!world_.next_world)
         qe::log::warn("lobby: world \"" + world_.world + "\" has no next_world; no sign to the next world");
     layout_ = layoutMap(world_, setup_.level);
+    prefetchPictures();
 
     qe::Group* backRoot = qe::newGroup(view);
     back_ = qe::newGroup(*backRoot);
@@ -45,6 +47,40 @@ WorldMap::WorldMap(qe::Group& view, qe::Input& input, const qe::Clock& clock, An
 }
 
 WorldMap::~WorldMap() = default;
+
+// The pictures the map is built with, queued in the order it asks for them: the workers decode
+// them side by side, and each picture the map asks for waits only for what is left of it.
+void WorldMap::prefetchPictures() {
+    auto picture = [this](const std::string& path) { prefetch_.add(qe::pictureFile(path)); };
+    picture(worldFolder_ + world_.bg.fileName);
+    if (world_.previous_world) {
+        picture(worldFolder_ + world_.previous_world->image.fileName);
+        picture(worldFolder_ + world_.previous_world->arrow.fileName);
+    }
+    for (const appinfo::LevelEntry& city : world_.levels) {
+        const std::string cityFolder = setup_.temporary + city.slot_path;
+        const auto& art = city.slot_image;
+        picture(cityFolder + art.bottomLayer.fileName);
+        picture(worldFolder_ + "frame_color.png");
+        prefetch_.add(qe::resolveAssetPath(worldFolder_ + "frame.png"));  // a mask: one size
+        picture(cityFolder + art.locked.fileName);
+        picture(worldFolder_ + "frame_reflection.png");
+        if (!setup_.firstLobby && city.levelInfo.required <= setup_.level) picture(cityFolder + art.unlocked.fileName);
+    }
+    if (world_.next_world) {
+        picture(worldFolder_ + world_.next_world->image.fileName);
+        picture(worldFolder_ + world_.next_world->arrow.fileName);
+    }
+    // The first lobby's show (start): each reached city glows and turns unlocked.
+    if (!setup_.firstLobby) return;
+    for (std::size_t k = 0; k < world_.levels.size() && k < layout_.cards.size(); ++k) {
+        if (layout_.cards[k].unlockAtMs < 0) continue;
+        const appinfo::LevelEntry& city = world_.levels[k];
+        const std::string cityFolder = setup_.temporary + city.slot_path;
+        picture(cityFolder + "slot_image.png");
+        picture(cityFolder + city.slot_image.unlocked.fileName);
+    }
+}
 
 void WorldMap::buildBackground() {
     const auto& bg = world_.bg;
@@ -74,8 +110,12 @@ void WorldMap::addFirefly() {
     animations::FireflyLegs legs = animations::fireflyLegs(rng_, fly->x, fly->y);
     legs.glowOut.onComplete = finished;
     legs.driftB.onComplete = finished;
-    legs.glowIn.onComplete = [this, next = legs.glowOut](qe::DisplayObject* o) mutable { animator_.to(o, std::move(next)); };
-    legs.driftA.onComplete = [this, next = legs.driftB](qe::DisplayObject* o) mutable { animator_.to(o, std::move(next)); };
+    legs.glowIn.onComplete = [this, next = legs.glowOut](qe::DisplayObject* o) mutable {
+        animator_.to(o, std::move(next));
+    };
+    legs.driftA.onComplete = [this, next = legs.driftB](qe::DisplayObject* o) mutable {
+        animator_.to(o, std::move(next));
+    };
 
     animator_.to(fly, std::move(legs.glowIn));
     animator_.to(fly, std::move(legs.driftA));

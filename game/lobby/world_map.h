@@ -10,6 +10,7 @@
 
 #include "engine/display/group.h"
 #include "engine/display/image.h"
+#include "engine/render/surface_prefetch.h"
 #include "engine/time/clock.h"
 #include "game/core/appinfo/app_info.h"
 #include "game/lobby/animator.h"
@@ -63,6 +64,7 @@ public:
     void endIntro();
 
 private:
+    void prefetchPictures();
     void buildBackground();
     void buildRow();
     void addDots(qe::Group& cardGroup, const CardPlace& place);
@@ -99,6 +101,9 @@ private:
     bool hopping_ = false;
     std::vector<qe::TimerHandle> introTimers_;  // scrolls, the arrow's drop and ting
     qe::TweenHandle arrowDrop_;
+    // The map's pictures decoding on worker threads while the map is built; goes first, giving
+    // up what is left.
+    qe::SurfacePrefetch prefetch_;
 };
 
 }  // namespace game::lobby

@@ -25,6 +25,8 @@ server_deb=$(ls "$work"/out/quellaro-server_*.deb 2>/dev/null | head -n1)
 depends_game=$(dpkg-deb -f "$game_deb" Depends)
 depends_server=$(dpkg-deb -f "$server_deb" Depends)
 grep -q "libsdl2" <<<"$depends_game" || fail "quellaro does not depend on SDL2: $depends_game"
+grep -q "libcurl4" <<<"$depends_game" || fail "quellaro does not depend on libcurl, which it opens when it runs: $depends_game"
+grep -q "libsdl2-mixer" <<<"$depends_game" || fail "quellaro does not depend on SDL_mixer, which it opens when it runs: $depends_game"
 grep -q "libsqlite3" <<<"$depends_server" || fail "quellaro-server does not depend on SQLite: $depends_server"
 if grep -q "libsdl2" <<<"$depends_server"; then fail "quellaro-server depends on SDL2: $depends_server"; fi
 

@@ -1,13 +1,13 @@
 #include "engine/render/surface_prefetch.h"
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/render/surface.h"
 #include "tests/support/temp_dir.h"
@@ -59,7 +59,20 @@ TEST(SurfacePrefetch, DecodesIntoTheCacheAndEachPictureOnce) {
     clearSurfaceCache();
 }
 
-TEST(SurfacePrefetch, GoingStopsTheWorkersAfterTheirPicture) {
+TEST(SurfacePrefetch, AGivenUpDecodeLeavesNothingBehind) {
+    quellaro::test::TempDir dir;
+    const std::string path = writePictures(dir.path(), 1, 64).front();
+    clearSurfaceCache();
+    const std::atomic<bool> cancel = true;
+    EXPECT_FALSE(loadSurface(path, &cancel));
+    // Neither a failure nor a picture was remembered: the next ask decodes it.
+    SharedSurface s = loadSurface(path);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 64);
+    clearSurfaceCache();
+}
+
+TEST(SurfacePrefetch, GoingStopsTheWorkers) {
     quellaro::test::TempDir dir;
     const std::vector<std::string> paths = writePictures(dir.path(), 1, 256);
     // One file under many names: each name is a picture of its own to decode.
