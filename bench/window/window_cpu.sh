@@ -7,6 +7,7 @@
 #   bench/window/window_cpu.sh BUILD_DIR [SECONDS] [GAME FLAGS...]
 #   e.g. bench/window/window_cpu.sh build/release 60 --renderer accelerated
 #
+# WINDOW_CPU_KEEP_LOG=FILE keeps the game's log there.
 # Needs Xvfb (Debian package xvfb). Builds nothing: BUILD_DIR must hold game/quellaro,
 # server/quellaro-server and content/out/server.
 set -euo pipefail
@@ -31,6 +32,7 @@ cleanup() {
   for p in "$game_pid" "$server_pid" "$xvfb_pid"; do
     [[ -n "$p" ]] && kill -TERM "$p" 2>/dev/null && wait "$p" 2>/dev/null || true
   done
+  [[ -n "${WINDOW_CPU_KEEP_LOG:-}" ]] && cp "$tmp/game.log" "$WINDOW_CPU_KEEP_LOG"
   rm -rf "$tmp"
 }
 trap cleanup EXIT
