@@ -56,6 +56,9 @@ void WindowBlitRenderer::endFrame() {
     if (out->w == frame->w && out->h == frame->h && (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888)) {
         copyToWindow(frame, out, background_ ? &*background_ : nullptr);
         cleared_ = background_.has_value();
+    } else if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888) {
+        copyScaledToWindow(frame, out, placement(out->w, out->h), background_ ? &*background_ : nullptr);
+        cleared_ = background_.has_value();
     } else {
         SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
         const PixelRect p = placement(out->w, out->h);

@@ -2,9 +2,9 @@
 // Window backend for machines without a GPU: the engine's own blitter (the headless backend's
 // drawing) makes each frame in memory at (480 + 2 * bleed) x 320 points at the content scale,
 // and the frame is copied once into the window's own pixel buffer (shared memory with the X
-// server) and shown, scaled to fit with letterboxing when the window has another size. At the
-// window's own size the same pass clears the frame for the next one. SDL's accelerated renderer
-// on a software GL driver costs many times more CPU for the same frame.
+// server) and shown, scaled to fit with letterboxing when the window has another size (full
+// screen); the same pass clears the frame for the next one. SDL's accelerated renderer on a
+// software GL driver costs many times more CPU for the same frame.
 #include <memory>
 #include <optional>
 
