@@ -177,5 +177,33 @@ TEST_F(BackendsTest, SoftwareWindowShowsTheHeadlessFrame) {
     allowWideWindowCopy(true);
 }
 
+// A window of another size shows the frame scaled to fit, centred between black bars, frame
+// after frame (each starting from the clear the last one's copy made).
+TEST_F(BackendsTest, SoftwareWindowOfAnotherSizeShowsTheFrameLetterboxed) {
+    test::writePng(dir.file("square@2x.png"), 60, 40, {0, 200, 90, 255}, 10, 10, 30, 12, {255, 255, 255, 160});
+    AppOptions o = options(false);
+    o.renderer = RendererChoice::Software;
+    o.window = WindowPlacement{0, 0, 1000, 400, false};  // the frame at 0.625: 710 x 400 from x = 145
+    App app(o, desktopBackends());
+    ASSERT_TRUE(app.ok());
+    buildScene(app);
+    auto* blit = dynamic_cast<WindowBlitRenderer*>(&app.renderer());
+    ASSERT_NE(blit, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        if (frame == 1) app.sceneLayer().child(0)->isVisible = false;  // the backdrop goes
+        app.drawFrame();
+        SurfacePtr shown = blit->readWindow();
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(shown->w, 1000);
+        ASSERT_EQ(shown->h, 400);
+        EXPECT_TRUE(test::near(test::pixel(shown.get(), 10, 200), {0, 0, 0, 255}));  // a bar
+        EXPECT_TRUE(test::near(test::pixel(shown.get(), 990, 20), {0, 0, 0, 255}));  // the other
+        const Color bleed = frame == 0 ? Color{30, 60, 90, 255} : Color{0, 0, 0, 255};
+        EXPECT_TRUE(test::near(test::pixel(shown.get(), 151, 187), bleed));  // frame pixel (10, 300)
+        EXPECT_TRUE(test::near(test::pixel(shown.get(), 237, 50), {250, 200, 10, 255}));  // frame pixel (148, 80)
+    }
+}
+
 }  // namespace
 }  // namespace qe
