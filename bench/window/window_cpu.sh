@@ -7,6 +7,8 @@
 #   bench/window/window_cpu.sh BUILD_DIR [SECONDS] [GAME FLAGS...]
 #   e.g. bench/window/window_cpu.sh build/release 60 --renderer accelerated
 #
+# WINDOW_CPU_FULLSCREEN=1 opens the window full screen (the frame scaled to the 1280 x 720
+# display, letterboxed); WINDOW_CPU_KEEP_LOG=FILE keeps the game's log there.
 # Needs Xvfb (Debian package xvfb). Builds nothing: BUILD_DIR must hold game/quellaro,
 # server/quellaro-server and content/out/server.
 set -euo pipefail
@@ -31,6 +33,7 @@ cleanup() {
   for p in "$game_pid" "$server_pid" "$xvfb_pid"; do
     [[ -n "$p" ]] && kill -TERM "$p" 2>/dev/null && wait "$p" 2>/dev/null || true
   done
+  [[ -n "${WINDOW_CPU_KEEP_LOG:-}" ]] && cp "$tmp/game.log" "$WINDOW_CPU_KEEP_LOG"
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -48,6 +51,11 @@ xvfb_pid=$!
 for _ in $(seq 1 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
 
 start_local_server "$build" "$tmp/tokens.sqlite" "$tmp/server.log" window_cpu quiet
+
+if [[ -n "${WINDOW_CPU_FULLSCREEN:-}" ]]; then
+  mkdir -p "$tmp/documents"
+  echo '{"window": {"x": 0, "y": 0, "width": 1136, "height": 640, "fullscreen": true}}' >"$tmp/documents/preferences.json"
+fi
 
 # Holding Space starts autoplay; the run ends by itself a little after the measured span.
 run_ms=$(((warmup + seconds + 3) * 1000))

@@ -248,9 +248,10 @@ void Renderer::beginFrame(Color background) {
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     const bool whole = visible_.x <= 0 && visible_.y <= 0 && visible_.w >= outW_ && visible_.h >= outH_;
+    const bool cleared = takeClearedOutput(background);
     if (whole) {
         SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
-        SDL_RenderClear(renderer_);
+        if (!cleared) SDL_RenderClear(renderer_);
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);

@@ -114,6 +114,13 @@ protected:
         int originX = 0, originY = 0;
     };
     [[nodiscard]] const MemoryTarget* memoryTarget() const { return memory_.empty() ? nullptr : &memory_.back(); }
+    // Whether the output holds `background` everywhere already (a backend that cleared the frame
+    // while presenting the last one): beginFrame() then doesn't clear it again. Asked by every
+    // beginFrame(), so an answer holds for one frame.
+    [[nodiscard]] virtual bool takeClearedOutput(Color background) {
+        (void)background;
+        return false;
+    }
     // A backend may draw a rotated or skewed quad itself (alpha 1..255); false: not handled.
     virtual bool blitAffine(const Texture& texture, const PixelRect* src, const RectF& dst, const Transform& t,
                             Color tint, int alpha) {

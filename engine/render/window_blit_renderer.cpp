@@ -1,32 +1,14 @@
 #include "engine/render/window_blit_renderer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+
+#include <SDL.h>
 
 #include "engine/core/log.h"
+#include "engine/render/window_copy.h"
 
 namespace qe {
-namespace {
-
-// RGBA bytes -> 0xAARRGGBB words (SDL's ARGB8888 and RGB888, what X servers give): the one pass
-// over the frame's pixels per frame, simple enough for the compiler to vectorise.
-void rgbaToArgbRows(const SDL_Surface* from, SDL_Surface* to) {
-    const int w = from->w;
-    for (int y = 0; y < from->h; ++y) {
-        const auto* src = static_cast<const std::uint8_t*>(from->pixels) + static_cast<std::ptrdiff_t>(y) * from->pitch;
-        auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to->pixels) +
-                                                     static_cast<std::ptrdiff_t>(y) * to->pitch);
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* p = src + 4 * x;
-            dst[x] = 0xFF000000u | static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
-        }
-    }
-}
-
-}  // namespace
 
 std::unique_ptr<WindowBlitRenderer> WindowBlitRenderer::create(SDL_Window* window, int contentScale,
                                                                float bleedPoints) {
@@ -49,7 +31,8 @@ std::unique_ptr<WindowBlitRenderer> WindowBlitRenderer::create(SDL_Window* windo
     }
     SDL_FillRect(frame, nullptr, 0);
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);  // copied to the window as it is
-    return std::unique_ptr<WindowBlitRenderer>(new WindowBlitRenderer(drawer, frame, window, contentScale, bleedPoints));
+    return std::unique_ptr<WindowBlitRenderer>(
+        new WindowBlitRenderer(drawer, frame, window, contentScale, bleedPoints));
 }
 
 WindowBlitRenderer::WindowBlitRenderer(SDL_Renderer* frameRenderer, SDL_Surface* frame, SDL_Window* window,
@@ -71,7 +54,11 @@ void WindowBlitRenderer::endFrame() {
     SDL_Surface* frame = surface();
     const Uint32 f = out->format->format;
     if (out->w == frame->w && out->h == frame->h && (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888)) {
-        rgbaToArgbRows(frame, out);
+        copyToWindow(frame, out, background_ ? &*background_ : nullptr);
+        cleared_ = background_.has_value();
+    } else if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888) {
+        copyScaledToWindow(frame, out, placement(out->w, out->h), background_ ? &*background_ : nullptr);
+        cleared_ = background_.has_value();
     } else {
         SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
         const PixelRect p = placement(out->w, out->h);
@@ -79,6 +66,13 @@ void WindowBlitRenderer::endFrame() {
         SDL_BlitScaled(frame, nullptr, out, &dst);
     }
     SDL_UpdateWindowSurface(window_);
+}
+
+bool WindowBlitRenderer::takeClearedOutput(Color background) {
+    const bool cleared = cleared_ && background_ == background;
+    cleared_ = false;
+    background_ = background;
+    return cleared;
 }
 
 Transform WindowBlitRenderer::windowToOutput(float windowW, float windowH) const {
