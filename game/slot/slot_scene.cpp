@@ -227,7 +227,7 @@ void SlotScene::showGambleButtons() {
 }
 
 void SlotScene::openCoinStore() {
-    if (hooks_.openCoinStore) hooks_.openCoinStore();
+    if (context_.openCoinStore) context_.openCoinStore();
 }
 
 TopMenu& SlotScene::topMenu() { return *static_cast<TopMenu*>(topMenuBar_.get()); }

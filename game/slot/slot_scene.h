@@ -84,8 +84,6 @@ struct SceneHooks {
     std::function<void()> showGambleButtons;
     // Count the win box to `target`; `sound`: with "coins_increase".
     std::function<void(double target, bool sound)> winAmountChanged;
-    // The coin store window (rubies box).
-    std::function<void()> openCoinStore;
 };
 
 class SlotScene : public qe::Scene, public MachineState {
@@ -153,7 +151,7 @@ public:
     void showWinAmount(double target, bool sound);
     // The gamble buttons show after a paid win in the regular mode.
     void showGambleButtons();
-    // The coin store window (the rubies box).
+    // The game's coin store window (the coins box and the rubies box open it).
     void openCoinStore();
     // Leaving the scene: cancel autoplay, clear wins, cancel tracked tweens and timers, block
     // touches, stop sounds, stop the reels' frame listener, remove the scene's event listeners.

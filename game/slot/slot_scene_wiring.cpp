@@ -74,7 +74,7 @@ WinDisplay::Needs SlotScene::winDisplayNeeds() {
 RubiesBox::Needs SlotScene::rubiesNeeds() {
     RubiesBox::Needs n;
     n.bottomBar = [this] { return bottomBar(); };
-    n.hasCoinStore = [this] { return static_cast<bool>(hooks_.openCoinStore); };
+    n.hasCoinStore = [this] { return static_cast<bool>(context_.openCoinStore); };
     n.openCoinStore = [this] { openCoinStore(); };
     return n;
 }

@@ -88,5 +88,23 @@ TEST_F(BottomBoxes, CoinsBoxCountsToEveryCoinsAmountUpdate) {
     EXPECT_FALSE(logged.empty());
 }
 
+TEST_F(BottomBoxes, TouchingTheCoinsBoxOrTheRubiesBoxOpensTheCoinStore) {
+    ASSERT_TRUE(open());
+    int opens = 0;
+    ctx().openCoinStore = [&opens] { ++opens; };
+    ASSERT_NE(scene->rubies(), nullptr);
+    const struct {
+        const char* name;
+        const qe::DisplayObject* box;
+    } boxes[] = {{"coins box", controls->coinsGroup}, {"rubies box", scene->rubies()->group()}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        const int before = opens;
+        tap(b.box);
+        frames(1);
+        EXPECT_EQ(opens, before + 1);
+    }
+}
+
 }  // namespace
 }  // namespace game::slot::test
