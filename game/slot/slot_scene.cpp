@@ -353,10 +353,9 @@ void SlotScene::leave() {
     context_.sounds.stopAllSounds();
     if (frameListener_) app_.removeFrameListener(frameListener_);
     frameListener_ = 0;
+    // Each part takes away exactly its own listeners; another module's on the same events stay.
     removeListeners();
-    for (const char* name : {"setMode", "levelUp", "spinColumns", "playBgMusic", "stopBgMusic", "goToNextSlot",
-                             "coinsAmountUpdate", "greenLayer_makePreventTouch"})
-        context_.bus.removeRuntimeListener(name);
+    if (controls_) controls_->removeListeners();
     celebrations_->stopWaiting();
     closing();
     stopKeepingRounds();  // after what closing() credits

@@ -148,6 +148,9 @@ public:
     [[nodiscard]] const std::optional<autoplay::Session>& session() const { return session_; }
     [[nodiscard]] autoplay::StopReason lastStop() const { return lastStop_; }
 
+    // Takes away the controls' own listeners (keys and events): the scene is being left.
+    void removeListeners();
+
     [[nodiscard]] bool gambleOpen() const { return gambleListener_.id() != 0; }
     [[nodiscard]] bool autoPlayListening() const { return autoPlayListener_.id() != 0; }
 
@@ -157,7 +160,6 @@ private:
     void buildGambleButtons();
     void buildTopButtons();
     void addListeners();
-    void removeListeners();
     void startAutoPlay();
     void beginAutoPlay();
     void autoPlayDue();

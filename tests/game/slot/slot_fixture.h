@@ -3,6 +3,7 @@
 // definition of the machine-rules fixture, its package drawn for real in a temporary folder
 // (one plain colour per symbol, a blue background), the reel mask, and the app's own pictures
 // from the built content.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -85,6 +86,12 @@ public:
     std::vector<double> toldAt;  // per column: when it was last told to stop (-1: not in this spin)
     std::vector<nlohmann::json> events;  // every dispatch of the names in `watched`
     std::vector<std::string> watched = {"setMode", "coinsAmountUpdate", "cancelAutoPlay", "modeSetToRegular"};
+    std::vector<std::string> ownExtra;  // events a derived fixture listens to besides `watched`
+    // How many of the listeners on `name` are the test's own.
+    [[nodiscard]] int ownListeners(const std::string& name) const {
+        return static_cast<int>(std::count(watched.begin(), watched.end(), name) +
+                                std::count(ownExtra.begin(), ownExtra.end(), name));
+    }
 
 private:
     void writePackage();

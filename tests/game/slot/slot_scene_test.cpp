@@ -124,8 +124,10 @@ TEST_F(SlotSceneTest, LeavingRemovesTheListenersAndStopsTheReels) {
     scene->startSpin();
     frames(5);
     scene->leave();
-    for (const char* name : {"setMode", "spinColumns", "coinsAmountUpdate"})
-        EXPECT_EQ(ctx().bus.runtimeListenerCount(name), 0) << name;
+    // None of the scene's listeners is left; the test's own watchers stay.
+    for (const char* name : {"setMode", "levelUp", "spinColumns", "playBgMusic", "stopBgMusic", "goToNextSlot",
+                             "coinsAmountUpdate", "greenLayer_makePreventTouch", "autoPlay", "cancelAutoPlay"})
+        EXPECT_EQ(ctx().bus.runtimeListenerCount(name), ownListeners(name)) << name;
     const double y = scene->reels().column(1).imgs[0].y;
     frames(10);
     EXPECT_DOUBLE_EQ(scene->reels().column(1).imgs[0].y, y) << "the frame listener is gone";

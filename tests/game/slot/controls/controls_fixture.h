@@ -33,6 +33,7 @@ public:
         if (!controls) return false;
         // Every spin start, with its time.
         ctx().bus.addRuntimeListener("spinColumns", [this](creator::Event&) { spinsAt.push_back(now()); });
+        ownExtra.push_back("spinColumns");
         SceneHooks hooks = scene->hooks();
         auto finished = hooks.evaluationFinished;
         hooks.evaluationFinished = [this, finished] {

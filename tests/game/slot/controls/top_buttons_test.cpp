@@ -34,8 +34,8 @@ TEST_F(TopButtons, MapButtonIsRefusedDuringASpinAFeatureOrARubyFlight) {
 
     tap(controls->mapButton);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(globals().slot));
-    EXPECT_EQ(ctx().bus.runtimeListenerCount("coinsAmountUpdate"), 0);
-    EXPECT_EQ(ctx().bus.runtimeListenerCount("spinColumns"), 0);
+    EXPECT_EQ(ctx().bus.runtimeListenerCount("coinsAmountUpdate"), ownListeners("coinsAmountUpdate"));
+    EXPECT_EQ(ctx().bus.runtimeListenerCount("spinColumns"), ownListeners("spinColumns"));
     EXPECT_EQ(ctx().timers.recordedCount(), 0);
     leftScene();
     advance(500);
