@@ -3,6 +3,7 @@
 #include "engine/display/factory.h"
 #include "game/core/audio/sounds.h"
 #include "game/core/context/context.h"
+#include "game/core/loading/package_queue.h"
 #include "game/core/settings/panel/settings_panel.h"
 #include "game/core/standins/social.h"
 #include "game/core/ui/alerts.h"
@@ -47,8 +48,17 @@ void Controls::buildTopButtons() {
 void Controls::mapPressed() {
     if (left_ || scene.spin().spinInProgress || !scene.gVariables().mode.isRegular()) return;
     if (rubiesFlying && rubiesFlying()) return;
-    scene.context().globals.slot = std::monostate{};
-    leaveTo("start", nlohmann::json::object());
+    Context& context = scene.context();
+    context.globals.slot = std::monostate{};
+    // The lobby stands on its world's package. A machine opened straight from start-up (--slot
+    // on a first start) came without it, so the way back then goes through the loading screen.
+    const Globals& g = context.globals;
+    const bool worldMissing = g.appInfo && g.world >= 1 && g.world <= static_cast<int>(g.appInfo->worlds.size()) &&
+                              !loading::packagesForStart(g.appInfo->worlds[static_cast<std::size_t>(g.world - 1)],
+                                                         context.services.temporary, context.settings.serverBaseUrl)
+                                   .empty();
+    if (worldMissing) leaveTo("loading", {{"whatToLoad", "start"}});
+    else leaveTo("start", nlohmann::json::object());
 }
 
 void Controls::toggleVolume() {

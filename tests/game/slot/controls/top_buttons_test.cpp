@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+
 #include "game/core/audio/sounds.h"
 #include "game/core/ui/alerts.h"
 #include "tests/game/slot/controls/controls_fixture.h"
@@ -40,6 +43,30 @@ TEST_F(TopButtons, MapButtonIsRefusedDuringASpinAFeatureOrARubyFlight) {
     leftScene();
     advance(500);
     EXPECT_EQ(app->scenes().currentName(), "start");
+}
+
+TEST_F(TopButtons, TheWayBackToTheLobbyFetchesAWorldPackageThatIsMissing) {
+    // A machine opened straight from start-up (--slot on a first start) has no world package
+    // behind it; the lobby can't stand without one.
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "world installed" : "world missing");
+        appinfo::AppInfo info;
+        appinfo::WorldEntry europe;
+        europe.world = "Europe";
+        info.worlds = {europe};
+        globals().appInfo = info;
+        globals().world = 1;
+        std::filesystem::remove_all(temporary / "worlds");
+        if (installed) {
+            std::filesystem::create_directories(temporary / "worlds/Europe");
+            std::ofstream(temporary / europe.zipPath()) << "zip";
+        }
+        ASSERT_TRUE(open());
+        tap(controls->mapButton);
+        leftScene();
+        advance(500);
+        EXPECT_EQ(app->scenes().currentName(), installed ? "start" : "loading");
+    }
 }
 
 TEST_F(TopButtons, VolumeButtonsToggleTheSoundAndShowTheOtherFace) {
