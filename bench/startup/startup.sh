@@ -2,7 +2,7 @@
 # Start-up of the game beside a bare SDL program that shows the same splash, measured in the
 # same run, whole processes, headless, with the content already cached:
 #   first step:  quellaro --headless --run-ms 1           vs  bench_bare_splash (same scale)
-#                (the wall-clock loop waits one real 1/60 s step; with --fast it does not)
+#                (the wall-clock loop takes its first step at once, as --fast does)
 #   lobby:       quellaro --headless --fast --run-ms T    (T: the virtual time the lobby shows)
 # Prints, over ROUNDS alternating rounds, the median wall time and the median CPU time (user +
 # system, the process and its threads) of each, the ratios, and how many shared libraries each

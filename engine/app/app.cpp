@@ -177,8 +177,12 @@ int App::run() {
     // SIGUSR1 asks how many frames the window has drawn (benchmarks read the rate from it).
     g_reportFrames = 0;
     auto previousUsr1 = std::signal(SIGUSR1, [](int) { g_reportFrames = 1; });
-    auto last = WallClock::now();
-    auto frameDue = last;
+    // On the wall clock the first step is taken at once rather than a step's time after the
+    // start, so the first frame already shows what that step set up (the splash) and a run is
+    // one step ahead of the wall clock from then on.
+    auto last = WallClock::now() - std::chrono::duration_cast<WallClock::duration>(
+                                       std::chrono::duration<double, std::milli>(kStepMs));
+    auto frameDue = WallClock::now();
     const auto frameTime = std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double, std::milli>(kStepMs));
     const bool fast = options_.headless && options_.fast;
     double stillMs = 0;
