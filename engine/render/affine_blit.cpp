@@ -321,12 +321,8 @@ PixelRect shownBox(SDL_Surface* surface) {
     if (!surface || !surface->pixels || surface->format->format != SDL_PIXELFORMAT_RGBA32) return {};
     int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
     for (int y = 0; y < surface->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-        int first = 0;
-        while (first < surface->w && row[first * 4 + 3] == 0) ++first;
-        if (first == surface->w) continue;
-        int last = surface->w - 1;
-        while (row[last * 4 + 3] == 0) --last;
+        int first = 0, last = 0;
+        if (!shownSpan(surface, y, first, last)) continue;
         x0 = std::min(x0, first);
         x1 = std::max(x1, last);
         y0 = std::min(y0, y);

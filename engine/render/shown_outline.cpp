@@ -17,6 +17,16 @@ constexpr double kWorthTexels = 1.5;  // a slab must cut at least this much off 
 
 }  // namespace
 
+bool shownSpan(const SDL_Surface* surface, int y, int& first, int& last) {
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    first = 0;
+    while (first < surface->w && row[first * 4 + 3] == 0) ++first;
+    if (first == surface->w) return false;
+    last = surface->w - 1;
+    while (row[last * 4 + 3] == 0) --last;
+    return true;
+}
+
 bool shownOutline(SDL_Surface* surface, ShownOutline& out) {
     if (!surface || !surface->pixels || surface->format->format != SDL_PIXELFORMAT_RGBA32) return false;
     double c[kTried], s[kTried], lo[kTried], hi[kTried];
@@ -29,13 +39,8 @@ bool shownOutline(SDL_Surface* surface, ShownOutline& out) {
     }
     int x0 = surface->w, x1 = 0, y0 = -1, y1 = 0;
     for (int y = 0; y < surface->h; ++y) {
-        const auto* row =
-            static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-        int first = 0;
-        while (first < surface->w && row[first * 4 + 3] == 0) ++first;
-        if (first == surface->w) continue;
-        int last = surface->w - 1;
-        while (row[last * 4 + 3] == 0) --last;
+        int first = 0, last = 0;
+        if (!shownSpan(surface, y, first, last)) continue;
         x0 = std::min(x0, first);
         x1 = std::max(x1, last + 1);
         if (y0 < 0) y0 = y;

@@ -14,6 +14,10 @@ struct ShownOutline {
     double cosine[kMaxSlabs] = {}, sine[kMaxSlabs] = {}, lo[kMaxSlabs] = {}, hi[kMaxSlabs] = {};
 };
 
+// The first and the last pixel of row `y` of an RGBA32 surface whose alpha isn't 0; false when
+// the row has none.
+bool shownSpan(const SDL_Surface* surface, int y, int& first, int& last);
+
 // False (and `out` untouched) when the surface isn't RGBA32 or shows nothing. A picture whose
 // shown box is already tight gets no slab.
 bool shownOutline(SDL_Surface* surface, ShownOutline& out);
