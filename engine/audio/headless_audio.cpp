@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -18,8 +20,9 @@ public:
 
     SoundId load(const std::string& path) override {
         if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
-        durations_.push_back(soundFileDurationMs(path).value_or(0));
-        const auto id = static_cast<SoundId>(durations_.size());
+        // The file is read when the sound first plays: a game loads all its sounds at start.
+        sounds_.push_back({path, std::nullopt});
+        const auto id = static_cast<SoundId>(sounds_.size());
         byPath_[path] = id;
         return id;
     }
@@ -68,7 +71,10 @@ public:
     }
 
     double durationMs(SoundId sound) const override {
-        return sound >= 1 && sound <= static_cast<SoundId>(durations_.size()) ? durations_[sound - 1] : 0;
+        if (sound < 1 || sound > static_cast<SoundId>(sounds_.size())) return 0;
+        Sound& s = sounds_[sound - 1];
+        if (!s.durationMs) s.durationMs = soundFileDurationMs(s.path).value_or(0);
+        return *s.durationMs;
     }
 
     bool isPlaying(int channel) const override {
@@ -107,9 +113,14 @@ private:
         bool playedToEnd;
     };
 
+    struct Sound {
+        std::string path;
+        std::optional<double> durationMs;  // read from the file when first asked
+    };
+
     const Clock& clock_;
     std::map<std::string, SoundId> byPath_;
-    std::vector<double> durations_;
+    mutable std::vector<Sound> sounds_;
     Channel channels_[kAudioChannels];
     std::vector<Finished> finished_;
     float volume_ = 1;

@@ -1,5 +1,7 @@
 #include "game/app/game_services.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "engine/app/app.h"
@@ -61,6 +63,11 @@ void GameServices::startPreloads() {
     preloadsStarted_ = true;
     for (std::string& path : preloads_) prefetch_.add(std::move(path));
     preloads_.clear();
+}
+
+void GameServices::prefetch(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) prefetch_.add(file);
 }
 
 GameServices::~GameServices() {

@@ -41,6 +41,9 @@ public:
     // decoding workers; called once a scene that can lead to a machine is up. Later preloads
     // go straight to the workers.
     void startPreloads();
+    // Decodes a picture file ahead on the workers, into the picture cache; one that is not on
+    // disk (its package not fetched yet) is left for later.
+    void prefetch(const std::string& file);
 
 private:
     qe::App& app_;

@@ -25,6 +25,7 @@
 #include "game/core/scenes/machine_choice.h"
 #include "game/core/scenes/scene_change.h"
 #include "game/core/settings/settings.h"
+#include "game/lobby/lobby_scene.h"
 #include "game/lobby/lobby_services.h"
 #include "game/slot_rules/slot_definition.h"
 
@@ -126,6 +127,13 @@ int main(int argc, char** argv) {
             image->x = 240;
             image->y = 160;
         });
+    };
+    boot.prefetchFirstScene = [&] {
+        // The lobby's pictures decode while start-up waits for the server (a machine opened
+        // with --slot is not the lobby).
+        if (!slotCity.empty()) return;
+        const std::string temporary = app.files().temporary().string() + "/";
+        for (const std::string& file : game::lobby::lobbyPictureFiles(context.globals, temporary)) services.prefetch(file);
     };
     // The splash goes when the loading scene has faded in over it (see watchScenes above).
     boot.removeSplash = [] {};

@@ -21,6 +21,7 @@ namespace {
 
 const std::string kBold = "DejaVuSans-Bold";
 constexpr const char* kTutorialPicture = "tutorial_bonus.png";
+constexpr double kTutorialDelayMs = 1000;  // before the tutorial fades in
 const qe::Color kWhite{255, 255, 255, 255};
 
 qe::Rect* fullScreen(qe::Group& parent, float px) {
@@ -53,17 +54,21 @@ LobbyControls::LobbyControls(qe::Group& overlay, qe::Group& top, LobbyServices& 
         alertListener_.reset();  // once per lobby
         if (services_.hooks.checkAnnouncement) services_.hooks.checkAnnouncement();
     });
-    if (firstLobby && !g.appdata.has_seen_tutorial) {
+    if (firstLobby && !g.appdata.has_seen_tutorial)
         tutorialListener_ = bus.subscribe("showTutorial", [this](nlohmann::json&) { showTutorial(); });
-        // A new player's bar offers its bonus, so the tutorial shows once the chest answers:
-        // its picture decodes meanwhile.
-        prefetch_.add(qe::pictureFile(kTutorialPicture));
-    }
+    for (const std::string& picture : firstPictures(g, firstLobby)) prefetch_.add(qe::pictureFile(picture));
     bar_.onCollectStart = [this] { closeTutorial(); };
     if (firstLobby && g.appdata.has_seen_tutorial) {
         // After the controls are up, so the announcement lies over them.
         animator_.after(0, [this](int) { services_.context.bus.dispatchEvent("showAlert"); });
     }
+}
+
+std::vector<std::string> LobbyControls::firstPictures(const Globals& g, bool firstLobby) {
+    // A new player's bar offers its bonus, so the tutorial shows once the chest answers: its
+    // picture decodes meanwhile.
+    if (firstLobby && !g.appdata.has_seen_tutorial) return {kTutorialPicture};
+    return {};
 }
 
 LobbyControls::~LobbyControls() {
@@ -417,24 +422,31 @@ void LobbyControls::showTutorial() {
     if (bar_.pictureName() != "bonusbar_collect.png") return;
     const float px = services_.context.globals.px;
     tutorialBlocker_ = fullScreen(top_, px)->handle();
-    qe::Image* picture = qe::newImage(top_, kTutorialPicture, 568, 320);
-    picture->anchorX = 1;
-    picture->x = 480 + px;
-    picture->y = 160;
-    picture->alpha = 0;
-    tutorial_ = picture->handle();
-    qe::TweenParams in;
-    in.delayMs = 1000;
-    in.durationMs = 450;
-    in.alpha = 1;
-    in.easing = qe::easing::inOutQuad;
-    animator_.to(picture, std::move(in));
     // The bar comes above the blocker so it can be touched.
     top_.adopt(bar_.group());
+    // The picture is made when its fade-in starts, a second on: its decode, under way since the
+    // lobby was built, holds up no frame before that.
+    tutorialTimer_ = animator_.after(kTutorialDelayMs, [this, px](int) {
+        qe::DisplayObject* blocker = tutorialBlocker_.get();
+        if (!blocker) return;
+        qe::Image* picture = qe::newImage(top_, kTutorialPicture, 568, 320);
+        top_.adopt(picture, top_.indexOf(blocker) + 1);  // over the blocker, under the bar
+        picture->anchorX = 1;
+        picture->x = 480 + px;
+        picture->y = 160;
+        picture->alpha = 0;
+        tutorial_ = picture->handle();
+        qe::TweenParams in;
+        in.durationMs = 450;
+        in.alpha = 1;
+        in.easing = qe::easing::inOutQuad;
+        animator_.to(picture, std::move(in));
+    });
 }
 
 void LobbyControls::closeTutorial() {
-    if (!tutorial_) return;
+    if (!tutorialBlocker_) return;
+    animator_.cancel(tutorialTimer_);
     if (qe::DisplayObject* t = tutorial_.get()) t->removeSelf();
     if (qe::DisplayObject* b = tutorialBlocker_.get()) b->removeSelf();
     tutorial_ = tutorialBlocker_ = {};

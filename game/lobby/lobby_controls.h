@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/display/group.h"
 #include "engine/display/image.h"
@@ -31,6 +32,9 @@ public:
     ~LobbyControls();
     LobbyControls(const LobbyControls&) = delete;
     LobbyControls& operator=(const LobbyControls&) = delete;
+
+    // The pictures the controls decode ahead as they are made (names as images take them).
+    [[nodiscard]] static std::vector<std::string> firstPictures(const Globals& g, bool firstLobby);
 
     // Once the lobby is on screen: the level bar runs to the rubies.
     void shown();
@@ -100,6 +104,7 @@ private:
     qe::Image* logoBack_ = nullptr;
     qe::Rect* vegasButton_ = nullptr;
     qe::Handle<qe::DisplayObject> tutorial_, tutorialBlocker_;
+    qe::TimerHandle tutorialTimer_;  // until the tutorial's picture fades in
     creator::Subscription coinsListener_, tutorialListener_, alertListener_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // The tutorial's picture decoding ahead on a worker; goes first, giving it up.

@@ -20,6 +20,26 @@ constexpr float kKeySpeed = 9;  // points per frame a held scroll key reaches
 constexpr float kWheelPush = 9;  // points per frame a wheel notch adds
 }  // namespace
 
+std::vector<std::string> lobbyPictureFiles(const Globals& g, const std::string& temporary) {
+    std::vector<std::string> files;
+    auto pictures = [&files](const std::vector<std::string>& names) {
+        for (const std::string& name : names) files.push_back(qe::pictureFile(name));
+    };
+    // In the order the lobby asks for them as it is built.
+    pictures(BonusBar::firstPictures());
+    if (g.appInfo && !g.appInfo->worlds.empty()) {
+        const int count = static_cast<int>(g.appInfo->worlds.size());
+        MapSetup setup;
+        setup.world = &g.appInfo->worlds[static_cast<std::size_t>(g.world >= 1 && g.world <= count ? g.world - 1 : 0)];
+        setup.level = g.level;
+        setup.firstLobby = g.initialLaunch;
+        setup.temporary = temporary;
+        for (std::string& file : mapPictureFiles(setup, layoutMap(*setup.world, setup.level))) files.push_back(std::move(file));
+    }
+    pictures(LobbyControls::firstPictures(g, g.initialLaunch));
+    return files;
+}
+
 LobbyScene::LobbyScene(LobbyServices services) : services_(std::move(services)) {}
 
 LobbyScene::~LobbyScene() { cleanUp(); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/display/group.h"
 #include "engine/display/rect.h"
@@ -24,6 +25,11 @@
 #include "game/lobby/world_map.h"
 
 namespace game::lobby {
+
+// The picture files the lobby is first built with, for the globals as they stand (app info,
+// world, level, first lobby of the run); `temporary` is the temporary folder, ending in "/".
+// Start-up decodes them ahead while it waits for the server.
+[[nodiscard]] std::vector<std::string> lobbyPictureFiles(const Globals& g, const std::string& temporary);
 
 class LobbyScene : public qe::Scene {
 public:

@@ -48,38 +48,46 @@ WorldMap::WorldMap(qe::Group& view, qe::Input& input, const qe::Clock& clock, An
 
 WorldMap::~WorldMap() = default;
 
-// The pictures the map is built with, queued in the order it asks for them: the workers decode
-// them side by side, and each picture the map asks for waits only for what is left of it.
-void WorldMap::prefetchPictures() {
-    auto picture = [this](const std::string& path) { prefetch_.add(qe::pictureFile(path)); };
-    picture(worldFolder_ + world_.bg.fileName);
-    if (world_.previous_world) {
-        picture(worldFolder_ + world_.previous_world->image.fileName);
-        picture(worldFolder_ + world_.previous_world->arrow.fileName);
+std::vector<std::string> mapPictureFiles(const MapSetup& setup, const MapLayout& layout) {
+    std::vector<std::string> files;
+    const appinfo::WorldEntry& world = *setup.world;
+    const std::string worldFolder = setup.temporary + world.folder();
+    auto picture = [&files](const std::string& path) { files.push_back(qe::pictureFile(path)); };
+    picture(worldFolder + world.bg.fileName);
+    if (world.previous_world) {
+        picture(worldFolder + world.previous_world->image.fileName);
+        picture(worldFolder + world.previous_world->arrow.fileName);
     }
-    for (const appinfo::LevelEntry& city : world_.levels) {
-        const std::string cityFolder = setup_.temporary + city.slot_path;
+    for (const appinfo::LevelEntry& city : world.levels) {
+        const std::string cityFolder = setup.temporary + city.slot_path;
         const auto& art = city.slot_image;
         picture(cityFolder + art.bottomLayer.fileName);
-        picture(worldFolder_ + "frame_color.png");
-        prefetch_.add(qe::resolveAssetPath(worldFolder_ + "frame.png"));  // a mask: one size
+        picture(worldFolder + "frame_color.png");
+        files.push_back(qe::resolveAssetPath(worldFolder + "frame.png"));  // a mask: one size
         picture(cityFolder + art.locked.fileName);
-        picture(worldFolder_ + "frame_reflection.png");
-        if (!setup_.firstLobby && city.levelInfo.required <= setup_.level) picture(cityFolder + art.unlocked.fileName);
+        picture(worldFolder + "frame_reflection.png");
+        if (!setup.firstLobby && city.levelInfo.required <= setup.level) picture(cityFolder + art.unlocked.fileName);
     }
-    if (world_.next_world) {
-        picture(worldFolder_ + world_.next_world->image.fileName);
-        picture(worldFolder_ + world_.next_world->arrow.fileName);
+    if (world.next_world) {
+        picture(worldFolder + world.next_world->image.fileName);
+        picture(worldFolder + world.next_world->arrow.fileName);
     }
     // The first lobby's show (start): each reached city glows and turns unlocked.
-    if (!setup_.firstLobby) return;
-    for (std::size_t k = 0; k < world_.levels.size() && k < layout_.cards.size(); ++k) {
-        if (layout_.cards[k].unlockAtMs < 0) continue;
-        const appinfo::LevelEntry& city = world_.levels[k];
-        const std::string cityFolder = setup_.temporary + city.slot_path;
+    if (!setup.firstLobby) return files;
+    for (std::size_t k = 0; k < world.levels.size() && k < layout.cards.size(); ++k) {
+        if (layout.cards[k].unlockAtMs < 0) continue;
+        const appinfo::LevelEntry& city = world.levels[k];
+        const std::string cityFolder = setup.temporary + city.slot_path;
         picture(cityFolder + "slot_image.png");
         picture(cityFolder + city.slot_image.unlocked.fileName);
     }
+    return files;
+}
+
+// The workers decode the map's pictures side by side, and each picture the map asks for waits
+// only for what is left of it.
+void WorldMap::prefetchPictures() {
+    for (std::string& file : mapPictureFiles(setup_, layout_)) prefetch_.add(std::move(file));
 }
 
 void WorldMap::buildBackground() {

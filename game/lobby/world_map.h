@@ -33,6 +33,9 @@ struct MapSetup {
     std::function<void(const std::string& key)> playSound;
 };
 
+// The picture files the map is built with (its layout from layoutMap), in the order it asks for them.
+[[nodiscard]] std::vector<std::string> mapPictureFiles(const MapSetup& setup, const MapLayout& layout);
+
 class WorldMap {
 public:
     WorldMap(qe::Group& view, qe::Input& input, const qe::Clock& clock, Animator& animator, std::mt19937_64& rng,

@@ -80,13 +80,12 @@ void Boot::readRecords() {
     Globals& g = context_.globals;
     for (const char* name : {"appdata", "appinfo"}) {
         records::MakeResult made = context_.saves.makeAppData(name);
-        auto stored = context_.saves.readAppData(name);
         if (std::string(name) == "appdata") {
-            g.appdata = playerFromJson(stored.value_or(playerDefaults()));
+            g.appdata = playerFromJson(made.record);
             if (made.outcome == records::MakeOutcome::Restored || made.outcome == records::MakeOutcome::Reset)
                 alert("Saved game", recoveredMessage(made.outcome == records::MakeOutcome::Restored), {"Ok"});
         } else {
-            g.appinfo = installFromJson(stored.value_or(installDefaults()));
+            g.appinfo = installFromJson(made.record);
         }
     }
 }
@@ -148,6 +147,7 @@ void Boot::start() {
     context_.services.social.publishInstall(cfg.facebookID);
     // 15.
     requestAppInfo();
+    if (g.appInfo && s.prefetchFirstScene) s.prefetchFirstScene();
 }
 
 void Boot::requestAppInfo() {

@@ -37,6 +37,9 @@ struct Services {
     std::function<void()> showSplash;
     std::function<void()> removeSplash;
     std::function<void(const std::string& image)> preloadImage;
+    // Called once the cached app info is in use and the server has been asked for a fresh one:
+    // the first scene's pictures can decode while the answer is awaited.
+    std::function<void()> prefetchFirstScene;
     std::function<void(const std::string& scene, const nlohmann::json& params)> gotoScene;
 };
 

@@ -95,6 +95,7 @@ MakeResult SaveFiles::makeAppData(std::string_view name) {
     if (!fs::exists(file, ec)) {
         writeAppData(defaults, name);
         result.outcome = MakeOutcome::Created;
+        result.record = defaults;
         return result;
     }
     std::optional<json> stored = readAppData(name);
@@ -104,6 +105,7 @@ MakeResult SaveFiles::makeAppData(std::string_view name) {
             fs::remove(file, ec);
             writeAppData(defaults, name);
             result.outcome = MakeOutcome::Recreated;
+            result.record = defaults;
             return result;
         }
         // The player's progress is not thrown away: the file goes aside for inspection and the
@@ -120,9 +122,11 @@ MakeResult SaveFiles::makeAppData(std::string_view name) {
             complete(*previous, defaults);
             writeAppData(*previous, name);
             result.outcome = MakeOutcome::Restored;
+            result.record = std::move(*previous);
         } else {
             writeAppData(defaults, name);
             result.outcome = MakeOutcome::Reset;
+            result.record = defaults;
         }
         return result;
     }
@@ -130,6 +134,7 @@ MakeResult SaveFiles::makeAppData(std::string_view name) {
         writeAppData(*stored, name);
         result.outcome = MakeOutcome::Completed;
     }
+    result.record = std::move(*stored);
     return result;
 }
 

@@ -36,6 +36,7 @@ enum class MakeOutcome {
 struct MakeResult {
     MakeOutcome outcome = MakeOutcome::Complete;
     std::filesystem::path keptAside;  // where an undecodable player file was moved
+    nlohmann::json record;            // the record as it now stands (also when its write failed)
 };
 
 class SaveFiles {

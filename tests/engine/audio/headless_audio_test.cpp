@@ -106,14 +106,17 @@ TEST_F(HeadlessAudio, MissingOrUndecodableFileIsOneLogLineAndASilentSound) {
     for (const std::string& path : {folder.file("missing.wav"), garbage}) {
         SCOPED_TRACE(path);
         logged.clear();
+        // The file is read when the sound is first wanted, once.
         const SoundId s = audio->load(path);
+        EXPECT_EQ(logged.size(), 0u);
+        EXPECT_EQ(audio->durationMs(s), 0);
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_NE(logged[0].find(path), std::string::npos);
-        EXPECT_EQ(audio->durationMs(s), 0);
         bool completed = false;
         EXPECT_EQ(audio->play(s, {.onComplete = [&](bool end) { completed = end; }}), kNoChannel);
         advance(1);
         EXPECT_TRUE(completed);
+        EXPECT_EQ(logged.size(), 1u);
     }
 }
 

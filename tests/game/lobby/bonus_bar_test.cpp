@@ -106,8 +106,13 @@ TEST_F(Chest, TheTutorialOfANewPlayerClosesOnTheCollectionAndThenTheAnnouncement
     EXPECT_EQ(showAlerts, 0) << "the announcement waits for the tutorial";
     answerChest("5000");
     runFor(1500);
-    ASSERT_NE(scene()->controls()->tutorial(), nullptr);
-    EXPECT_GT(scene()->controls()->tutorial()->alpha, 0.9f);
+    qe::Image* tutorial = scene()->controls()->tutorial();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_GT(tutorial->alpha, 0.9f);
+    // Over the blocker that takes the touches, under the bar that is touched.
+    qe::Group* top = tutorial->parent();
+    ASSERT_EQ(bar()->group()->parent(), top);
+    EXPECT_EQ(top->indexOf(tutorial) + 1, top->indexOf(bar()->group()));
     ASSERT_TRUE(bar()->collect());
     EXPECT_EQ(scene()->controls()->tutorial(), nullptr);
     EXPECT_TRUE(globals().appdata.has_seen_tutorial);
@@ -116,6 +121,18 @@ TEST_F(Chest, TheTutorialOfANewPlayerClosesOnTheCollectionAndThenTheAnnouncement
     auto stored = ctx().saves.readAppData("appdata");
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["has_seen_tutorial"], true);
+}
+
+TEST_F(Chest, ACollectionBeforeTheTutorialFadesInLeavesNoTutorial) {
+    opened();
+    answerChest("5000");
+    runFor(300);
+    EXPECT_EQ(scene()->controls()->tutorial(), nullptr) << "its picture comes a second on";
+    ASSERT_TRUE(bar()->collect());
+    EXPECT_TRUE(globals().appdata.has_seen_tutorial);
+    EXPECT_EQ(showAlerts, 1);
+    runFor(2000);
+    EXPECT_EQ(scene()->controls()->tutorial(), nullptr);
 }
 
 TEST_F(Chest, WithoutAChestTheFirstLobbyShowsNoTutorialAndNoAnnouncement) {

@@ -1,6 +1,8 @@
 // The lobby on a headless App: cards, the download panel, signs, keys and the intro.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/game/lobby/lobby_fixture.h"
 
 namespace game::test {
@@ -205,6 +207,44 @@ TEST_F(Lobby, TheFirstLobbyRunsTheUnlockShowAndATouchEndsItAtOnce) {
         EXPECT_FALSE(card->locked()) << card->city().city << ": reached (Rome too, activated or not)";
     }
     EXPECT_TRUE(lobby->map()->arrow()->isVisible);
+}
+
+TEST_F(Lobby, StartUpKnowsThePicturesTheLobbyIsFirstBuiltWith) {
+    const std::string temporary = temp().string() + "/";
+    auto has = [](const std::vector<std::string>& files, const std::string& part) {
+        return std::any_of(files.begin(), files.end(), [&](const std::string& f) { return f.find(part) != std::string::npos; });
+    };
+    struct Case {
+        const char* what;
+        int world;
+        bool firstLobby, seenTutorial;
+        const char* shown;
+        const char* notShown;
+        bool tutorial;
+    };
+    const Case cases[] = {
+        {"a new player's first lobby", 1, true, false, "worlds/Europe/", "worlds/America/", true},
+        {"the tutorial seen", 1, true, true, "worlds/Europe/", "worlds/America/", false},
+        {"a later lobby of the run", 2, false, false, "worlds/America/", "worlds/Europe/", false},
+        {"a world that doesn't exist: the first", 9, false, false, "worlds/Europe/", "worlds/America/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        globals().world = c.world;
+        globals().initialLaunch = c.firstLobby;
+        globals().appdata.has_seen_tutorial = c.seenTutorial;
+        const std::vector<std::string> files = lobby::lobbyPictureFiles(globals(), temporary);
+        ASSERT_FALSE(files.empty());
+        EXPECT_NE(files.front().find("bonusbar"), std::string::npos) << "the bar is built first";
+        EXPECT_TRUE(has(files, temporary + c.shown));
+        EXPECT_FALSE(has(files, c.notShown));
+        EXPECT_EQ(has(files, "tutorial_bonus"), c.tutorial);
+    }
+    // No app info: no map, only the bar.
+    globals().appInfo.reset();
+    const std::vector<std::string> files = lobby::lobbyPictureFiles(globals(), temporary);
+    EXPECT_FALSE(has(files, "worlds/"));
+    EXPECT_TRUE(has(files, "bonusbar"));
 }
 
 }  // namespace

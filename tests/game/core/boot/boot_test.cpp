@@ -88,6 +88,10 @@ protected:
             scenes.push_back(scene + ":" + params.value("whatToLoad", ""));
         };
         services.preloadImage = [this](const std::string&) { ++preloaded; };
+        services.prefetchFirstScene = [this] {
+            ++firstScenePrefetches;
+            inFlightAtPrefetch = http->inFlight();
+        };
     }
     void TearDown() override {
         bootFlow.reset();
@@ -148,6 +152,7 @@ protected:
     std::vector<std::string> scenes, alerts, alertButtons, netAlerts;
     boot::AlertAnswer lastAnswer;
     int preloaded = 0;
+    int firstScenePrefetches = 0, inFlightAtPrefetch = -1;
 
     [[nodiscard]] Context& ctx() const { return *context; }
     [[nodiscard]] Globals& globals() const { return context->globals; }
@@ -161,6 +166,7 @@ TEST_F(Boot, FirstStartCreatesRecordsCachesAppInfoAndLoadsTheWorld) {
     ASSERT_EQ(scenes, std::vector<std::string>{"loading:start"});
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(preloaded, 30);
+    EXPECT_EQ(firstScenePrefetches, 0) << "nothing cached yet to say what the lobby shows";
     auto player = ctx().saves.readAppData("appdata");
     auto install = ctx().saves.readAppData("appinfo");
     ASSERT_TRUE(player && install);
@@ -210,6 +216,9 @@ TEST_F(Boot, FirstStartCreatesRecordsCachesAppInfoAndLoadsTheWorld) {
     EXPECT_EQ(scenes, std::vector<std::string>{"loading:start"});
     EXPECT_TRUE(alerts.empty());
     EXPECT_FALSE(globals().isAlert);  // never taken from the cache
+    // With the cached app info the first scene's pictures decode while the server is asked.
+    EXPECT_EQ(firstScenePrefetches, 1);
+    EXPECT_GE(inFlightAtPrefetch, 1) << "after the server was asked";
     EXPECT_EQ(globals().appInfo->worlds.size(), 1u);
 }
 

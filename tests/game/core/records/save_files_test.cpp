@@ -147,6 +147,7 @@ TEST_F(SaveFiles, UndecodablePlayerFileIsKeptAsideAndPreviousGenerationUsed) {
     auto now = saves().readAppData("appdata");
     ASSERT_TRUE(now);
     EXPECT_EQ((*now)["coins"], 5000);  // the generation before the last save
+    EXPECT_EQ(res.record, *now);
 
     // Without a readable previous generation: the defaults, and the file still kept aside.
     writeFile(dir.path() / "appdata.bin", garbage);
@@ -157,6 +158,30 @@ TEST_F(SaveFiles, UndecodablePlayerFileIsKeptAsideAndPreviousGenerationUsed) {
     EXPECT_NE(reset.keptAside, res.keptAside);
     EXPECT_EQ(readFile(reset.keptAside), garbage);
     EXPECT_EQ(*saves().readAppData("appdata"), playerDefaults());
+    EXPECT_EQ(reset.record, playerDefaults());
+}
+
+TEST_F(SaveFiles, TheRecordMadeStandsWhenItCannotBeWritten) {
+    ASSERT_EQ(saves().makeAppData("appdata").outcome, records::MakeOutcome::Created);
+    globals().appdata.coins = 5000;
+    ASSERT_TRUE(saves().updateAppData(globals().appdata));
+    globals().appdata.coins = 6000;
+    ASSERT_TRUE(saves().updateAppData(globals().appdata));
+    writeFile(dir.path() / "appdata.bin", "garbage");
+    // The restored generation can't be written (its temporary name is taken by a folder): the
+    // run still plays on with it, not with a new player's record.
+    fs::create_directory(dir.path() / "appdata.bin.tmp");
+    newRun();
+    records::MakeResult res = saves().makeAppData("appdata");
+    EXPECT_EQ(res.outcome, records::MakeOutcome::Restored);
+    EXPECT_FALSE(saves().readAppData("appdata").has_value());
+    EXPECT_EQ(res.record["coins"], 5000);
+
+    // A complete record comes back as it was read.
+    fs::remove(dir.path() / "appdata.bin.tmp");
+    ASSERT_TRUE(saves().writeAppData(playerToJson(globals().appdata), "appdata"));
+    records::MakeResult again = saves().makeAppData("appdata");
+    EXPECT_EQ(again.record["coins"], 6000);
 }
 
 }  // namespace
