@@ -68,7 +68,8 @@ void CardsGame::dealCards() {
     const bool isDouble = rules.mode() == "double";
     topMenu->broadCast(isDouble ? "Red or black?" : "Hearts, clubs or spades?");
 
-    card = drawCard(rules.mode(), context.cosmeticRandom());
+    // From the machine's feature stream: what the gamble pays replays with the seed.
+    card = drawCard(rules.mode(), context.reelRandom());
     cardFace = newCardFace(*dealGroup, card, kCardW, kCardH);
     cardFace->x = kCardX;
     cardFace->y = kCardY;

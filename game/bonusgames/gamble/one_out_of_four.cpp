@@ -56,7 +56,8 @@ void OneOutOfFour::dealCards() {
     pickText->x = 240;
     pickText->y = 100;
 
-    const std::vector<Outcome> cards = rules.deal(context.cosmeticRandom());
+    // From the machine's feature stream: what the gamble pays replays with the seed.
+    const std::vector<Outcome> cards = rules.deal(context.reelRandom());
     const std::string face = creator::indentString(rules.prize());
     faceTextSize = fitFaceText(face);
     const int n = static_cast<int>(cards.size());

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "game/bonusgames/gamble/gamble_rules.h"
+#include "game/slot_rules/reel_streams.h"
 #include "tests/game/bonusgames/gamble/gamble_fixture.h"
 
 namespace game::test {
@@ -83,6 +85,27 @@ TEST_F(GambleCardsTest, FiveRoundsAtMostTakeWinAndModeSwitch) {
     ASSERT_EQ(finished.size(), 2u);
     EXPECT_EQ(finished[1]["winAmount"], 70);
     EXPECT_EQ(finished[1]["won"], true);
+}
+
+// What a gamble deals comes from the machine's feature stream: the dollars, the rain and the
+// jitter drawn before it change nothing, so a seed replays what it pays.
+TEST_F(GambleCardsTest, DealsReplayWithTheSeedWhateverWasShown) {
+    slot_rules::ReelStreams fresh(ctx().seed);
+    const gamble_cards::Card expected = gamble_cards::drawCard("double", fresh.features(""));
+    ctx().cosmeticRandom().discard(1000);
+    CardsGame* cards = openCards(ctx(), "double", 100);
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->card.suit, expected.suit);
+    EXPECT_EQ(cards->card.rank, expected.rank);
+    press("enter");
+    ASSERT_EQ(finished.size(), 1u);
+
+    const std::vector<gamble::Outcome> deal = gamble::GambleRules("double", 1).deal(fresh.features(""));
+    ctx().cosmeticRandom().discard(777);
+    gamble::OneOutOfFour* four = open("double", 100);
+    ASSERT_NE(four, nullptr);
+    ASSERT_EQ(four->buttons.size(), deal.size());
+    for (std::size_t i = 0; i < deal.size(); ++i) EXPECT_EQ(four->buttons[i]->outcome, deal[i]) << i;
 }
 
 // Red or black wins one time in two; one suit out of three one time in three; "triple" never
