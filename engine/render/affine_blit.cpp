@@ -283,9 +283,14 @@ void drawPicture(const Plan& p) {
 // ---- [entry]
 void blitAffineRgba(SDL_Surface* target, const PixelRect& clip, SDL_Surface* source, const PixelRect& srcRect,
                     const RectF& dst, const Transform& t, Color tint, int alpha, const PixelRect* shown,
-                    const ShownOutline* outline) {
+                    const ShownOutline* outline, bool opaque) {
     Plan p;
     if (!blit::makePlan(target, clip, source, srcRect, dst, t, tint, alpha, shown, p, outline)) return;
+    p.opaque = opaque;
+    if (blit::copiesRows(p)) {
+        blit::copyRows(p);
+        return;
+    }
     if (blit::wideEnabled()) {
         blit::drawWide(p);
         return;
@@ -316,6 +321,17 @@ void blitAffineRgbaPlain(SDL_Surface* target, const PixelRect& clip, SDL_Surface
 }
 
 void allowWideBlitter(bool allowed) { blit::setWideAllowed(allowed); }
+
+bool allOpaque(SDL_Surface* surface) {
+    if (!surface || !surface->pixels || surface->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const std::uint32_t*>(surface->pixels) + y * (surface->pitch / 4);
+        std::uint32_t all = 0xFF000000u;
+        for (int x = 0; x < surface->w; ++x) all &= row[x];
+        if ((all & 0xFF000000u) != 0xFF000000u) return false;
+    }
+    return true;
+}
 
 PixelRect shownBox(SDL_Surface* surface) {
     if (!surface || !surface->pixels || surface->format->format != SDL_PIXELFORMAT_RGBA32) return {};

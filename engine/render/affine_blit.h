@@ -16,10 +16,11 @@ namespace qe {
 // shown on it. `alpha` (0..255) and the tint's colour multiply the picture. Pixels outside
 // `clip` stay untouched. Both surfaces must be RGBA32. `shown` (optional, see shownBox) bounds
 // the source pixels that aren't fully transparent: the rest is not even visited; so, for turned
-// pictures, does `outline` (optional, see shownOutline).
+// pictures, does `outline` (optional, see shownOutline). `opaque` says every source pixel is
+// fully opaque (see allOpaque): drawn unscaled, unturned, unfaded and untinted, its rows are copied.
 void blitAffineRgba(SDL_Surface* target, const PixelRect& clip, SDL_Surface* source, const PixelRect& srcRect,
                     const RectF& dst, const Transform& t, Color tint, int alpha, const PixelRect* shown = nullptr,
-                    const ShownOutline* outline = nullptr);
+                    const ShownOutline* outline = nullptr, bool opaque = false);
 
 // The same drawing done pixel by pixel with no shortcut (no spans, no four-at-a-time, no
 // skipping): slow, for checking that blitAffineRgba's fast paths give exactly these pixels.
@@ -29,6 +30,9 @@ void blitAffineRgbaPlain(SDL_Surface* target, const PixelRect& clip, SDL_Surface
 // Where the processor has AVX2, blitAffineRgba draws eight pixels at a time (the same pixels);
 // false keeps it to four at a time with SSE2 (for comparing the two).
 void allowWideBlitter(bool allowed);
+
+// True when every pixel of an RGBA32 surface has alpha 255.
+[[nodiscard]] bool allOpaque(SDL_Surface* surface);
 
 // The smallest box holding every pixel of an RGBA32 surface whose alpha isn't 0 (empty when
 // there is none).

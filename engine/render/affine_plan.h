@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <SDL.h>
 
@@ -49,6 +50,7 @@ struct Plan {
     unsigned mod = 255;
     bool tinted = false;
     Color tint;
+    bool opaque = false;  // every source pixel is fully opaque
     // The picture's slanted bounds (turned pictures only), as bounds on the column offset k of
     // row y: slabLo[i] + y * slabSlope[i] <= k <= slabHi[i] + y * slabSlope[i].
     double slabLo[ShownOutline::kMaxSlabs] = {}, slabHi[ShownOutline::kMaxSlabs] = {},
@@ -107,6 +109,20 @@ struct Plan {
         return true;
     }
 };
+
+// An opaque picture drawn unscaled, unturned, unfaded and untinted covers its pixels with its
+// texels: each row is a copy, and what lies beneath is never read.
+inline bool copiesRows(const Plan& p) { return p.opaque && p.mod == 255 && !p.tinted && p.dv == 0 && p.du == 65536; }
+
+inline void copyRows(const Plan& p) {
+    for (int y = p.y0; y < p.y1; ++y) {
+        int xs, xe;
+        i64 u, v;
+        if (!p.span(y, xs, xe, u, v)) continue;
+        const std::uint32_t* from = p.src + static_cast<std::ptrdiff_t>(v >> 16) * p.srcStride + (u >> 16);
+        std::memcpy(p.row(y) + xs, from, static_cast<std::size_t>(xe - xs) * 4);
+    }
+}
 
 // The outline's slabs as bounds on the columns of each row, or (a slab along the rows) on the rows.
 // Only what certainly shows no pixel is cut: the bounds are widened by far more than their

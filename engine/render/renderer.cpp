@@ -71,6 +71,7 @@ std::shared_ptr<Texture> Renderer::createTexture(const SharedSurface& surface) {
     if (tex && surface->format->format == SDL_PIXELFORMAT_RGBA32) {
         tex->setSource(surface);
         tex->setShown(shownBox(surface.get()));
+        tex->setOpaque(allOpaque(surface.get()));
         if (ShownOutline o; shownOutline(surface.get(), o)) tex->setOutline(o);
     }
     return tex;

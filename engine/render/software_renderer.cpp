@@ -62,13 +62,13 @@ bool SoftwareRenderer::blitAffine(const Texture& texture, const PixelRect* src, 
         const Transform shifted =
             Transform::translate(static_cast<float>(-m->originX), static_cast<float>(-m->originY)) * t;
         blitAffineRgba(m->surface, moved, source, src ? *src : whole, dst, shifted, tint, alpha, texture.shown(),
-                       texture.outline());
+                       texture.outline(), texture.opaque());
         return true;
     }
     if (!drawsPicturesInMemory()) return false;
     SDL_RenderFlush(renderer_);  // what SDL has queued lands first
     blitAffineRgba(surface_, clip(), source, src ? *src : whole, dst, t, tint, alpha, texture.shown(),
-                   texture.outline());
+                   texture.outline(), texture.opaque());
     return true;
 }
 

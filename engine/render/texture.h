@@ -33,6 +33,9 @@ public:
         shown_ = r;
         hasShown_ = true;
     }
+    // Every pixel of the source is fully opaque (false when not known).
+    [[nodiscard]] bool opaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
     // Slanted bounds of the same pixels (nullptr when not known).
     [[nodiscard]] const ShownOutline* outline() const { return hasOutline_ ? &outline_ : nullptr; }
     void setOutline(const ShownOutline& o) {
@@ -49,6 +52,7 @@ private:
     bool hasShown_ = false;
     ShownOutline outline_;
     bool hasOutline_ = false;
+    bool opaque_ = false;
 };
 
 }  // namespace qe

@@ -102,43 +102,59 @@ protected:
     void TearDown() override { allowWideBlitter(true); }
 };
 
+// The same picture with every pixel made opaque.
+SurfacePtr opaqueCopy(const SurfacePtr& picture) {
+    SurfacePtr s = makeSurface(picture->w, picture->h);
+    std::memcpy(s->pixels, picture->pixels, static_cast<size_t>(picture->pitch) * picture->h);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) (static_cast<std::uint8_t*>(s->pixels) + y * s->pitch)[x * 4 + 3] = 255;
+    return s;
+}
+
+// Each case for a picture with clear, opaque and translucent pixels, and for an opaque one said
+// to be opaque (drawn unscaled, its rows are copied).
 TEST_P(AffineBlitTest, FastPathsGiveThePlainPixels) {
-    const Case& c = std::get<0>(GetParam());
-    allowWideBlitter(std::get<1>(GetParam()));
-    std::mt19937 rng(7);
-    SurfacePtr picture = makePicture(37, 23, rng);
-    SurfacePtr fast = makeBackground(200, 120, rng);
-    SurfacePtr plain = makeSurface(200, 120), original = makeSurface(200, 120);
-    std::memcpy(plain->pixels, fast->pixels, static_cast<size_t>(fast->pitch) * fast->h);
-    std::memcpy(original->pixels, fast->pixels, static_cast<size_t>(fast->pitch) * fast->h);
-    const PixelRect src = c.src.w > 0 ? c.src : PixelRect{0, 0, picture->w, picture->h};
-    const PixelRect shown = shownBox(picture.get());
-    ASSERT_EQ(shown.x, 3);
-    ASSERT_EQ(shown.w, 33);
+    for (const bool opaque : {false, true}) {
+        SCOPED_TRACE(opaque ? "opaque picture" : "picture with clear pixels");
+        const Case& c = std::get<0>(GetParam());
+        allowWideBlitter(std::get<1>(GetParam()));
+        std::mt19937 rng(7);
+        SurfacePtr picture = makePicture(37, 23, rng);
+        if (opaque) picture = opaqueCopy(picture);
+        ASSERT_EQ(allOpaque(picture.get()), opaque);
+        SurfacePtr fast = makeBackground(200, 120, rng);
+        SurfacePtr plain = makeSurface(200, 120), original = makeSurface(200, 120);
+        std::memcpy(plain->pixels, fast->pixels, static_cast<size_t>(fast->pitch) * fast->h);
+        std::memcpy(original->pixels, fast->pixels, static_cast<size_t>(fast->pitch) * fast->h);
+        const PixelRect src = c.src.w > 0 ? c.src : PixelRect{0, 0, picture->w, picture->h};
+        const PixelRect shown = shownBox(picture.get());
+        ASSERT_EQ(shown.x, opaque ? 0 : 3);
+        ASSERT_EQ(shown.w, opaque ? 37 : 33);
 
-    blitAffineRgba(fast.get(), c.clip, picture.get(), src, c.dst, c.t, c.tint, c.alpha, &shown);
-    blitAffineRgbaPlain(plain.get(), c.clip, picture.get(), src, c.dst, c.t, c.tint, c.alpha);
+        blitAffineRgba(fast.get(), c.clip, picture.get(), src, c.dst, c.t, c.tint, c.alpha, &shown, nullptr, opaque);
+        blitAffineRgbaPlain(plain.get(), c.clip, picture.get(), src, c.dst, c.t, c.tint, c.alpha);
 
-    int changed = 0, differ = 0;
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 200; ++x) {
-            const auto* f = static_cast<const std::uint8_t*>(fast->pixels) + y * fast->pitch + x * 4;
-            const auto* p = static_cast<const std::uint8_t*>(plain->pixels) + y * plain->pitch + x * 4;
-            const auto* o = static_cast<const std::uint8_t*>(original->pixels) + y * original->pitch + x * 4;
-            if (std::memcmp(f, p, 4) != 0) {
-                if (differ++ < 5)
-                    ADD_FAILURE() << "pixel " << x << "," << y << ": fast " << int(f[0]) << "," << int(f[1]) << ","
-                                  << int(f[2]) << "," << int(f[3]) << " plain " << int(p[0]) << "," << int(p[1]) << ","
-                                  << int(p[2]) << "," << int(p[3]);
+        int changed = 0, differ = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const auto* f = static_cast<const std::uint8_t*>(fast->pixels) + y * fast->pitch + x * 4;
+                const auto* p = static_cast<const std::uint8_t*>(plain->pixels) + y * plain->pitch + x * 4;
+                const auto* o = static_cast<const std::uint8_t*>(original->pixels) + y * original->pitch + x * 4;
+                if (std::memcmp(f, p, 4) != 0) {
+                    if (differ++ < 5)
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": fast " << int(f[0]) << "," << int(f[1]) << ","
+                                      << int(f[2]) << "," << int(f[3]) << " plain " << int(p[0]) << "," << int(p[1])
+                                      << "," << int(p[2]) << "," << int(p[3]);
+                }
+                if (std::memcmp(p, o, 4) != 0) {
+                    ++changed;
+                    EXPECT_TRUE(x >= c.clip.x && y >= c.clip.y && x < c.clip.x + c.clip.w && y < c.clip.y + c.clip.h)
+                        << "drawn outside the clip at " << x << "," << y;
+                }
             }
-            if (std::memcmp(p, o, 4) != 0) {
-                ++changed;
-                EXPECT_TRUE(x >= c.clip.x && y >= c.clip.y && x < c.clip.x + c.clip.w && y < c.clip.y + c.clip.h)
-                    << "drawn outside the clip at " << x << "," << y;
-            }
-        }
-    EXPECT_EQ(differ, 0);
-    EXPECT_GT(changed, 0);  // the case draws something
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(changed, 0);  // the case draws something
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AffineBlitTest, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
