@@ -19,6 +19,7 @@ namespace {
 
 using blit::i64;
 using blit::Plan;
+using blit::Run;
 
 #if defined(QE_BLIT_SSE2)
 
@@ -221,24 +222,12 @@ void drawRows(const Plan& p) {
     const Fetch base(p);
     // The runs of a batch of rows are found first: that work doesn't wait on the drawing, so the
     // processor overlaps it, and each row's drawing starts with its run at hand.
-    struct Run {
-        int y, xs, n;
-        i64 u, v;
-    };
     constexpr int kBatch = 32;
-    Run runs[kBatch];
+    Run runs[2 * kBatch];
     for (int y0 = p.y0; y0 < p.y1; y0 += kBatch) {
         const int y1 = std::min(p.y1, y0 + kBatch);
         int count = 0;
-        for (int y = y0; y < y1; ++y) {
-            Run& r = runs[count];
-            int xe;
-            if (p.span(y, r.xs, xe, r.u, r.v)) {
-                r.y = y;
-                r.n = xe - r.xs;
-                ++count;
-            }
-        }
+        for (int y = y0; y < y1; ++y) count += blit::rowRuns(p, y, runs + count);
         for (int i = 0; i < count; ++i) {
             const Run& r = runs[i];
             Fetch f = base;
@@ -282,11 +271,11 @@ void drawPicture(const Plan& p) {
 
 // ---- [entry]
 void blitAffineRgba(SDL_Surface* target, const PixelRect& clip, SDL_Surface* source, const PixelRect& srcRect,
-                    const RectF& dst, const Transform& t, Color tint, int alpha, const PixelRect* shown,
-                    const ShownOutline* outline, bool opaque) {
+                    const RectF& dst, const Transform& t, Color tint, int alpha, const PictureFacts& facts) {
     Plan p;
-    if (!blit::makePlan(target, clip, source, srcRect, dst, t, tint, alpha, shown, p, outline)) return;
-    p.opaque = opaque;
+    if (!blit::makePlan(target, clip, source, srcRect, dst, t, tint, alpha, facts.shown, p, facts.outline)) return;
+    p.opaque = facts.opaque;
+    p.holes = facts.holes;
     if (blit::copiesRows(p)) {
         blit::copyRows(p);
         return;

@@ -12,15 +12,20 @@ struct SDL_Surface;
 
 namespace qe {
 
+// What is known of a picture's pixels, found once when its texture is made; each lets the
+// blitter skip work that would change no pixel.
+struct PictureFacts {
+    const PixelRect* shown = nullptr;       // bounds the pixels that aren't fully transparent (shownBox)
+    const ShownOutline* outline = nullptr;  // slanted bounds of the same, for turned drawings (shownOutline)
+    bool opaque = false;                    // every pixel is fully opaque (allOpaque): rows are copied
+    const RowHoles* holes = nullptr;        // each row's widest run of clear pixels (rowHoles)
+};
+
 // `t` maps the local rectangle `dst` to pixels of `target`; `srcRect` are the picture's pixels
 // shown on it. `alpha` (0..255) and the tint's colour multiply the picture. Pixels outside
-// `clip` stay untouched. Both surfaces must be RGBA32. `shown` (optional, see shownBox) bounds
-// the source pixels that aren't fully transparent: the rest is not even visited; so, for turned
-// pictures, does `outline` (optional, see shownOutline). `opaque` says every source pixel is
-// fully opaque (see allOpaque): drawn unscaled, unturned, unfaded and untinted, its rows are copied.
+// `clip` stay untouched. Both surfaces must be RGBA32. `facts` must hold for `source`.
 void blitAffineRgba(SDL_Surface* target, const PixelRect& clip, SDL_Surface* source, const PixelRect& srcRect,
-                    const RectF& dst, const Transform& t, Color tint, int alpha, const PixelRect* shown = nullptr,
-                    const ShownOutline* outline = nullptr, bool opaque = false);
+                    const RectF& dst, const Transform& t, Color tint, int alpha, const PictureFacts& facts = {});
 
 // The same drawing done pixel by pixel with no shortcut (no spans, no four-at-a-time, no
 // skipping): slow, for checking that blitAffineRgba's fast paths give exactly these pixels.

@@ -50,7 +50,8 @@ struct Plan {
     unsigned mod = 255;
     bool tinted = false;
     Color tint;
-    bool opaque = false;  // every source pixel is fully opaque
+    bool opaque = false;                 // every source pixel is fully opaque
+    const RowHoles* holes = nullptr;     // the source rows' runs of clear pixels (unturned pictures)
     // The picture's slanted bounds (turned pictures only), as bounds on the column offset k of
     // row y: slabLo[i] + y * slabSlope[i] <= k <= slabHi[i] + y * slabSlope[i].
     double slabLo[ShownOutline::kMaxSlabs] = {}, slabHi[ShownOutline::kMaxSlabs] = {},
@@ -109,6 +110,48 @@ struct Plan {
         return true;
     }
 };
+
+// A run of pixels of one row, and the texel coordinates at its first pixel.
+struct Run {
+    int y, xs, n;
+    i64 u, v;
+};
+
+// Row y's run (see Plan::span) in `out`, split in two around the pixels that show only texels of
+// the source row's hole (see rowHoles), which blending would leave as they are. Returns how many
+// runs it wrote: 0, 1 or 2.
+inline int rowRuns(const Plan& p, int y, Run* out) {
+    Run& r = out[0];
+    int xe;
+    if (!p.span(y, r.xs, xe, r.u, r.v)) return 0;
+    r.y = y;
+    r.n = xe - r.xs;
+    // Unturned and not mirrored: the texel row is the same along the run and its columns grow.
+    if (!p.holes || p.dv != 0 || p.du <= 0) return 1;
+    const auto row = static_cast<std::size_t>(r.v >> 16);
+    if (row >= p.holes->lo.size()) return 1;
+    const i64 h0 = p.holes->lo[row], h1 = p.holes->hi[row];
+    if (h1 <= h0) return 1;
+    // The first pixel whose texel column is at least `col`: (u + k du) >> 16 >= col.
+    auto firstAtLeast = [&](i64 col) {
+        const i64 need = col * 65536 - r.u;
+        return std::min<i64>(need <= 0 ? 0 : (need + p.du - 1) / p.du, r.n);
+    };
+    const i64 a = firstAtLeast(h0), b = firstAtLeast(h1);
+    if (b - a < 8) return 1;
+    Run& rest = out[1];
+    rest.y = y;
+    rest.xs = r.xs + static_cast<int>(b);
+    rest.n = r.n - static_cast<int>(b);
+    rest.u = r.u + b * p.du;
+    rest.v = r.v;
+    r.n = static_cast<int>(a);
+    if (r.n == 0) {
+        r = rest;
+        return r.n > 0 ? 1 : 0;
+    }
+    return rest.n > 0 ? 2 : 1;
+}
 
 // An opaque picture drawn unscaled, unturned, unfaded and untinted covers its pixels with its
 // texels: each row is a copy, and what lies beneath is never read.

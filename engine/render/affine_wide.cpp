@@ -277,24 +277,12 @@ template <class Fetch, bool Faded, bool Tinted>
 QE_AVX2 void drawRows(const Plan& p) {
     const Lanes l(p);
     const Fetch base(p);
-    struct Run {
-        int y, xs, n;
-        i64 u, v;
-    };
     constexpr int kBatch = 32;
-    Run runs[kBatch];
+    Run runs[2 * kBatch];
     for (int y0 = p.y0; y0 < p.y1; y0 += kBatch) {
         const int y1 = std::min(p.y1, y0 + kBatch);
         int count = 0;
-        for (int y = y0; y < y1; ++y) {
-            Run& r = runs[count];
-            int xe;
-            if (p.span(y, r.xs, xe, r.u, r.v)) {
-                r.y = y;
-                r.n = xe - r.xs;
-                ++count;
-            }
-        }
+        for (int y = y0; y < y1; ++y) count += rowRuns(p, y, runs + count);
         for (int i = 0; i < count; ++i) {
             const Run& r = runs[i];
             Fetch f = base;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include <SDL.h>
 
@@ -24,6 +25,37 @@ bool shownSpan(const SDL_Surface* surface, int y, int& first, int& last) {
     if (first == surface->w) return false;
     last = surface->w - 1;
     while (row[last * 4 + 3] == 0) --last;
+    return true;
+}
+
+bool rowHoles(const SDL_Surface* surface, RowHoles& out) {
+    if (!surface || !surface->pixels || surface->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    if (surface->w < 2 * RowHoles::kMinTexels) return false;
+    RowHoles holes;
+    holes.lo.assign(static_cast<std::size_t>(surface->h), 0);
+    holes.hi.assign(static_cast<std::size_t>(surface->h), 0);
+    bool any = false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row =
+            static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        int best = 0, bestAt = 0, run = 0;
+        for (int x = 0; x < surface->w; ++x) {
+            if (row[x * 4 + 3] != 0) {
+                run = 0;
+                continue;
+            }
+            if (++run > best) {
+                best = run;
+                bestAt = x + 1 - run;
+            }
+        }
+        if (best < RowHoles::kMinTexels) continue;
+        holes.lo[static_cast<std::size_t>(y)] = bestAt;
+        holes.hi[static_cast<std::size_t>(y)] = bestAt + best;
+        any = true;
+    }
+    if (!any) return false;
+    out = std::move(holes);
     return true;
 }
 

@@ -2,6 +2,9 @@
 // Slanted bounds of the pixels of a picture that aren't fully transparent: with the shown box they
 // make a shape close around them, so drawing a turned picture skips the clear corners of, say, a
 // banknote that lies aslant in its square. A few slabs at most, those that cut off the most.
+#include <cstdint>
+#include <vector>
+
 struct SDL_Surface;
 
 namespace qe {
@@ -17,6 +20,16 @@ struct ShownOutline {
 // The first and the last pixel of row `y` of an RGBA32 surface whose alpha isn't 0; false when
 // the row has none.
 bool shownSpan(const SDL_Surface* surface, int y, int& first, int& last);
+
+// Each row's widest run of fully clear pixels between pixels that show, such as the middle of a
+// frame: texel columns [lo[y], hi[y]) of row y (empty where no run is worth skipping).
+struct RowHoles {
+    static constexpr int kMinTexels = 64;  // narrower runs are not kept
+    std::vector<std::int32_t> lo, hi;
+};
+
+// False (and `out` untouched) when the surface isn't RGBA32 or no row has such a run.
+bool rowHoles(const SDL_Surface* surface, RowHoles& out);
 
 // False (and `out` untouched) when the surface isn't RGBA32 or shows nothing. A picture whose
 // shown box is already tight gets no slab.

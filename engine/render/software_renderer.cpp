@@ -55,20 +55,19 @@ bool SoftwareRenderer::blitAffine(const Texture& texture, const PixelRect* src, 
     SDL_Surface* source = texture.source();
     if (!source) return false;
     const PixelRect whole{0, 0, source->w, source->h};
+    const PictureFacts facts{texture.shown(), texture.outline(), texture.opaque(), texture.holes()};
     if (const MemoryTarget* m = memoryTarget()) {
         // The same drawing, moved by the memory's origin.
         const PixelRect c = clip();
         const PixelRect moved{c.x - m->originX, c.y - m->originY, c.w, c.h};
         const Transform shifted =
             Transform::translate(static_cast<float>(-m->originX), static_cast<float>(-m->originY)) * t;
-        blitAffineRgba(m->surface, moved, source, src ? *src : whole, dst, shifted, tint, alpha, texture.shown(),
-                       texture.outline(), texture.opaque());
+        blitAffineRgba(m->surface, moved, source, src ? *src : whole, dst, shifted, tint, alpha, facts);
         return true;
     }
     if (!drawsPicturesInMemory()) return false;
     SDL_RenderFlush(renderer_);  // what SDL has queued lands first
-    blitAffineRgba(surface_, clip(), source, src ? *src : whole, dst, t, tint, alpha, texture.shown(),
-                   texture.outline(), texture.opaque());
+    blitAffineRgba(surface_, clip(), source, src ? *src : whole, dst, t, tint, alpha, facts);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // A texture of one renderer. It is freed with its renderer: when the renderer goes first,
 // the texture only forgets its pointer (SDL already freed it).
 #include <memory>
+#include <utility>
 
 #include "engine/render/pixel_rect.h"
 #include "engine/render/shown_outline.h"
@@ -36,6 +37,12 @@ public:
     // Every pixel of the source is fully opaque (false when not known).
     [[nodiscard]] bool opaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
+    // Each source row's widest run of clear pixels (nullptr when not known or none).
+    [[nodiscard]] const RowHoles* holes() const { return hasHoles_ ? &holes_ : nullptr; }
+    void setHoles(RowHoles holes) {
+        holes_ = std::move(holes);
+        hasHoles_ = true;
+    }
     // Slanted bounds of the same pixels (nullptr when not known).
     [[nodiscard]] const ShownOutline* outline() const { return hasOutline_ ? &outline_ : nullptr; }
     void setOutline(const ShownOutline& o) {
@@ -53,6 +60,8 @@ private:
     ShownOutline outline_;
     bool hasOutline_ = false;
     bool opaque_ = false;
+    RowHoles holes_;
+    bool hasHoles_ = false;
 };
 
 }  // namespace qe

@@ -131,7 +131,7 @@ TEST_P(AffineBlitTest, FastPathsGiveThePlainPixels) {
         ASSERT_EQ(shown.x, opaque ? 0 : 3);
         ASSERT_EQ(shown.w, opaque ? 37 : 33);
 
-        blitAffineRgba(fast.get(), c.clip, picture.get(), src, c.dst, c.t, c.tint, c.alpha, &shown, nullptr, opaque);
+        blitAffineRgba(fast.get(), c.clip, picture.get(), src, c.dst, c.t, c.tint, c.alpha, {&shown, nullptr, opaque});
         blitAffineRgbaPlain(plain.get(), c.clip, picture.get(), src, c.dst, c.t, c.tint, c.alpha);
 
         int changed = 0, differ = 0;
@@ -240,14 +240,81 @@ TEST(AffineBlitOutline, TurnedDrawingsWithinTheOutlineGiveThePlainPixels) {
         SurfacePtr plain = makeSurface(200, 120);
         std::memcpy(plain->pixels, fast->pixels, static_cast<size_t>(fast->pitch) * fast->h);
         allowWideBlitter(round % 2 == 0);
-        blitAffineRgba(fast.get(), kAll, picture.get(), {0, 0, 64, 64}, {-32, -32, 64, 64}, t, kWhite, alpha, &shown,
-                       &outline);
+        blitAffineRgba(fast.get(), kAll, picture.get(), {0, 0, 64, 64}, {-32, -32, 64, 64}, t, kWhite, alpha,
+                       {&shown, &outline});
         blitAffineRgbaPlain(plain.get(), kAll, picture.get(), {0, 0, 64, 64}, {-32, -32, 64, 64}, t, kWhite, alpha);
         for (int y = 0; y < 120; ++y)
             ASSERT_EQ(std::memcmp(static_cast<const std::uint8_t*>(fast->pixels) + y * fast->pitch,
                                   static_cast<const std::uint8_t*>(plain->pixels) + y * plain->pitch, 200 * 4),
                       0)
                 << "round " << round << " (" << degrees << " degrees, scale " << k << "), row " << y;
+    }
+    allowWideBlitter(true);
+}
+
+// A frame: random pixels at the sides of each row and a clear middle, whose width changes from
+// row to row (none on some rows, as wide as the row on others).
+SurfacePtr makeFrame(int w, int h, std::mt19937& rng) {
+    SurfacePtr s = makeSurface(w, h);
+    std::uniform_int_distribution<int> byte(0, 255), kind(0, 3);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+        const int side = y % 7 == 3 ? w : y % 5 == 1 ? w / 2 : 12 + 2 * y;  // a full row, none, or growing
+        for (int x = 0; x < w; ++x) {
+            if (x >= side && x < w - side) continue;
+            std::uint8_t* p = row + x * 4;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(byte(rng));
+            const int k = kind(rng);
+            p[3] = static_cast<std::uint8_t>(k == 0 ? 0 : k == 1 ? 255 : byte(rng));
+        }
+    }
+    return s;
+}
+
+TEST(AffineBlitHoles, FramesSkipTheirClearMiddlesAndGiveThePlainPixels) {
+    std::mt19937 rng(11);
+    SurfacePtr frame = makeFrame(160, 30, rng);
+    RowHoles holes;
+    ASSERT_TRUE(rowHoles(frame.get(), holes));
+    EXPECT_LE(holes.lo[0], 12);  // row 0: sides of 12, clear between (and maybe a clear side pixel)
+    EXPECT_GE(holes.hi[0], 148);
+    EXPECT_EQ(holes.hi[3], holes.lo[3]) << "a full row has none";
+    const PixelRect shown = shownBox(frame.get());
+    struct Shape {
+        const char* name;
+        RectF dst;
+        Transform t;
+        Color tint;
+        int alpha;
+        PixelRect clip;
+    };
+    const PixelRect all{0, 0, 400, 120};
+    const Shape shapes[] = {
+        {"unscaled", {0, 0, 160, 30}, at(20.f, 10.f, 0, 1, 1), kWhite, 255, all},
+        {"faded", {0, 0, 160, 30}, at(21.f, 11.f, 0, 1, 1), kWhite, 150, all},
+        {"tinted", {0, 0, 160, 30}, at(20.f, 10.f, 0, 1, 1), kTint, 255, all},
+        {"half-pixel offset", {-80, -15, 160, 30}, at(200.3f, 60.7f, 0, 1, 1), kWhite, 255, all},
+        {"doubled", {0, 0, 160, 30}, at(5.f, 5.f, 0, 2, 2), kWhite, 200, all},
+        {"stretched", {0, 0, 160, 30}, at(3.f, 7.f, 0, 2.3f, 0.6f), kWhite, 255, all},
+        {"shrunk", {0, 0, 160, 30}, at(20.6f, 10.f, 0, 0.7f, 0.8f), kTint, 200, all},
+        {"mirrored", {-80, -15, 160, 30}, at(200.f, 60.f, 0, -1.5f, 1), kWhite, 255, all},
+        {"clipped in the middle", {0, 0, 160, 30}, at(20.f, 10.f, 0, 1, 1), kWhite, 255, {60, 0, 50, 120}},
+        {"clipped at a side", {0, 0, 160, 30}, at(20.f, 10.f, 0, 1.5f, 1), kWhite, 255, {0, 0, 70, 120}},
+        {"turned", {-80, -15, 160, 30}, at(200.f, 60.f, 25, 1, 1), kWhite, 255, all},
+    };
+    for (const bool wide : {true, false}) {
+        allowWideBlitter(wide);
+        for (const Shape& c : shapes) {
+            SCOPED_TRACE(std::string(c.name) + (wide ? " wide" : " narrow"));
+            SurfacePtr fast = makeBackground(400, 120, rng);
+            SurfacePtr plain = makeSurface(400, 120);
+            std::memcpy(plain->pixels, fast->pixels, static_cast<size_t>(fast->pitch) * fast->h);
+            const PixelRect src{0, 0, frame->w, frame->h};
+            blitAffineRgba(fast.get(), c.clip, frame.get(), src, c.dst, c.t, c.tint, c.alpha,
+                           {&shown, nullptr, false, &holes});
+            blitAffineRgbaPlain(plain.get(), c.clip, frame.get(), src, c.dst, c.t, c.tint, c.alpha);
+            EXPECT_EQ(std::memcmp(fast->pixels, plain->pixels, static_cast<size_t>(fast->pitch) * fast->h), 0);
+        }
     }
     allowWideBlitter(true);
 }
