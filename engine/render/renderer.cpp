@@ -72,7 +72,7 @@ std::shared_ptr<Texture> Renderer::createTexture(const SharedSurface& surface) {
         tex->setSource(surface);
         tex->setShown(shownBox(surface.get()));
         tex->setOpaque(allOpaque(surface.get()));
-        if (RowHoles h; rowHoles(surface.get(), h)) tex->setHoles(std::move(h));
+        if (RowHoles h; !tex->opaque() && rowHoles(surface.get(), h)) tex->setHoles(std::move(h));
         if (ShownOutline o; shownOutline(surface.get(), o)) tex->setOutline(o);
     }
     return tex;

@@ -279,7 +279,8 @@ TEST_F(OneOutOfFourTest, MachineSettingsReadTolerantly) {
     EXPECT_TRUE(g->buttons[0]->btn->isPlaceholder());
     tapCard(*g, 1);
     advance(320);
-    EXPECT_TRUE(g->isWaiting() || !finished.empty());
+    // A losing pick has ended the game, and the game is gone: it is looked at only while it plays.
+    EXPECT_TRUE(!finished.empty() || g->isWaiting());
 }
 
 TEST_F(OneOutOfFourTest, Screenshots) {
