@@ -26,28 +26,36 @@ struct Faces {
 
 const cairo_user_data_key_t kFaceKey{};
 
-Faces& faces() {
-    static Faces all;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (FT_Init_FreeType(&all.library) != 0) {
-            std::fprintf(stderr, "quellaro-content: FreeType could not start\n");
-            return;
+// Opens the faces; one line per missing font, however many threads open them.
+Faces* openFaces() {
+    static std::array<std::once_flag, 5> reported;
+    auto* all = new Faces;  // kept until the program ends
+    if (FT_Init_FreeType(&all->library) != 0) {
+        static std::once_flag once;
+        std::call_once(once, [] { std::fprintf(stderr, "quellaro-content: FreeType could not start\n"); });
+        return all;
+    }
+    for (std::size_t i = 0; i < kFiles.size(); ++i) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(all->library, kFiles[i], 0, &face) != 0) {
+            std::call_once(reported[i],
+                           [i] { std::fprintf(stderr, "quellaro-content: font %s missing or unreadable\n", kFiles[i]); });
+            continue;
         }
-        for (std::size_t i = 0; i < kFiles.size(); ++i) {
-            FT_Face face = nullptr;
-            if (FT_New_Face(all.library, kFiles[i], 0, &face) != 0) {
-                std::fprintf(stderr, "quellaro-content: font %s missing or unreadable\n", kFiles[i]);
-                continue;
-            }
-            const int flags = (i == static_cast<std::size_t>(Font::Emoji)) ? FT_LOAD_COLOR : FT_LOAD_NO_HINTING;
-            cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, flags);
-            // The FT face lives as long as the cairo face.
-            cairo_font_face_set_user_data(cf, &kFaceKey, face, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); });
-            all.faces[i] = cf;
-        }
-    });
+        const int flags = (i == static_cast<std::size_t>(Font::Emoji)) ? FT_LOAD_COLOR : FT_LOAD_NO_HINTING;
+        cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, flags);
+        // The FT face lives as long as the cairo face.
+        cairo_font_face_set_user_data(cf, &kFaceKey, face, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); });
+        all->faces[i] = cf;
+    }
     return all;
+}
+
+// Each thread draws with faces of its own: cairo 1.16 can trip over a scaled font that threads
+// drawing text at once share (an assertion in cairo_scaled_font_destroy aborted a content build).
+Faces& faces() {
+    thread_local Faces* mine = openFaces();
+    return *mine;
 }
 
 }  // namespace

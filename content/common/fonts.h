@@ -17,7 +17,7 @@ enum class Font {
     Emoji,    // Noto Color Emoji
 };
 
-// The cairo face of a font (owned by this module, valid for the whole run; thread-safe to use).
+// The cairo face of a font for the calling thread (owned by this module, valid for the whole run).
 // Returns nullptr, after logging one line, when the font file is missing.
 [[nodiscard]] cairo_font_face_t* fontFace(Font font);
 [[nodiscard]] std::filesystem::path fontFile(Font font);
